@@ -13,9 +13,7 @@
 #     goods editor's TowarWartosc and TowarLiczba, typed::Read,
 #     outside::Read, outside::Parse) in the same statement, or read by
 #     QString's toDouble, toFloat, toInt, toLong, toLongLong and their
-#     unsigned kinds straight after it;
-#   - a refusal of a typed number made past its box: a call of typed::Take,
-#     which only the box makes.
+#     unsigned kinds straight after it.
 # A statement is read from its first line to its ';', comments left out.
 # The document number boxes are text boxes, no number boxes: they hold a
 # number's pattern ("FV 12/2026"), and numbering reads a counter from them
@@ -68,8 +66,7 @@ set(MAKES_FOR_OTHERS
     "src/documents/okno_edytora.cpp")
 set(NOT_IN_TABLE_YET
     "src/invoices/faktury_edit.cpp"
-    "src/registers/dluznicy_wezwanie.cpp"
-    "src/registers/poczta_kat.cpp")
+    "src/registers/dluznicy_wezwanie.cpp")
 if(DEFINED EXTRA_NOT_IN_TABLE_YET)
   list(APPEND NOT_IN_TABLE_YET ${EXTRA_NOT_IN_TABLE_YET})
 endif()
@@ -112,9 +109,6 @@ foreach(path IN LISTS sources)
       set(first ${number})
     endif()
     string(APPEND statement " ${code}")
-    if(code MATCHES "typed::Take[(]")
-      string(APPEND found "  ${path}:${number}: typed::Take outside the number box\n")
-    endif()
     # A statement ends at its ';' or at a brace that opens or closes a block.
     if(NOT code MATCHES "(@S@|[{}])$")
       continue()

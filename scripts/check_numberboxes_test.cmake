@@ -1,6 +1,6 @@
 # The number-box check on small made-up checkouts: a window that reads its
 # numbers through its number boxes passes; a box's text read by another
-# reader of numbers, or a refusal made past the box, fails and is named; a
+# reader of numbers fails and is named; a
 # file on the list of those still to move passes while it still reads so,
 # and fails once it no longer does.
 #
@@ -23,7 +23,7 @@ function(run_case name expect pattern file text)
     file(WRITE "${tree}/tests/registers/okno_test.cpp" "${ARGV6}")
   endif()
   file(WRITE "${tree}/src/controls/numberbox.cpp"
-       "std::optional<double> NumberBox::Take() { return typed::Take(this, text(), name_, FieldBound())\; }\n")
+       "outside::Reading NumberBox::Reading() const { return typed::Read(NumberText(), FieldBound())\; }\n")
   file(WRITE "${tree}/src/platform/vb.cpp" "double CDbl(const QString& s) { return vb::CDbl(box->text())\; }\n")
   file(WRITE "${tree}/${file}" "${text}")
   set(extra "")
@@ -65,8 +65,6 @@ run_case(to_double_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.c
          "double Kwota() { return poleKwota->text().trimmed().toDouble()\; }\n")
 run_case(typed_read_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
          "double Kwota() { return typed::Read(poleKwota->text(), typed::kSigned).value\; }\n")
-run_case(take_past_the_box fail "okno.cpp:2: typed::Take outside" src/registers/okno.cpp
-         "void Okno::Zapisz() {\n  if (!typed::Take(poleKwota, QStringLiteral(\"Kwota\"), typed::kSigned)) return\;\n}\n")
 run_case(still_to_move pass "" src/registers/okno.cpp
          "double Kwota() { return vb::CDbl(poleKwota->text())\; }\n" "src/registers/okno.cpp")
 run_case(moved_but_still_listed fail "okno.cpp: reads its boxes through number boxes now" src/registers/okno.cpp

@@ -253,11 +253,12 @@ void ListyKat::PASave_Click() {
   QTreeWidgetItem* node = KatTree->SelectedItem();
   poczta::RodzajPrzesylki* r = node ? Parcel(KeyToId(KatNodes::Key(node))) : nullptr;
   if (!r) return;
-  if (!poleOplata->Take()) return;
+  // An empty confirmation fee is none; any other text the box must read.
+  if (!poleOplata->Take() || (!polePotw->IsEmpty() && !polePotw->Take())) return;
   r->nazwa = poletxt[0]->text();
   r->symbol = poletxt[1]->text();
   r->plus = poleOplata->Value();
-  r->potwierdzenie = polePotw->IsNumber() ? polePotw->Value() : 0;
+  r->potwierdzenie = polePotw->IsEmpty() ? 0 : polePotw->Value();
   node->setText(0, r->nazwa);
 }
 
