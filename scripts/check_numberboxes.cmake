@@ -13,7 +13,9 @@
 #     goods editor's TowarWartosc and TowarLiczba, typed::Read,
 #     outside::Read, outside::Parse) in the same statement, or read by
 #     QString's toDouble, toFloat, toInt, toLong, toLongLong and their
-#     unsigned kinds straight after it.
+#     unsigned kinds straight after it, or handed to a helper of the same
+#     file that calls such a reader (a function defined at the file's left
+#     margin).
 # A statement is read from its first line to its ';', comments left out.
 # The document number boxes are text boxes, no number boxes: they hold a
 # number's pattern ("FV 12/2026"), and numbering reads a counter from them
@@ -56,7 +58,11 @@ set(STILL_TO_MOVE
     # The hidden box of the corrected invoice's id, which no user types.
     "src/invoices/korekty_new_wizard.cpp"
     # The template editor's place box (Text1(0)).
-    "src/reports/templateeditor/szablonedit.cpp")
+    "src/reports/templateeditor/szablonedit.cpp"
+    # The printer settings' margins in millimetres (MarginPixelsText).
+    "src/reports/printerset.cpp"
+    # The label sheet's rows and columns (WholeCount, 0 to 32 767).
+    "src/settings/etykiety_opcje.cpp")
 if(DEFINED EXTRA_STILL_TO_MOVE)
   list(APPEND STILL_TO_MOVE ${EXTRA_STILL_TO_MOVE})
 endif()
@@ -94,6 +100,27 @@ foreach(path IN LISTS sources)
   string(REPLACE "[" "@L@" text "${text}")
   string(REPLACE "]" "@R@" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
+  # The file's own helpers that read a number: a function defined at the
+  # file's left margin whose body calls a reader. A box's text handed to one
+  # is read as a number as well.
+  set(helpers "")
+  set(helper "")
+  foreach(line IN LISTS lines)
+    if(helper STREQUAL "" AND NOT line MATCHES "^(namespace|class|struct|enum)[ ({]"
+       AND line MATCHES "^[A-Za-z][^=]*[ *&:]([A-Za-z_][A-Za-z0-9_]*)[(][^;]*[{]$")
+      set(helper "${CMAKE_MATCH_1}")
+    elseif(NOT helper STREQUAL "")
+      if(line STREQUAL "}")
+        set(helper "")
+      else()
+        foreach(reader IN LISTS readers)
+          if(line MATCHES "${reader}" AND NOT helper IN_LIST helpers)
+            list(APPEND helpers "${helper}")
+          endif()
+        endforeach()
+      endif()
+    endif()
+  endforeach()
   set(number 0)
   set(statement "")
   set(first 0)
@@ -119,6 +146,11 @@ foreach(path IN LISTS sources)
     elseif(statement MATCHES "${box_text}")
       foreach(reader IN LISTS readers)
         if(statement MATCHES "${reader}")
+          set(reads TRUE)
+        endif()
+      endforeach()
+      foreach(name IN LISTS helpers)
+        if(statement MATCHES "(^|[^A-Za-z0-9_:.>])${name}[(].*${box_text}")
           set(reads TRUE)
         endif()
       endforeach()

@@ -65,6 +65,10 @@ run_case(to_double_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.c
          "double Kwota() { return poleKwota->text().trimmed().toDouble()\; }\n")
 run_case(typed_read_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
          "double Kwota() { return typed::Read(poleKwota->text(), typed::kSigned).value\; }\n")
+run_case(a_helper_of_the_file fail "okno.cpp:7: a box's text" src/registers/okno.cpp
+         "namespace {\nint Liczba(const QString& text) {\n  return int(vb::CDbl(text))\;\n}\n}  // namespace\n\nvoid Okno::Zapisz() { z.ile = Liczba(poleIle->text())\; }\n")
+run_case(a_helper_that_reads_no_number pass "" src/registers/okno.cpp
+         "QString Nazwa(const QString& text) {\n  return text.trimmed()\;\n}\n\nvoid Okno::Zapisz() { z.nazwa = Nazwa(poleNazwa->text())\; }\n")
 run_case(still_to_move pass "" src/registers/okno.cpp
          "double Kwota() { return vb::CDbl(poleKwota->text())\; }\n" "src/registers/okno.cpp")
 run_case(moved_but_still_listed fail "okno.cpp: reads its boxes through number boxes now" src/registers/okno.cpp
