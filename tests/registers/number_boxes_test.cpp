@@ -12,6 +12,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
+#include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
 #include "platform/db.h"
 #include "registers/mobile_towar.h"
