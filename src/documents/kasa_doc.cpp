@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/kasa_commands.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/panel.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
@@ -27,17 +29,13 @@
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 namespace {
 
 // An amount box's value: its text read as a Polish number within the
 // amounts' bound, 0 for any other text (the save refuses a number beyond
 // the bound before it reads the boxes).
-double Kwota(const QLineEdit* box) {
-  const outside::Reading reading = typed::Read(box->text(), typed::kSigned);
-  return reading.Ok() ? reading.value : 0.0;
-}
+double Kwota(const NumberBox* box) { return box->Reading().value; }
 
 }  // namespace
 
@@ -98,7 +96,10 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setGeometry(6, 28 + i * 28, 370, 22);
     TabItem[size_t(i)] = combo;
-    auto* cur = new QLineEdit(QStringLiteral("0"), tabBG);
+    auto* cur = new NumberBox(tabBG);
+    cur->setText(QStringLiteral("0"));
+    cur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed,
+                  QStringLiteral("Proszę wypełnić pola z kwotami!"));
     cur->setObjectName(QStringLiteral("TabCur%1").arg(i));
     cur->setAlignment(Qt::AlignRight);
     cur->setGeometry(384, 28 + i * 28, 124, 22);
@@ -225,7 +226,7 @@ bool Kasa_Doc::GetInfo(qint64 id) {
 
 void Kasa_Doc::UpdateRazem() {
   double sum = 0;
-  for (const QLineEdit* box : TabCur) sum += Kwota(box);
+  for (const NumberBox* box : TabCur) sum += Kwota(box);
   lblRazem->setText(vb::Format(sum, QStringLiteral("0.00")));
 }
 
@@ -267,10 +268,9 @@ void Kasa_Doc::ButtonPobierz_Click() {
     return;
   }
   // An amount beyond what a balance can hold is no amount either.
-  for (QLineEdit* box : TabCur)
-    if (vb::IsNumeric(box->text()) && !typed::Take(box, QStringLiteral("Kwota"), typed::kSigned,
-                                                   QStringLiteral("Proszę wypełnić pola z kwotami!")))
-      return;
+  // An empty amount is none; any other text the box must read.
+  for (NumberBox* box : TabCur)
+    if (!box->IsEmpty() && !box->Take()) return;
   if (Kwota(TabCur[0]) == 0) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;
@@ -307,13 +307,14 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, line, [line] { line->selectAll(); });
   } else if (event->type() == QEvent::FocusOut) {
     if (watched == poleTxt[0] && NumerEdytowalny()) NumerFocusOut();
-    for (QLineEdit* box : TabCur)
+    for (NumberBox* box : TabCur)
       if (watched == box) {
-        const QString text = box->text();
-        if (!vb::IsNumeric(text))
+        // A number beyond the bound stays as typed, for the save to name.
+        const outside::Reading reading = box->Reading();
+        if (reading.fault == outside::Fault::NotANumber)
           box->setText(QStringLiteral("0"));
-        else
-          box->setText(vb::Format(vb::CDbl(text), QStringLiteral("#,##0.00")));
+        else if (reading.Ok())
+          box->setText(vb::Format(reading.value, QStringLiteral("#,##0.00")));
       }
   }
   return QDialog::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "controls/numberbox.h"
 #include "documents/kasa_doc_data.h"
 #include "documents/kontrahent_ramka.h"
 #include "invoices/currency_target.h"
@@ -57,7 +58,7 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   QPushButton* ButtonEditAdres = nullptr;
   QFrame* tabBG = nullptr;
   std::array<QComboBox*, 5> TabItem{};
-  std::array<QLineEdit*, 5> TabCur{};
+  std::array<NumberBox*, 5> TabCur{};
   QPushButton* ButtonWaluta = nullptr;
   QLabel* lblRazem = nullptr;
   BlueCommand* ButtonPobierz = nullptr;

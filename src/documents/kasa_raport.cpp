@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 #include "platform/vb.h"
 #include "shared/guard.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   const KasaDialogFrame frame =
@@ -38,7 +38,8 @@ Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   KasaCaption(tab, QStringLiteral("Data otwarcia:"), 72);
   poleData[0] = NewKasaDatePicker(tab, QStringLiteral("poleData0"), 124, 72, 220);
   KasaCaption(tab, QStringLiteral("Stan otwarcia:"), 102);
-  poleWaluta = new QLineEdit(tab);
+  poleWaluta = new NumberBox(tab);
+  poleWaluta->SetField(QStringLiteral("Stan otwarcia"), NumberBox::Kind::Signed);
   poleWaluta->setObjectName(QStringLiteral("poleWaluta"));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleWaluta->setGeometry(124, 102, 120, 22);
@@ -51,8 +52,8 @@ Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   connect(poleDataCheck, &QCheckBox::toggled, poleData[1], &QWidget::setEnabled);
   // The balance shows grouped with two decimals once left.
   connect(poleWaluta, &QLineEdit::editingFinished, this, Guarded([this] {
-            if (vb::IsNumeric(poleWaluta->text()))
-              poleWaluta->setText(vb::Format(vb::CDbl(poleWaluta->text()), QStringLiteral("#,##0.00")));
+            if (const outside::Reading stan = poleWaluta->Reading(); stan.Ok())
+              poleWaluta->setText(vb::Format(stan.value, QStringLiteral("#,##0.00")));
           }));
 
   connect(ButtonPobierz, &BlueCommand::Click, this, Guarded(this, &Kasa_raport::ButtonPobierz_Click));
@@ -98,7 +99,7 @@ void Kasa_raport::ButtonPobierz_Click() {
   kasa::RaportInput input;
   input.nazwa = poleTxt[0]->text();
   input.numer = poleTxt[1]->text();
-  input.stan_start = typed::Read(poleWaluta->text(), typed::kSigned).value;
+  input.stan_start = poleWaluta->Reading().value;
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   SaveKasaEditor(
@@ -112,7 +113,7 @@ void Kasa_raport::ButtonClose_Click() { reject(); }
 
 bool Kasa_raport::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    for (QLineEdit* edit : {poleTxt[0], poleTxt[1], poleWaluta})
+    for (QLineEdit* edit : {poleTxt[0], poleTxt[1], static_cast<QLineEdit*>(poleWaluta)})
       if (watched == edit) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
   }
   return QDialog::eventFilter(watched, event);

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <array>
 
+#include "controls/numberbox.h"
+
 class BlueCommand;
 class QCheckBox;
 class QDateTimeEdit;
@@ -30,7 +32,7 @@ class Kasa_raport : public QDialog {
   std::array<QLineEdit*, 2> poleTxt{};  // 0 name, 1 number
   std::array<QDateTimeEdit*, 2> poleData{};
   QCheckBox* poleDataCheck = nullptr;  // the tick of poleData(1)
-  QLineEdit* poleWaluta = nullptr;     // opening balance
+  NumberBox* poleWaluta = nullptr;     // opening balance
   BlueCommand* ButtonPobierz = nullptr;
   BlueCommand* ButtonClose = nullptr;
 

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
@@ -114,11 +115,29 @@ QLabel* OknoEdytora::Etykieta(QWidget* strona, const QString& tekst, int x, int 
   return label;
 }
 
-QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc) {
-  auto* box = new QLineEdit(strona);
-  box->setObjectName(przedrostek_ + QString::number(index));
+namespace {
+
+void UstawPole(QLineEdit* box, const QString& nazwa, int x, int y, int w, int dlugosc) {
+  box->setObjectName(nazwa);
   box->setGeometry(x, y, w, 22);
   box->setMaxLength(dlugosc);
+}
+
+}  // namespace
+
+QLineEdit* OknoEdytora::PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc) {
+  auto* box = new QLineEdit(strona);
+  UstawPole(box, przedrostek_ + QString::number(index), x, y, w, dlugosc);
+  box->installEventFilter(this);
+  jednowierszowe_[size_t(index)] = box;
+  return box;
+}
+
+NumberBox* OknoEdytora::PoleLiczby(QWidget* strona, int index, int x, int y, int w, const QString& nazwa,
+                                   NumberBox::Kind rodzaj, const QString& komunikat) {
+  auto* box = new NumberBox(strona);
+  box->SetField(nazwa, rodzaj, komunikat);
+  UstawPole(box, przedrostek_ + QString::number(index), x, y, w, 255);
   box->installEventFilter(this);
   jednowierszowe_[size_t(index)] = box;
   return box;

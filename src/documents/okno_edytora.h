@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 
+#include "controls/numberbox.h"
 #include "documents/kontrahent_ramka.h"
 #include "documents/linie_grid.h"
 #include "documents/zamowienia_data.h"
@@ -114,6 +115,9 @@ class OknoEdytora : public QDialog {
   // default button.
   static QLabel* Etykieta(QWidget* strona, const QString& tekst, int x, int y, int w);
   QLineEdit* PoleTekstu(QWidget* strona, int index, int x, int y, int w, int dlugosc = 255);
+  // The same place for a number: a number box of the field `nazwa`.
+  NumberBox* PoleLiczby(QWidget* strona, int index, int x, int y, int w, const QString& nazwa,
+                        NumberBox::Kind rodzaj, const QString& komunikat = QString());
   QPlainTextEdit* PoleWielowierszowe(QWidget* strona, int index, const QRect& obszar);
   // "Numer:" and box 0 in bold at (130, y): the number box. While it has
   // the focus a new document's box shows the bare counter; leaving it forms

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kontrahent_ramka.h"
 #include "documents/zamowienia_data.h"
@@ -78,11 +79,12 @@ void Zestawienie::BuildOgolne(QWidget* tab) {
   PoleNumeru(tab, 10, 150, 50);
   poleData = PoleDatyWystawienia(tab, QStringLiteral("poleData"), 36, 150);
   Check1 = PoleWyboru(tab, QStringLiteral("Ilość roboczogodzin:"), QStringLiteral("Check1"), 63);
-  PoleTekstu(tab, 1, 150, 62, 130);
+  godziny_ = PoleLiczby(tab, 1, 150, 62, 130, QStringLiteral("Ilość roboczogodzin"), NumberBox::Kind::Signed);
   poletxt[1]->setAlignment(Qt::AlignRight);
   poletxt[1]->setText(QStringLiteral("0"));
   opis[9] = Etykieta(tab, QStringLiteral("Cena roboczogodziny:"), 10, 88, 136);
   poleWaluta[0] = new PriceEdit(tab);
+  poleWaluta[0]->SetField(QStringLiteral("Cena roboczogodziny"), NumberBox::Kind::Signed);
   poleWaluta[0]->setObjectName(QStringLiteral("poleWaluta0"));
   poleWaluta[0]->setGeometry(150, 88, 130, 22);
   poleWaluta[0]->setAlignment(Qt::AlignRight);
@@ -133,7 +135,11 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   Check1_Click();
   SetTekst(0, stored.numer);
   SetTekst(1, vb::CStr(stored.godziny));
-  poleWaluta[0]->SetText(vb::IsNumeric(stored.godzinyCena) ? stored.godzinyCena : QStringLiteral("0"));
+  // A stored rate that is no number shows as 0; one out of the bound shows
+  // as stored, and "OK" names it.
+  poleWaluta[0]->SetText(stored.godzinyCena);
+  if (poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
+    poleWaluta[0]->SetText(QStringLiteral("0"));
   SetTekst(6, stored.rodzaj);
   SetTekst(2, stored.przedmiot);
   SetTekst(3, stored.inne);
@@ -165,13 +171,15 @@ bool Zestawienie::eventFilter(QObject* watched, QEvent* event) {
   if (watched == poleWaluta[0]) {
     if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, poleWaluta[0], [box = poleWaluta[0]] { box->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut && !vb::IsNumeric(poleWaluta[0]->Text())) {
+    } else if (event->type() == QEvent::FocusOut &&
+               poleWaluta[0]->Reading().fault == outside::Fault::NotANumber) {
       poleWaluta[0]->SetText(QStringLiteral("0"));
     }
     return QDialog::eventFilter(watched, event);
   }
-  QLineEdit* hours = poletxt[1];
-  if (watched == hours && event->type() == QEvent::FocusOut && !vb::IsNumeric(hours->text())) {
+  NumberBox* hours = godziny_;
+  if (watched == hours && event->type() == QEvent::FocusOut &&
+      hours->Reading().fault == outside::Fault::NotANumber) {
     // After the focus has settled, so that taking it back sticks.
     QTimer::singleShot(0, hours, [hours] {
       vb::MsgBox(QStringLiteral("Wprowadzona wartość nie jest liczbą!"), vb::vbExclamation);
@@ -184,7 +192,7 @@ bool Zestawienie::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Save ----------------------------------------------------------------------
 
-zestawienia::Zestawienie Zestawienie::Document() const {
+zestawienia::Zestawienie Zestawienie::Document(double godziny) const {
   zestawienia::Zestawienie z;
   z.id = Id();
   z.numer = Tekst(0);
@@ -196,15 +204,16 @@ zestawienia::Zestawienie Zestawienie::Document() const {
   z.czynnosciZlecone = Tekst(4);
   z.czynnosciWykonane = Tekst(5);
   z.godzinyIs = Check1->isChecked();
-  bool ok = false;
-  z.godziny = vb::CDbl(Tekst(1), &ok);
-  if (!ok) throw db::Error(13, QStringLiteral("Niezgodność typów"));
+  z.godziny = godziny;
   z.godzinyCena = poleWaluta[0]->Text();
   return z;
 }
 
 void Zestawienie::ButtonOK_Click() {
   if (!GotowyDoZapisu()) return;
+  // The rate is kept as typed, once it reads as a rate.
+  const std::optional<double> godziny = godziny_->Take();
+  if (!godziny || !poleWaluta[0]->Take()) return;
   db::Database& db = *CurrentDatabase;
   zestawienia::ZapisOpcje opcje;
   qint64 id = -1;
@@ -218,7 +227,7 @@ void Zestawienie::ButtonOK_Click() {
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
     opcje.odczyt = Odczyt;
-    id = zestawienia::Zapisz(db, Document(), linie_.Lines(), opcje);
+    id = zestawienia::Zapisz(db, Document(*godziny), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     PokazBladZapisu(error);
     return;

@@ -67,9 +67,10 @@ class Zestawienie : public OknoEdytoraLinii {
   void BuildOgolne(QWidget* tab);
   void BuildCzynnosci(QWidget* tab);
   void Form_Load();
-  zestawienia::Zestawienie Document() const;
+  zestawienia::Zestawienie Document(double godziny) const;
   LinieGrid::Edycja EdycjaLinii() const override;
   QString& JednostkaLinii() override { return hidePolaJm; }
+  NumberBox* godziny_ = nullptr;  // poletxt(1)
 };
 
 // The statement made from the service order selected on the orders page

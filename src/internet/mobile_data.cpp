@@ -8,16 +8,16 @@
 
 #include "controls/about.h"
 #include "internet/urlencode.h"
+#include "platform/crlf.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/text.h"
-#include "platform/crlf.h"
+#include "shared/typednumber.h"
 
 namespace mobile {
 
 namespace {
-
 
 bool Flag(const QVariant& value) { return value.isValid() && !value.isNull() && value.toLongLong() != 0; }
 
@@ -226,6 +226,10 @@ WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& za
   const int procent = vat::ProcentCalkowity(zapis.vat);
   const double brutto = vat::BruttoZNetto(zapis.netto, procent);
   const double promocja = zapis.promocja ? vat::BruttoZNetto(zapis.nettoPromocja, procent) : brutto;
+  // A gross price no amount holds is stored by nobody: the shop would be
+  // sent it, and the window could not show it again.
+  if (!typed::TotalOk(zapis.netto) || !typed::TotalOk(brutto) || !typed::TotalOk(promocja))
+    throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Cena brutto")));
   database.Execute(
       QStringLiteral("UPDATE towar SET mobile_brutto = ?, mobile_brutto_promocja = ?, waga = ?, "
                      "mobile_img = ?, mobile_img_small = ?, mobile_opis = ?, mobile_promocja = ?, "

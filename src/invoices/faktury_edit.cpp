@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_konto.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_section.h"
@@ -41,7 +42,6 @@
 #include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
-#include "shared/typednumber.h"
 #include "shared/words.h"
 
 using namespace fakturyedit;
@@ -200,7 +200,11 @@ void Faktury_edit::BuildWindow() {
   OnlyMonth[1] = new QCheckBox(QStringLiteral("Tylko miesiąc"), ogolne);
   OnlyMonth[1]->setGeometry(TwipsRect(4020, 1200, 1400, 255));
   Label4 = MakeLabel(ogolne, QStringLiteral("Dotychczasowe wpłaty:"), TwipsRect(120, 1560, 2300, 255));
-  poleWplaty = TextBox(ogolne, 50, TwipsRect(2460, 1530, 1500, 315));
+  poleWplaty = new NumberBox(ogolne);
+  poleWplaty->SetField(QStringLiteral("Wpłaty"), NumberBox::Kind::Signed,
+                       QStringLiteral("Niewłaściwa kwota!"));
+  poleWplaty->setMaxLength(50);
+  poleWplaty->setGeometry(TwipsRect(2460, 1530, 1500, 315));
   BlueCommand1 = MakeButton(ogolne, QStringLiteral("Wpłaty"), TwipsRect(4020, 1515, 900, 345));
   IsZaplacono = new QCheckBox(QStringLiteral("Zapłacono:"), ogolne);
   IsZaplacono->hide();
@@ -588,7 +592,8 @@ void Faktury_edit::Form_Unload() {
   Label1.clear();
   Opis.clear();
   Label2 = Label3 = Label4 = nullptr;
-  poleNumer = poleWplaty = poleKonto = Korekta_PoleNumer = Korekta_poleTytul = nullptr;
+  poleNumer = poleKonto = Korekta_PoleNumer = Korekta_poleTytul = nullptr;
+  poleWplaty = nullptr;
   poleData.fill(nullptr);
   Korekta_poleData.fill(nullptr);
   OnlyMonth.fill(nullptr);
@@ -784,7 +789,7 @@ void Faktury_edit::poleRodzaj_Click() {
 
 void Faktury_edit::poleWplaty_LostFocus() {
   if (IsSzablon) {
-    if (!vb::IsNumeric(poleWplaty->text())) poleWplaty->setText(QStringLiteral("0"));
+    if (poleWplaty->Reading().fault == outside::Fault::NotANumber) poleWplaty->setText(QStringLiteral("0"));
   } else {
     poleWplaty->setText(Ogolny(wplatyKwota_));
   }
@@ -921,7 +926,7 @@ InvoiceToSave Faktury_edit::ToSave() const {
     f.netto = sumator_->RazemNetto();
     f.brutto = sumator_->RazemBrutto();
   }
-  f.wplaty = typed::Read(poleWplaty->text(), typed::kSigned).value;
+  f.wplaty = poleWplaty->Reading().value;
   for (int r = 0; r < Lista->rowCount(); ++r)
     f.lines.append(LineToSave{listaTowary_.value(r), Cell(Lista, r, ColNazwa), Cell(Lista, r, ColIndeks),
                               Cell(Lista, r, ColJm), Cell(Lista, r, ColPKWiU), Cell(Lista, r, ColIlosc),
@@ -981,9 +986,7 @@ void Faktury_edit::ButtonSave_Click() {
       vb::MsgBox(tooLong, vb::vbExclamation);
       return;
     }
-    if (!IsSzablon && !typed::Take(poleWplaty, QStringLiteral("Wpłaty"), typed::kSigned,
-                                   QStringLiteral("Niewłaściwa kwota!")))
-      return;
+    if (!IsSzablon && !poleWplaty->Take()) return;
     qint64 replaceId = 0;
     if (!IsSzablon) {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,

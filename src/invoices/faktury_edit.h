@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
@@ -149,7 +150,7 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   std::array<QCheckBox*, 2> OnlyMonth{};
   QCheckBox* IsTermin = nullptr;
   QCheckBox* IsZaplacono = nullptr;
-  QLineEdit* poleWplaty = nullptr;
+  NumberBox* poleWplaty = nullptr;
   BlueCommand* BlueCommand1 = nullptr;
   QComboBox* poleSposob = nullptr;
   QLineEdit* poleKonto = nullptr;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "documents/magazyn_open.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_edit_data.h"
@@ -178,7 +179,8 @@ void Faktury_new_wizard::BuildWindow() {
   OnlyMonth[1] = Check(tabNumer, QStringLiteral("Tylko miesiąc"), false, TwipsRect(3360, 1060, 1400, 255));
   // Wide enough for "Zapłacono: (100%)"; the amount box gives up the room.
   IsZaplacono = Check(tabNumer, QStringLiteral("Zapłacono:"), true, TwipsRect(120, 1500, 1710, 255));
-  poleWaluta = new QLineEdit(tabNumer);
+  poleWaluta = new NumberBox(tabNumer);
+  poleWaluta->SetField(QStringLiteral("Zapłacono"), NumberBox::Kind::Signed);
   poleWaluta->setGeometry(TwipsRect(1860, 1470, 1440, 315));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleData[2] = WizardDatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
@@ -607,12 +609,14 @@ QString Faktury_new_wizard::ZaplaconoKwota() const {
 }
 
 void Faktury_new_wizard::poleWaluta_Change() {
-  IsZaplacono->setText(fakturynew::ZaplaconoCaption(poleWaluta->text(), sumator_->RazemBrutto()));
-  poleData[2]->setEnabled(fakturynew::ZaplaconoData(poleWaluta->text()));
+  // An amount out of the bound counts as no number here; "Dalej" names it.
+  const QString zaplacono = poleWaluta->Reading().Ok() ? poleWaluta->text() : QStringLiteral("0");
+  IsZaplacono->setText(fakturynew::ZaplaconoCaption(zaplacono, sumator_->RazemBrutto()));
+  poleData[2]->setEnabled(fakturynew::ZaplaconoData(zaplacono));
 }
 
 void Faktury_new_wizard::poleWaluta_LostFocus() {
-  if (!vb::IsNumeric(poleWaluta->text())) poleWaluta->setText(QStringLiteral("0"));
+  if (poleWaluta->Reading().fault == outside::Fault::NotANumber) poleWaluta->setText(QStringLiteral("0"));
 }
 
 void Faktury_new_wizard::poleData_DblClick(int index) {
@@ -687,6 +691,16 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
       if (poleNumer->text().isEmpty()) {
         Warn(QStringLiteral("Proszę podać numer faktury!"));
         return false;
+      }
+      // The amount paid is refused here, in its box, before the next step
+      // says the invoice was made; so is a sum the invoice cannot hold.
+      if (leaving) {
+        if (!poleWaluta->Take()) return false;
+        if (const QString why = fakturynew::LiczbyBlad(Dane()); !why.isEmpty()) {
+          Warn(why);
+          poleWaluta->setFocus();
+          return false;
+        }
       }
       const bool termin =
           !IsItProforma && IsTermin->isChecked() && poleData[1]->date() >= platform::Today().addDays(1);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_termin.h"
@@ -133,7 +134,7 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   std::array<QCheckBox*, 2> OnlyMonth{};
   QCheckBox* IsTermin = nullptr;
   QCheckBox* IsZaplacono = nullptr;
-  QLineEdit* poleWaluta = nullptr;  // poleWaluta(0)
+  NumberBox* poleWaluta = nullptr;  // poleWaluta(0)
   QComboBox* Sposob = nullptr;
   QComboBox* Osoby = nullptr;
   std::array<QPlainTextEdit*, 2> poleUwagi{};

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
@@ -17,7 +18,6 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 namespace {
 const QString kHomeCurrency = QStringLiteral("PLN (polski złoty)");
@@ -43,8 +43,10 @@ Faktury_waluta::Faktury_waluta(CurrencyTarget& target, const QString& startup, d
   poleCombo->setObjectName(QStringLiteral("poleCombo"));
   poleCombo->setEditable(false);
   poleCombo->setGeometry(76, 12, 292, 22);
+  kurs_ = new NumberBox(this);
+  kurs_->SetField(QStringLiteral("Kurs"), NumberBox::Kind::Rate);
   for (int i = 0; i < 2; ++i) {
-    poletxt[i] = new QLineEdit(this);
+    poletxt[i] = i == 0 ? kurs_ : new QLineEdit(this);
     poletxt[i]->setObjectName(QStringLiteral("poletxt%1").arg(i));
     poletxt[i]->setGeometry(76, 40 + 28 * i, i == 0 ? 100 : 292, 22);
     poletxt[i]->installEventFilter(this);
@@ -123,7 +125,7 @@ void Faktury_waluta::poleCombo_Click() {
 
 void Faktury_waluta::poletxt_LostFocus(int index) {
   if (index != 0) return;
-  if (vb::IsNumeric(poletxt[0]->text())) return;
+  if (kurs_->Reading().fault != outside::Fault::NotANumber) return;
   vb::MsgBox(QStringLiteral("Podana wartość nie jest liczbą!"), vb::vbExclamation);
   poletxt[0]->setText(QStringLiteral("0"));
   poletxt[0]->setFocus();
@@ -143,19 +145,20 @@ bool Faktury_waluta::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Faktury_waluta::ButtonOk_Click() {
-  bool ok = false;
-  double kurs = vb::CDbl(poletxt[0]->text(), &ok);
-  if (!ok) {
+  const outside::Reading typedKurs = kurs_->Reading();
+  if (typedKurs.fault == outside::Fault::NotANumber) {
     ShowUnexpectedError(QStringLiteral("Niezgodność typów"));
     return;
   }
-  if (poleCombo->currentIndex() == 0 && kurs != 1) {
-    poletxt[0]->setText(QStringLiteral("1"));
+  double kurs = typedKurs.value;
+  if (poleCombo->currentIndex() == 0) {
+    // The home currency is at 1, whatever was typed.
+    if (!typedKurs.Ok() || kurs != 1) poletxt[0]->setText(QStringLiteral("1"));
     kurs = 1;
   } else if (poleCombo->currentIndex() > 0) {
     // A rate every total can be worked out with: above 0 at the four
     // decimals a document keeps, and within the amounts' bound.
-    const std::optional<double> rate = typed::Take(poletxt[0], QStringLiteral("Kurs"), typed::kRate);
+    const std::optional<double> rate = kurs_->Take();
     if (!rate) return;
     kurs = *rate;
   }

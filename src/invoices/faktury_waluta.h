@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+#include "controls/numberbox.h"
+
 class BlueCommand;
 class CurrencyTarget;
 class QComboBox;
@@ -50,4 +52,5 @@ class Faktury_waluta : public QDialog {
   double StartupWartosc = 1;
   QString StartupTabela;
   QList<double> kursy_;
+  NumberBox* kurs_ = nullptr;  // poletxt(0)
 };

@@ -14,6 +14,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
@@ -32,7 +33,6 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
-#include "shared/typednumber.h"
 #include "shared/waluta.h"
 
 namespace {
@@ -375,7 +375,8 @@ void Faktury_wplaty_item::BuildWindow() {
     poletxt[size_t(i)]->setGeometry(TwipsRect(1440, 495 + 375 * i, 3915, 315));
   }
   label(QStringLiteral("Kwota:"), TwipsRect(120, 1290, 1200, 255));
-  poleCur = new QLineEdit(this);
+  poleCur = new NumberBox(this);
+  poleCur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed, QStringLiteral("Niewłaściwa kwota!"));
   poleCur->setGeometry(TwipsRect(1440, 1245, 1455, 315));
 
   Option1 = new QRadioButton(QStringLiteral("Gotówka"), this);
@@ -426,8 +427,7 @@ bool Faktury_wplaty_item::GetInfo(qint64 id) {
 }
 
 void Faktury_wplaty_item::ButtonSave_Click() {
-  const std::optional<double> kwota =
-      typed::Take(poleCur, QStringLiteral("Kwota"), typed::kSigned, QStringLiteral("Niewłaściwa kwota!"));
+  const std::optional<double> kwota = poleCur->Take();
   if (!kwota) return;
   fakturywplaty::Wplata w;
   w.id = id_;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/numberbox.h"
 #include "invoices/faktury_wplaty_data.h"
 #include "shared/waluta.h"
 
@@ -127,7 +128,7 @@ class Faktury_wplaty_item : public QDialog {
   // ---- Controls ----
   QDateEdit* poleData = nullptr;
   std::array<QLineEdit*, 2> poletxt{};  // 0 the title, 1 the remarks
-  QLineEdit* poleCur = nullptr;
+  NumberBox* poleCur = nullptr;
   QRadioButton* Option1 = nullptr;  // "Gotówka"
   QRadioButton* Option2 = nullptr;  // "Przelew:"
   BlueCommand* ButtonSave = nullptr;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
@@ -139,12 +140,7 @@ std::optional<QVariant> StanPonizej(db::Database& db, const QString& towarId, do
   return stan;
 }
 
-QString PlainNumber(QString text) {
-  text.remove(QChar(0x00A0));
-  text.remove(QChar(0x202F));
-  text.remove(QLatin1Char(' '));
-  return text;
-}
+QString PlainNumber(QString text) { return NumberBox::Ungrouped(std::move(text)); }
 
 bool ReadNumber(const QString& text, double* value) {
   const QString plain = PlainNumber(text);
@@ -203,7 +199,7 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
 
 // ---- PriceEdit ---------------------------------------------------------------
 
-PriceEdit::PriceEdit(QWidget* parent) : QLineEdit(parent) {
+PriceEdit::PriceEdit(QWidget* parent) : NumberBox(parent) {
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { full_ = text; });
 }
 
@@ -228,11 +224,11 @@ void PriceEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void PriceEdit::ShowValue() {
-  double value = 0;
-  if (hasFocus() || format_.isEmpty() || !towarpole::ReadNumber(full_, &value)) {
+  const outside::Reading reading = Reading();
+  if (hasFocus() || format_.isEmpty() || !reading.Ok()) {
     setText(full_);
   } else {
-    setText(vb::Format(value, format_));
+    setText(vb::Format(reading.value, format_));
   }
 }
 
@@ -334,13 +330,21 @@ void Faktury_pole::BuildUi() {
     opis[i] = new QLabel(QString::fromUtf8(kOpis[i]), frame);
     opis[i]->setObjectName(QStringLiteral("opis%1").arg(i));
   }
+  ilosc_ = new NumberBox(frame);
+  ilosc_->SetField(QStringLiteral("Ilość"), NumberBox::Kind::Signed, QStringLiteral("Błędna ilość!"));
+  upust_ = new NumberBox(frame);
+  upust_->SetField(QStringLiteral("Upust (%)"), NumberBox::Kind::Percent);
+  for (NumberBox* box : {ilosc_, upust_}) box->SetBlanksGroupThousands(true);
   for (int i = 0; i < 5; ++i) {
-    poletxt[i] = new QLineEdit(frame);
+    poletxt[i] = i == 2 ? ilosc_ : i == 4 ? upust_ : new QLineEdit(frame);
     poletxt[i]->setObjectName(QStringLiteral("poletxt%1").arg(i));
     poletxt[i]->installEventFilter(this);
   }
   for (int i = 0; i < 2; ++i) {
     poleWaluta[i] = new PriceEdit(frame);
+    poleWaluta[i]->SetField(i == 0 ? QStringLiteral("Cena netto") : QStringLiteral("Cena brutto"),
+                            NumberBox::Kind::Signed);
+    poleWaluta[i]->SetBlanksGroupThousands(true);
     poleWaluta[i]->setObjectName(QStringLiteral("poleWaluta%1").arg(i));
     poleWaluta[i]->setAlignment(Qt::AlignRight);
     poleWaluta[i]->installEventFilter(this);
@@ -459,17 +463,14 @@ void Faktury_pole::Form_Load() {
 void Faktury_pole::Oblicz(int direction, bool previewOnly) {
   const int r = towarpole::StawkaProcent(poleVat->currentText());
   if (!previewOnly) {
-    double n = 0, g = 0;
-    towarpole::ReadNumber(poleWaluta[0]->Text(), &n);
-    towarpole::ReadNumber(poleWaluta[1]->Text(), &g);
+    const double n = poleWaluta[0]->Reading().value, g = poleWaluta[1]->Reading().value;
     if (direction == 0) {
       poleWaluta[1]->SetText(vb::CStr(towarpole::BruttoZNetto(n, r)));
     } else if (direction == 1) {
       poleWaluta[0]->SetText(vb::CStr(towarpole::NettoZBrutto(g, r)));
     }
   }
-  double brutto = 0;
-  towarpole::ReadNumber(poleWaluta[1]->Text(), &brutto);
+  const double brutto = poleWaluta[1]->Reading().value;
   const towarpole::Podglad podglad = towarpole::ObliczPodglad(
       poleVat->currentText(), poletxt[4]->text(), poletxt[2]->text(), brutto, poletxt[4]->isEnabled());
   Label1->setText(podglad.Rabat);
@@ -593,39 +594,40 @@ void Faktury_pole::ProponujRabat() {
   }
 }
 
+namespace {
+
+// Whether the box holds a number at all: one out of the field's bound is
+// still a number, which "Zapisz" refuses in its box.
+bool IsNumberText(const NumberBox* box) { return box->Reading().fault != outside::Fault::NotANumber; }
+
+}  // namespace
+
 void Faktury_pole::poletxt_KeyUp(int index) {
-  double value = 0;
-  if ((index == 2 || index == 4) && towarpole::ReadNumber(poletxt[index]->text(), &value)) Oblicz(0, true);
+  if (index == 2 && IsNumberText(ilosc_)) Oblicz(0, true);
+  if (index == 4 && IsNumberText(upust_)) Oblicz(0, true);
 }
 
 void Faktury_pole::poletxt_Change(int index) {
-  double value = 0;
-  if (!loading_ && index == 4 && towarpole::ReadNumber(poletxt[4]->text(), &value)) Oblicz(0, true);
+  if (!loading_ && index == 4 && IsNumberText(upust_)) Oblicz(0, true);
 }
 
 void Faktury_pole::poletxt_LostFocus(int index) {
   if (index != 2 && index != 4) return;
-  double value = 0;
-  if (!towarpole::ReadNumber(poletxt[index]->text(), &value)) {
-    vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
-    poletxt[index]->setText(QStringLiteral("0"));
-    return;
-  }
-  if (index == 4) {
-    if (value > 100) poletxt[4]->setText(QStringLiteral("100"));
-    if (value < 0) poletxt[4]->setText(QStringLiteral("0"));
-  }
+  // A discount outside 0-100 stays as typed: "Zapisz" names it.
+  NumberBox* box = index == 2 ? ilosc_ : upust_;
+  if (IsNumberText(box)) return;
+  vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
+  box->setText(QStringLiteral("0"));
 }
 
 void Faktury_pole::poleWaluta_KeyUp(int index) {
-  double value = 0;
-  if (index >= 0 && index < 2 && towarpole::ReadNumber(poleWaluta[index]->Text(), &value))
-    Oblicz(index == 0 ? 0 : 1, false);
+  // A price no line holds works out no other price: "Zapisz" names it in
+  // its own box.
+  if (index >= 0 && index < 2 && poleWaluta[index]->Reading().Ok()) Oblicz(index == 0 ? 0 : 1, false);
 }
 
 void Faktury_pole::poleWaluta_LostFocus(int index) {
-  double value = 0;
-  if (index < 0 || index > 1 || towarpole::ReadNumber(poleWaluta[index]->Text(), &value)) return;
+  if (index < 0 || index > 1 || IsNumberText(poleWaluta[index])) return;
   vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
   poleWaluta[index]->SetText(QStringLiteral("0"));
 }
@@ -674,48 +676,24 @@ void Faktury_pole::ButtonSave_Click() {
     vb::MsgBox(QStringLiteral("Brak wszystkich danych!"), vb::vbExclamation);
     return;
   }
-  double netto = 0;
-  towarpole::ReadNumber(poleWaluta[0]->Text(), &netto);
-  if (vb::R2(netto) == 0) {
+  // Every number of the line through its box, and its value a total the
+  // invoice can hold; 1e-320 is 0.
+  // A net price that is no number, or is 0, is a line without amounts.
+  const outside::Reading nettoRead = poleWaluta[0]->Reading();
+  if (nettoRead.Ok() ? vb::R2(nettoRead.value) == 0 : nettoRead.fault == outside::Fault::NotANumber) {
     vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
     poleWaluta[0]->setFocus();
     return;
   }
-  double ilosc = 0;
-  if (!towarpole::ReadNumber(poletxt[2]->text(), &ilosc)) {
-    vb::MsgBox(QStringLiteral("Błędna ilość!"), vb::vbExclamation);
-    poletxt[2]->setFocus();
-    return;
-  }
-  // Every number of the line within the amounts' bound, and its value a
-  // total the invoice can hold; 1e-320 is 0.
-  const auto plain = towarpole::PlainNumber;
-  const std::optional<double> nettoTyped =
-      typed::Take(poleWaluta[0], plain(poleWaluta[0]->Text()), QStringLiteral("Cena netto"), typed::kSigned);
-  if (!nettoTyped) return;
-  const std::optional<double> iloscTyped =
-      typed::Take(poletxt[2], plain(poletxt[2]->text()), QStringLiteral("Ilość"), typed::kSigned,
-                  QStringLiteral("Błędna ilość!"));
-  if (!iloscTyped) return;
-  netto = *nettoTyped;
-  ilosc = *iloscTyped;
-  if (vb::R2(netto) == 0) {
-    vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
-    poleWaluta[0]->setFocus();
-    return;
-  }
-  std::optional<double> bruttoTyped, upustTyped;
-  double value = 0;
-  if (towarpole::ReadNumber(poleWaluta[1]->Text(), &value)) {
-    bruttoTyped = typed::Take(poleWaluta[1], plain(poleWaluta[1]->Text()), QStringLiteral("Cena brutto"),
-                              typed::kSigned);
-    if (!bruttoTyped) return;
-  }
-  if (towarpole::ReadNumber(poletxt[4]->text(), &value)) {
-    upustTyped = typed::Take(poletxt[4], plain(poletxt[4]->text()), QStringLiteral("Upust"), typed::kSigned);
-    if (!upustTyped) return;
-  }
-  if (!typed::TotalOk(ilosc * bruttoTyped.value_or(0)) || !typed::TotalOk(ilosc * netto)) {
+  const std::optional<double> netto = poleWaluta[0]->Take();
+  if (!netto) return;
+  const std::optional<double> ilosc = ilosc_->Take();
+  if (!ilosc) return;
+  const std::optional<double> brutto = poleWaluta[1]->Take();
+  if (!brutto) return;
+  const std::optional<double> upust = upust_->Take();
+  if (!upust) return;
+  if (!typed::TotalOk(*ilosc * *brutto) || !typed::TotalOk(*ilosc * *netto)) {
     vb::MsgBox(typed::TotalMessage(QStringLiteral("Wartość pozycji")), vb::vbExclamation);
     poletxt[2]->setFocus();
     return;
@@ -723,26 +701,24 @@ void Faktury_pole::ButtonSave_Click() {
 
   try {
     if (!MyClass->Id.isEmpty() && MyClass->CheckSum && Rodzaj == 0) {
-      const std::optional<QVariant> stan = towarpole::StanPonizej(OpenTowarDatabase(), MyClass->Id, ilosc);
+      const std::optional<QVariant> stan = towarpole::StanPonizej(OpenTowarDatabase(), MyClass->Id, *ilosc);
       if (stan) {
         vb::MsgBox(QStringLiteral("Stan magazynowy: ") + vb::CStr(*stan) + QLatin1Char('\n') +
-                       QStringLiteral("Wybrana ilość: ") + vb::CStr(ilosc),
+                       QStringLiteral("Wybrana ilość: ") + vb::CStr(*ilosc),
                    vb::vbInformation);
       }
     }
-    if (!bruttoTyped || !upustTyped) throw std::runtime_error("Niezgodność typów");
-    const double brutto = *bruttoTyped, upust = *upustTyped;
 
     MyClass->Changed = true;
     MyClass->Nazwa = poletxt[0]->text();
     MyClass->Indeks = poletxt[3]->text();
     MyClass->PKWiU = poletxt[1]->text();
     MyClass->Jm = poleMiara->currentText();
-    MyClass->Ilosc = ilosc;
-    MyClass->Netto = netto;
+    MyClass->Ilosc = *ilosc;
+    MyClass->Netto = *netto;
     MyClass->Vat = poleVat->currentText();
-    MyClass->Brutto = brutto;
-    MyClass->Upust = vb::Round(upust, 2);
+    MyClass->Brutto = *brutto;
+    MyClass->Upust = vb::Round(*upust, 2);
   } catch (const std::exception& e) {
     vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!") + QLatin1Char('\n') + ErrorText(e),
                vb::vbCritical);

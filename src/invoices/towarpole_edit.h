@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 
+#include "controls/numberbox.h"
 #include "platform/db.h"
 
 class QAction;
@@ -84,12 +85,14 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
 }  // namespace towarpole
 
 // A price box: keeps the full value typed or computed and shows it with the
-// display format while it has no focus.
-class PriceEdit : public QLineEdit {
+// display format while it has no focus. A number box whose number is the
+// full value.
+class PriceEdit : public NumberBox {
  public:
   explicit PriceEdit(QWidget* parent = nullptr);
   // The full value text (what a calculation reads).
   QString Text() const { return full_; }
+  QString NumberText() const override { return full_; }
   void SetText(const QString& text);
   void SetDisplayFormat(const QString& format);
 
@@ -183,4 +186,8 @@ class Faktury_pole : public QDialog {
   std::optional<Uzupelnienie> uzupelnienie_;
   QVector<towarpole::TowarEntry> towarList_;
   bool loading_ = true;
+  // poletxt(2) and poletxt(4): the number boxes of the quantity and the
+  // discount.
+  NumberBox* ilosc_ = nullptr;
+  NumberBox* upust_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_page.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/clock.h"
@@ -71,6 +72,9 @@ void Dluznicy_wezwanie::BuildWindow() {
   auto amount = [&](int index, const QString& caption, int top) {
     Opis(tab, caption, top);
     auto* box = new PriceEdit(tab);
+    QString field = caption;
+    if (field.endsWith(QLatin1Char(':'))) field.chop(1);
+    box->SetField(field, NumberBox::Kind::Signed);
     box->setObjectName(QStringLiteral("poleWaluta%1").arg(index));
     box->setMaxLength(64);
     box->setAlignment(Qt::AlignRight);

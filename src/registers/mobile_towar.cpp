@@ -11,22 +11,24 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "controls/shad.h"
 #include "internet/mobile_data.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/dialogs_common.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/imagelist.h"
 #include "shared/state.h"
-#include "platform/crlf.h"
-#include "shared/dialogs_common.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ const QString kBadChars = QStringLiteral("Użyto niewłaściwych znaków w polu 
 
 QLabel* Caption(QWidget* page, const QString& text, int x, int y) {
   auto* label = new QLabel(text, page);
-  label->setGeometry(dialogs::TwipsToPx(x), PageY(y), dialogs::TwipsToPx(2760 - x - 60), dialogs::TwipsToPx(315));
+  label->setGeometry(dialogs::TwipsToPx(x), PageY(y), dialogs::TwipsToPx(2760 - x - 60),
+                     dialogs::TwipsToPx(315));
   return label;
 }
 
@@ -62,7 +65,8 @@ QCheckBox* CheckLeft(QWidget* page, const QString& name, const QString& text, in
   box->setObjectName(name);
   box->setLayoutDirection(Qt::RightToLeft);
   // As wide as the caption and the box: a click beside them changes nothing.
-  box->setGeometry(dialogs::TwipsToPx(x), PageY(y), qMin(dialogs::TwipsToPx(width), box->sizeHint().width()), dialogs::TwipsToPx(315));
+  box->setGeometry(dialogs::TwipsToPx(x), PageY(y), qMin(dialogs::TwipsToPx(width), box->sizeHint().width()),
+                   dialogs::TwipsToPx(315));
   return box;
 }
 
@@ -78,7 +82,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  SSTab1->setGeometry(dialogs::TwipsToPx(120), dialogs::TwipsToPx(120), dialogs::TwipsToPx(6855), dialogs::TwipsToPx(6615));
+  SSTab1->setGeometry(dialogs::TwipsToPx(120), dialogs::TwipsToPx(120), dialogs::TwipsToPx(6855),
+                      dialogs::TwipsToPx(6615));
   auto* ogolne = new QWidget(SSTab1);
   auto* szczegoly = new QWidget(SSTab1);
   SSTab1->addTab(ogolne, QStringLiteral("Ogólne"));
@@ -89,8 +94,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   auto picture = [&](const QString& key, int x, int y, int w, int h) {
     auto* image = new QLabel(ogolne);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(
-        pictures.Picture(key).scaled(dialogs::TwipsToPx(w), dialogs::TwipsToPx(h), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setPixmap(pictures.Picture(key).scaled(dialogs::TwipsToPx(w), dialogs::TwipsToPx(h),
+                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setGeometry(dialogs::TwipsToPx(x), PageY(y), dialogs::TwipsToPx(w), dialogs::TwipsToPx(h));
   };
   picture(QStringLiteral("mobile"), 120, 660, 480, 480);
@@ -105,7 +110,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     opis[size_t(i)] = new QLabel(ogolne);
     opis[size_t(i)]->setObjectName(QStringLiteral("opis%1").arg(i));
     opis[size_t(i)]->setTextFormat(Qt::PlainText);
-    opis[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(rows[i]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(210));
+    opis[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(rows[i]), dialogs::TwipsToPx(3855),
+                                 dialogs::TwipsToPx(210));
   }
   QFont bold = opis[0]->font();
   bold.setBold(true);
@@ -118,7 +124,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   const int bands[3] = {2940, 4020, 5460};
   for (int i = 0; i < 3; ++i) {
     Shad1[size_t(i)] = new Shad(ogolne);
-    Shad1[size_t(i)]->setGeometry(dialogs::TwipsToPx(120), PageY(bands[i]), dialogs::TwipsToPx(6615), Shad::kHeight);
+    Shad1[size_t(i)]->setGeometry(dialogs::TwipsToPx(120), PageY(bands[i]), dialogs::TwipsToPx(6615),
+                                  Shad::kHeight);
   }
 
   const QString format =
@@ -128,12 +135,16 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   const int priceRows[2] = {3180, 4680};
   for (int i = 0; i < 2; ++i) {
     poleWaluta[size_t(i)] = new PriceEdit(ogolne);
+    poleWaluta[size_t(i)]->SetField(
+        i == 0 ? QStringLiteral("Cena netto") : QStringLiteral("Cena promocyjna netto"),
+        NumberBox::Kind::Signed, kBadChars);
     poleWaluta[size_t(i)]->setObjectName(QStringLiteral("poleWaluta%1").arg(i));
-    poleWaluta[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(priceRows[i]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
+    poleWaluta[size_t(i)]->setGeometry(dialogs::TwipsToPx(2760), PageY(priceRows[i]),
+                                       dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
     poleWaluta[size_t(i)]->SetDisplayFormat(format);
     poleWaluta[size_t(i)]->installEventFilter(this);
-    connect(poleWaluta[size_t(i)], &QLineEdit::textEdited, this, Guarded([this, i](const QString& text) {
-              if (vb::IsNumeric(text)) Oblicz(i);
+    connect(poleWaluta[size_t(i)], &QLineEdit::textEdited, this, Guarded([this, i](const QString&) {
+              if (poleWaluta[size_t(i)]->Reading().Ok()) Oblicz(i);
             }));
   }
   poleWaluta[1]->SetText(QStringLiteral("0"));
@@ -146,7 +157,8 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
     QWidget* page = k <= 4 ? ogolne : szczegoly;
     poleTxt[size_t(k)] = new QLineEdit(page);
     poleTxt[size_t(k)]->setObjectName(QStringLiteral("poleTxt%1").arg(k));
-    poleTxt[size_t(k)]->setGeometry(dialogs::TwipsToPx(2760), PageY(textRows[k - 2]), dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
+    poleTxt[size_t(k)]->setGeometry(dialogs::TwipsToPx(2760), PageY(textRows[k - 2]),
+                                    dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
     poleTxt[size_t(k)]->installEventFilter(this);
   }
   for (int k : {2, 3}) {
@@ -158,16 +170,20 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   poleTxt[6]->setMaxLength(100);
 
   auto* captionBig = new QLabel(QStringLiteral("Adres WWW ilustracji dużej:"), szczegoly);
-  captionBig->setGeometry(dialogs::TwipsToPx(240), PageY(660), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(315));
+  captionBig->setGeometry(dialogs::TwipsToPx(240), PageY(660), dialogs::TwipsToPx(2500),
+                          dialogs::TwipsToPx(315));
   auto* captionSmall = new QLabel(QStringLiteral("Adres WWW ilustracji małej:"), szczegoly);
-  captionSmall->setGeometry(dialogs::TwipsToPx(240), PageY(1020), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(315));
+  captionSmall->setGeometry(dialogs::TwipsToPx(240), PageY(1020), dialogs::TwipsToPx(2500),
+                            dialogs::TwipsToPx(315));
   Shad1[3] = new Shad(szczegoly);
   Shad1[3]->setGeometry(dialogs::TwipsToPx(120), PageY(1560), dialogs::TwipsToPx(6615), Shad::kHeight);
   auto* captionOpis = new QLabel(QStringLiteral("Opis (kod HTML):"), szczegoly);
-  captionOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1740), dialogs::TwipsToPx(2500), dialogs::TwipsToPx(240));
+  captionOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1740), dialogs::TwipsToPx(2500),
+                           dialogs::TwipsToPx(240));
   poleOpis = new QPlainTextEdit(szczegoly);
   poleOpis->setObjectName(QStringLiteral("poleTxt7"));
-  poleOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1980), dialogs::TwipsToPx(6375), dialogs::TwipsToPx(4095));
+  poleOpis->setGeometry(dialogs::TwipsToPx(240), PageY(1980), dialogs::TwipsToPx(6375),
+                        dialogs::TwipsToPx(4095));
   poleOpis->setFont(MakeQFont(StdFont::Make(QStringLiteral("Courier New"), 9.75), logicalDpiY()));
   poleOpis->setLineWrapMode(QPlainTextEdit::NoWrap);
   poleOpis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -181,11 +197,13 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
 
   ButtonSave = new BlueCommand(QStringLiteral("Zapisz"), this);
   ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonSave->setGeometry(dialogs::TwipsToPx(4440), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215), dialogs::TwipsToPx(345));
+  ButtonSave->setGeometry(dialogs::TwipsToPx(4440), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215),
+                          dialogs::TwipsToPx(345));
   ButtonSave->SetDisplayAsDefault(true);
   ButtonClose = new BlueCommand(QStringLiteral("Anuluj"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
-  ButtonClose->setGeometry(dialogs::TwipsToPx(5760), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215), dialogs::TwipsToPx(345));
+  ButtonClose->setGeometry(dialogs::TwipsToPx(5760), dialogs::TwipsToPx(6840), dialogs::TwipsToPx(1215),
+                           dialogs::TwipsToPx(345));
 
   connect(ButtonSave, &BlueCommand::Click, this, Guarded(this, &MobileTowar::ButtonSave_Click));
   connect(ButtonClose, &BlueCommand::Click, this, [this] { reject(); });
@@ -228,7 +246,10 @@ void MobileTowar::GetInfo(qint64 id) {
 
 void MobileTowar::Oblicz(int nr) {
   if (nr != 0 && nr != 1) return;
-  poleTxt[size_t(nr + 2)]->setText(mobile::BruttoPokazane(poleWaluta[size_t(nr)]->Text(), opis[4]->text()));
+  // A price no box holds shows a gross of 0, as a text that is no number.
+  const PriceEdit* box = poleWaluta[size_t(nr)];
+  const QString netto = box->Reading().Ok() ? box->Text() : QString();
+  poleTxt[size_t(nr + 2)]->setText(mobile::BruttoPokazane(netto, opis[4]->text()));
 }
 
 void MobileTowar::Check1_Click() {
@@ -252,17 +273,13 @@ void MobileTowar::DetailsSpec_Click() {
 }
 
 void MobileTowar::ButtonSave_Click() {
-  for (PriceEdit* box : poleWaluta) {
-    if (!vb::IsNumeric(box->Text())) {
-      vb::MsgBox(kBadChars, vb::vbExclamation);
-      box->setFocus();
-      return;
-    }
-  }
+  std::optional<double> ceny[2];
+  for (size_t i = 0; i < 2; ++i)
+    if (!(ceny[i] = poleWaluta[i]->Take())) return;
   mobile::ZapisTowaru zapis;
   zapis.vat = opis[4]->text();
-  zapis.netto = vb::CDbl(poleWaluta[0]->Text());
-  zapis.nettoPromocja = vb::CDbl(poleWaluta[1]->Text());
+  zapis.netto = *ceny[0];
+  zapis.nettoPromocja = *ceny[1];
   zapis.promocja = Check1->isChecked();
   zapis.pokazuj = Check2->isChecked();
   zapis.polecam = Check3->isChecked();
@@ -311,7 +328,7 @@ bool MobileTowar::eventFilter(QObject* watched, QEvent* event) {
     PriceEdit* box = poleWaluta[size_t(i)];
     if (watched != box) continue;
     if (type == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    if (type == QEvent::FocusOut && !vb::IsNumeric(box->Text())) {
+    if (type == QEvent::FocusOut && box->Reading().fault == outside::Fault::NotANumber) {
       box->SetText(QStringLiteral("0"));
       QTimer::singleShot(0, this, [] { vb::MsgBox(kBadChars, vb::vbExclamation); });
     }

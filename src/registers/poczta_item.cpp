@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_edit_save.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -59,6 +61,9 @@ ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
 
   poleWaga = new PocztaLiczba(QStringLiteral("#,##0 g"), tab);
   poleWaga->setObjectName(QStringLiteral("poleWaga"));
+  // The window's one message for every number it refuses.
+  const QString bad = QStringLiteral("Błędne liczby!");
+  poleWaga->SetField(QStringLiteral("Waga (g)"), NumberBox::Kind::Amount, bad);
   label(QStringLiteral("Waga (g):"));
   grid->addWidget(poleWaga, row++, 1);
 
@@ -67,6 +72,7 @@ ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
   BlueCommand1 = new BlueCommand(QStringLiteral("Wylicz"), tab);
   BlueCommand1->setObjectName(QStringLiteral("BlueCommand1"));
   BlueCommand1->setFixedSize(70, 22);
+  poleCena->SetField(QStringLiteral("Opłata końcowa"), NumberBox::Kind::Amount, bad);
   label(QStringLiteral("Opłata końcowa:"));
   auto* fee = new QHBoxLayout;
   fee->addWidget(poleCena, 1);
@@ -75,6 +81,7 @@ ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
 
   polePob = new PocztaLiczba(QStringLiteral("#,##0.00"), tab);
   polePob->setObjectName(QStringLiteral("polePob"));
+  polePob->SetField(QStringLiteral("Kwota pobrania"), NumberBox::Kind::Amount, bad);
   label(QStringLiteral("Kwota pobrania:"));
   grid->addWidget(polePob, row++, 1);
 
@@ -179,10 +186,10 @@ void ListyItem::ButtonEditAdres_Click() {
 }
 
 void ListyItem::ButtonSave_Click() {
-  if (!poleWaga->IsNumber() || !poleCena->IsNumber() || !polePob->IsNumber()) {
-    vb::MsgBox(QStringLiteral("Błędne liczby!"), vb::vbExclamation);
-    return;
-  }
+  std::optional<double> liczby[3];
+  PocztaLiczba* const boxes[3] = {poleWaga, poleCena, polePob};
+  for (int i = 0; i < 3; ++i)
+    if (!(liczby[i] = boxes[i]->Take())) return;
   if (Recipient.Nazwa.isEmpty()) {
     vb::MsgBox(QStringLiteral("Błędna nazwa kontrahenta!"), vb::vbExclamation);
     return;
@@ -193,14 +200,16 @@ void ListyItem::ButtonSave_Click() {
   p.kind = qMax(0, Combo1->currentIndex());
   p.kind_text = Combo1->currentText();
   try {
-    p.waga = vb::CLng(poleWaga->Value());
+    p.waga = vb::CLng(*liczby[0]);
   } catch (const std::overflow_error&) {
     vb::MsgBox(QStringLiteral("Błędne liczby!"), vb::vbExclamation);
     return;
   }
   p.numer = poletxt[0]->text();
-  p.oplata = float(poleCena->Value());
-  p.pobranie = float(polePob->Value());
+  // Both columns are Singles: the layer keeps them as floats, and every
+  // amount the boxes let through is one a float holds.
+  p.oplata = float(*liczby[1]);
+  p.pobranie = float(*liczby[2]);
   p.jaki = qMax(0, Combo2->currentIndex());
   p.jaki_text = Combo2->currentText();
   p.confirm = Check1->isChecked();

@@ -12,6 +12,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -69,6 +70,9 @@ ListyKat::ListyKat(QWidget* parent) : QDialog(parent) {
   PASave->setObjectName(QStringLiteral("PASave"));
   PASave->setToolButtonStyle(Qt::ToolButtonTextOnly);
   dialogs::AddToolButton(PASave, QStringLiteral("edit"), QStringLiteral("Zapisz tą pozycję"), QIcon());
+  const QString bad = QStringLiteral("Błąd danych!");
+  poleOplata->SetField(QStringLiteral("Dolicz opłatę"), NumberBox::Kind::Amount, bad);
+  polePotw->SetField(QStringLiteral("Potwierdzenie"), NumberBox::Kind::Amount, bad);
   rodzaj->addRow(QStringLiteral("Nazwa:"), poletxt[0]);
   rodzaj->addRow(QStringLiteral("Symbol:"), poletxt[1]);
   rodzaj->addRow(QStringLiteral("Dolicz opłatę:"), poleOplata);
@@ -90,6 +94,10 @@ ListyKat::ListyKat(QWidget* parent) : QDialog(parent) {
   ITSave->setObjectName(QStringLiteral("ITSave"));
   ITSave->setToolButtonStyle(Qt::ToolButtonTextOnly);
   dialogs::AddToolButton(ITSave, QStringLiteral("edit"), QStringLiteral("Zapisz tą pozycję"), QIcon());
+  poleWaga->SetField(QStringLiteral("Waga do (g)"), NumberBox::Kind::Amount, bad);
+  poleEkono->SetField(QStringLiteral("Ekonomiczny"), NumberBox::Kind::Amount, bad);
+  polePrior->SetField(QStringLiteral("Priorytetowy"), NumberBox::Kind::Amount, bad);
+  poleSzczeg->SetField(QStringLiteral("Szczególny"), NumberBox::Kind::Amount, bad);
   waga->addRow(QStringLiteral("Waga do (g):"), poleWaga);
   waga->addRow(QStringLiteral("Ekonomiczny:"), poleEkono);
   waga->addRow(QStringLiteral("Priorytetowy:"), polePrior);
@@ -245,15 +253,12 @@ void ListyKat::PASave_Click() {
   QTreeWidgetItem* node = KatTree->SelectedItem();
   poczta::RodzajPrzesylki* r = node ? Parcel(KeyToId(KatNodes::Key(node))) : nullptr;
   if (!r) return;
-  if (!poleOplata->IsNumber()) {
-    vb::MsgBox(QStringLiteral("Błąd danych!"), vb::vbExclamation);
-    poleOplata->setFocus();
-    return;
-  }
+  // An empty confirmation fee is none; any other text the box must read.
+  if (!poleOplata->Take() || (!polePotw->IsEmpty() && !polePotw->Take())) return;
   r->nazwa = poletxt[0]->text();
   r->symbol = poletxt[1]->text();
   r->plus = poleOplata->Value();
-  r->potwierdzenie = polePotw->IsNumber() ? polePotw->Value() : 0;
+  r->potwierdzenie = polePotw->IsEmpty() ? 0 : polePotw->Value();
   node->setText(0, r->nazwa);
 }
 
@@ -261,10 +266,8 @@ void ListyKat::ITSave_Click() {
   QTreeWidgetItem* node = KatTree->SelectedItem();
   poczta::Pasmo* p = node ? Item(KeyToId(KatNodes::Key(node))) : nullptr;
   if (!p) return;
-  if (!poleWaga->IsNumber() || !poleEkono->IsNumber() || !polePrior->IsNumber() || !poleSzczeg->IsNumber()) {
-    vb::MsgBox(QStringLiteral("Błąd danych!"), vb::vbExclamation);
-    return;
-  }
+  for (PocztaLiczba* box : {poleWaga, poleEkono, polePrior, poleSzczeg})
+    if (!box->Take()) return;
   p->waga = poleWaga->Value();
   p->ekono = poleEkono->Value();
   p->prior = polePrior->Value();

@@ -6,7 +6,7 @@
 
 #include "platform/vb.h"
 
-PocztaLiczba::PocztaLiczba(const QString& format, QWidget* parent) : QLineEdit(parent), format_(format) {
+PocztaLiczba::PocztaLiczba(const QString& format, QWidget* parent) : NumberBox(parent), format_(format) {
   setAlignment(Qt::AlignRight);
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { raw_ = text; });
 }
@@ -18,9 +18,9 @@ void PocztaLiczba::SetText(const QString& text) {
 
 void PocztaLiczba::SetValue(double value) { SetText(vb::CStr(value)); }
 
-bool PocztaLiczba::IsNumber() const { return vb::IsNumeric(raw_); }
+bool PocztaLiczba::IsNumber() const { return Reading().Ok(); }
 
-double PocztaLiczba::Value() const { return vb::CDbl(raw_); }
+double PocztaLiczba::Value() const { return Reading().value; }
 
 void PocztaLiczba::focusInEvent(QFocusEvent* event) {
   setText(raw_);
@@ -33,13 +33,13 @@ void PocztaLiczba::focusOutEvent(QFocusEvent* event) {
 }
 
 void PocztaLiczba::Display() {
-  if (hasFocus() || !vb::IsNumeric(raw_)) {
+  if (hasFocus() || !IsNumber()) {
     setText(raw_);
     return;
   }
   const bool grams = format_.endsWith(QLatin1String(" g"));
   const QString pattern = grams ? format_.chopped(2) : format_;
-  setText(vb::Format(vb::CDbl(raw_), pattern) + (grams ? QStringLiteral(" g") : QString()));
+  setText(vb::Format(Value(), pattern) + (grams ? QStringLiteral(" g") : QString()));
 }
 
 QTabWidget* PocztaOkno(QDialog* dialog, const QString& name, const QString& caption) {

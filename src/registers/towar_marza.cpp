@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_uslugi.h"
 #include "shared/dialogs_common.h"
-#include "shared/typednumber.h"
 
 TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), editor_(editor) {
   setObjectName(QStringLiteral("TowarUslugi_marza"));
@@ -30,7 +30,10 @@ TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), edi
   auto* row = new QHBoxLayout(frame);
   auto* label = new QLabel(QStringLiteral("Podaj procent:"), frame);
   label->setFont(font());
-  poleTXT[0] = new QLineEdit(frame);
+  auto* procent = new NumberBox(frame);
+  procent->SetField(QStringLiteral("Narzut"), NumberBox::Kind::Signed,
+                    QStringLiteral("Nieprawidłowa wartość!"));
+  poleTXT[0] = procent;
   poleTXT[0]->setFont(font());
   poleTXT[0]->setAlignment(Qt::AlignRight);
   poleTXT[0]->installEventFilter(this);
@@ -47,8 +50,7 @@ TowarUslugi_marza::TowarUslugi_marza(TowarUslugi* editor) : QDialog(editor), edi
 }
 
 void TowarUslugi_marza::ButtonOK_Click() {
-  const std::optional<double> marza = typed::Take(poleTXT[0], QStringLiteral("Narzut"), typed::kSigned,
-                                                  QStringLiteral("Nieprawidłowa wartość!"));
+  const std::optional<double> marza = poleTXT[0]->Take();
   if (!marza) return;
   editor_->LetMarza(*marza);
   editor_->ObliczMarza(0, 0);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+#include "controls/numberbox.h"
+
 class BlueCommand;
 class QLineEdit;
 class TowarUslugi;
@@ -14,7 +16,7 @@ class TowarUslugi_marza : public QDialog {
  public:
   explicit TowarUslugi_marza(TowarUslugi* editor);
 
-  std::array<QLineEdit*, 1> poleTXT{};
+  std::array<NumberBox*, 1> poleTXT{};
   BlueCommand* ButtonOK = nullptr;
   BlueCommand* ButtonClose = nullptr;
 

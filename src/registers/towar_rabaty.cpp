@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "platform/askdestructive.h"
 #include "platform/clock.h"
@@ -23,7 +24,6 @@
 #include "shared/dialogs_common.h"
 #include "shared/listview.h"
 #include "shared/state.h"
-#include "shared/typednumber.h"
 
 TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TowarUslugi_rabaty"));
@@ -35,9 +35,12 @@ TowarUslugi_rabaty::TowarUslugi_rabaty(QWidget* parent) : QDialog(parent) {
   SSTab1 = new QTabWidget(this);
   auto* page = new QWidget(SSTab1);
   auto* form = new QVBoxLayout(page);
-  for (auto& box : poletxt) {
-    box = new QLineEdit(page);
-    box->installEventFilter(this);
+  procent_ = new NumberBox(page);
+  procent_->SetField(QStringLiteral("Rabat"), NumberBox::Kind::Signed,
+                     QStringLiteral("Źle podana stawka procentowa!"));
+  for (int i = 0; i < 3; ++i) {
+    poletxt[size_t(i)] = i == 2 ? procent_ : new QLineEdit(page);
+    poletxt[size_t(i)]->installEventFilter(this);
   }
   poletxt[0]->setReadOnly(true);
   poletxt[1]->setText(QStringLiteral("Rabat"));
@@ -124,8 +127,7 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
     ButtonSelect->setFocus();
     return;
   }
-  const std::optional<double> typedProcent = typed::Take(poletxt[2], QStringLiteral("Rabat"), typed::kSigned,
-                                                         QStringLiteral("Źle podana stawka procentowa!"));
+  const std::optional<double> typedProcent = procent_->Take();
   if (!typedProcent) return;
   const double procent = *typedProcent;
   towar::RabatZapis z;

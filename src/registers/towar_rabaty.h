@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "controls/numberbox.h"
 #include "shared/recordmark.h"
 
 class BlueCommand;
@@ -52,5 +53,6 @@ class TowarUslugi_rabaty : public QDialog {
   void WypelnijOsoby();
   QString towarId_;
   QString rabatId_;
-  recordmark::Mark odczyt_;  // taken before the edited discount was read
+  recordmark::Mark odczyt_;       // taken before the edited discount was read
+  NumberBox* procent_ = nullptr;  // poletxt(2)
 };

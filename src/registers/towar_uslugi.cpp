@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/magazyn_open.h"
@@ -72,13 +73,20 @@ void TowarUslugi::BuildUi() {
   // Tab 0 "Ogólne".
   auto* ogolne = new QWidget(SSTab1);
   auto* grid = new QGridLayout(ogolne);
+  stan_ = new NumberBox(ogolne);
+  stan_->SetField(QStringLiteral("Stan"), NumberBox::Kind::Signed,
+                  QStringLiteral("Błędnie podany stan magazynowy!"));
   for (int i : {0, 1, 2, 4}) {
-    poleTxt[size_t(i)] = new QLineEdit(ogolne);
+    poleTxt[size_t(i)] = i == 4 ? stan_ : new QLineEdit(ogolne);
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->installEventFilter(this);
   }
+  static const char* const kCeny[6] = {"Cena zakupu netto",     "Cena zakupu brutto",
+                                       "Cena sprzedaży netto",  "Cena sprzedaży brutto",
+                                       "Cena eksportowa netto", "Cena eksportowa brutto"};
   for (int i = 0; i < 6; ++i) {
     poleWaluta[size_t(i)] = new PriceEdit(ogolne);
+    poleWaluta[size_t(i)]->SetField(QString::fromUtf8(kCeny[i]), NumberBox::Kind::Signed);
     poleWaluta[size_t(i)]->setObjectName(QStringLiteral("poleWaluta%1").arg(i));
     poleWaluta[size_t(i)]->setAlignment(Qt::AlignRight);
     poleWaluta[size_t(i)]->installEventFilter(this);
@@ -352,13 +360,23 @@ void TowarUslugi::EksportWgKursu(double kurs) {
 }
 
 void TowarUslugi::poleWaluta_KeyUp(int index) {
-  if (TowarLiczba(poleWaluta[size_t(index)]->Text())) Oblicz(index);
+  // A number no price holds works out nothing: the other prices keep what
+  // they have, and leaving the box refuses it.
+  if (poleWaluta[size_t(index)]->Reading().Ok()) Oblicz(index);
 }
 
 void TowarUslugi::poleWaluta_LostFocus(int index) {
-  if (TowarLiczba(poleWaluta[size_t(index)]->Text())) return;
+  PriceEdit* box = poleWaluta[size_t(index)];
+  const outside::Reading reading = box->Reading();
+  if (reading.Ok()) return;
+  if (reading.fault != outside::Fault::NotANumber) {
+    // Refused in its box, as typed: turning it to 0 would store a price of
+    // 0 without a word.
+    box->Take();
+    return;
+  }
   vb::MsgBox(QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!"), vb::vbExclamation);
-  poleWaluta[size_t(index)]->SetText(QStringLiteral("0"));
+  box->SetText(QStringLiteral("0"));
 }
 
 void TowarUslugi::poleVat_Change() { Oblicz(0); }
@@ -418,11 +436,11 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   z.indeks = poleTxt[1]->text();
   z.jm = poleMiara->currentText();
   z.sww = poleTxt[2]->text();
-  z.brutto = TowarWartosc(poleWaluta[1]->Text());
-  z.bruttoExport = TowarWartosc(poleWaluta[5]->Text());
+  z.brutto = poleWaluta[1]->Reading().value;
+  z.bruttoExport = poleWaluta[5]->Reading().value;
   z.vat = poleVat->currentText();
   z.opis = poleTxt3->toPlainText();
-  z.stan = good ? TowarWartosc(poleTxt[4]->text()) : 0;
+  z.stan = good ? stan_->Reading().value : 0;
   z.marza = good ? ceny_.Marza() : 0;
   z.stanWczytany = stanWczytany_;
   z.wczytany = wczytany_;
@@ -554,7 +572,11 @@ bool TowarUslugi::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 6; ++i) {
     if (watched != poleWaluta[size_t(i)]) continue;
     if (event->type() == QEvent::KeyRelease) {
-      poleWaluta_KeyUp(i);
+      // The release of the Tab that brought the focus here typed nothing:
+      // working the prices out of this box would write over the box just
+      // left before its number is checked.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Tab && key != Qt::Key_Backtab) poleWaluta_KeyUp(i);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, poleWaluta[size_t(i)], &QLineEdit::selectAll);
     } else if (event->type() == QEvent::FocusOut) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "registers/towar_ceny.h"
 #include "registers/towar_data.h"
@@ -117,8 +118,9 @@ class TowarUslugi : public QDialog, public CurrencyTarget {
 
   TowarCeny ceny_;
   bool loadFailed_ = false;
-  bool stored_ = false;                 // a stored good when the window was filled
-  std::optional<double> stanWczytany_;  // its stock as read, for the save's difference
+  bool stored_ = false;                   // a stored good when the window was filled
+  std::optional<double> stanWczytany_;    // its stock as read, for the save's difference
+  NumberBox* stan_ = nullptr;             // poleTxt(4)
   std::optional<towar::Towar> wczytany_;  // the record as read (or as last saved here)
   ImageList* images_ = nullptr;
 };

@@ -16,9 +16,12 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <vector>
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "database/login.h"
 #include "invoices/wizard_controls.h"
 #include "mainwindow/pagehooks.h"
@@ -77,6 +80,27 @@ QLineEdit* Entry(QWidget* page, const QString& name, int x, int y, int width, in
   entry->setGeometry(x, y, width, 21);
   entry->setMaxLength(maxLength);
   return entry;
+}
+
+// A box of a document counter, captioned `caption` ("Numer ostatniej
+// faktury:").
+NumberBox* CounterEntry(QWidget* page, const QString& name, const QString& caption, int x, int y, int width,
+                        int maxLength = kColumnWidth) {
+  auto* entry = new NumberBox(page);
+  QString field = caption;
+  if (field.endsWith(QLatin1Char(':'))) field.chop(1);
+  entry->SetField(field, NumberBox::Kind::Counter);
+  entry->setObjectName(name);
+  entry->setGeometry(x, y, width, 21);
+  entry->setMaxLength(maxLength);
+  return entry;
+}
+
+// A counter as it is stored: the whole number read, or the empty text of an
+// empty box.
+QString CounterText(const NumberBox* box) {
+  const outside::Reading reading = box->Reading();
+  return reading.Ok() ? QString::number(qint64(reading.value)) : box->text();
 }
 
 QCheckBox* Check(QWidget* page, const QString& name, const QString& caption, int x, int y, int width) {
@@ -383,11 +407,14 @@ QWidget* Opcje::BuildFaktury() {
   SSTab2->addTab(pola, QStringLiteral("Dodatkowe pola"));
 
   Caption(numery, QStringLiteral("Numer ostatniej faktury:"), 8, 8, 250);
-  FakturyNumerNow = Entry(numery, QStringLiteral("FakturyNumerNow"), 270, 8, 150);
+  FakturyNumerNow = CounterEntry(numery, QStringLiteral("FakturyNumerNow"),
+                                 QStringLiteral("Numer ostatniej faktury"), 270, 8, 150);
   Caption(numery, QStringLiteral("Numer ostatniej korekty faktury:"), 8, 32, 250);
-  KorektyNumerNow = Entry(numery, QStringLiteral("KorektyNumerNow"), 270, 32, 150);
+  KorektyNumerNow = CounterEntry(numery, QStringLiteral("KorektyNumerNow"),
+                                 QStringLiteral("Numer ostatniej korekty faktury"), 270, 32, 150);
   Caption(numery, QStringLiteral("Numer ostatniej faktury proforma:"), 8, 56, 250);
-  ProformaNumerNow = Entry(numery, QStringLiteral("ProformaNumerNow"), 270, 56, 150);
+  ProformaNumerNow = CounterEntry(numery, QStringLiteral("ProformaNumerNow"),
+                                  QStringLiteral("Numer ostatniej faktury proforma"), 270, 56, 150);
   FakturyNumerZerowanie =
       Check(numery, QStringLiteral("FakturyNumerZerowanie"),
             QStringLiteral("Zerowanie numeru faktury/korekty po wyznaczonym okresie czasu"), 8, 86, 412);
@@ -482,8 +509,8 @@ QWidget* Opcje::BuildMagazyn() {
       "Ostatni dok. KR (korekta):"};
   for (int kind = 0; kind < 5; ++kind) {
     Caption(numer, QString::fromUtf8(captions[kind]), 8, 20 + 24 * kind, 258);
-    MagazynNr[size_t(kind)] =
-        Entry(numer, QStringLiteral("MagazynNr%1").arg(kind), 270, 20 + 24 * kind, 150, 50);
+    MagazynNr[size_t(kind)] = CounterEntry(numer, QStringLiteral("MagazynNr%1").arg(kind),
+                                           QString::fromUtf8(captions[kind]), 270, 20 + 24 * kind, 150, 50);
   }
   auto* options = new QGroupBox(QStringLiteral("Opcje"), page);
   options->setGeometry(0, 160, 437, 200);
@@ -519,7 +546,8 @@ QWidget* Opcje::BuildZlecenia() {
       "Numer ostatniego zlecenia:", "Numer ostatniego zestawienia:", "Numer ostatniego zamówienia:"};
   for (int i = 0; i < 3; ++i) {
     Caption(page, QString::fromUtf8(captions[i]), 0, 24 * i, 258);
-    ZleceniaNumer[size_t(i)] = Entry(page, QStringLiteral("ZleceniaNumer%1").arg(i), 270, 24 * i, 150);
+    ZleceniaNumer[size_t(i)] = CounterEntry(page, QStringLiteral("ZleceniaNumer%1").arg(i),
+                                            QString::fromUtf8(captions[i]), 270, 24 * i, 150);
   }
   ZleceniaZerowanie = Check(page, QStringLiteral("ZleceniaZerowanie"),
                             QStringLiteral("Zerowanie numeru po wyznaczonym okresie czasu"), 0, 80, 420);
@@ -776,26 +804,26 @@ opcje::OpcjeData Opcje::Entries() const {
   d.rejestrBezwplat = fRaport_BezWplat->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.fakAddTexts = FakAddTexts;
 
-  d.proformaNumer = ProformaNumerNow->text();
+  d.proformaNumer = CounterText(ProformaNumerNow);
   d.fakturyAdd = blocktext::FromBox(poleTxt8->toPlainText());
   d.fakturyOpentab = QString::number(fWyborTab->currentIndex());
   d.fakturyAutochanges = fAutoChanges->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.walutaCalc = chWalutaCalc->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.magazynCeny = QString::number(MagazynWgCen->currentIndex());
-  d.zleceniaNumer = ZleceniaNumer[0]->text();
-  d.zestawieniaNumer = ZleceniaNumer[1]->text();
-  d.zamowieniaNumer = ZleceniaNumer[2]->text();
+  d.zleceniaNumer = CounterText(ZleceniaNumer[0]);
+  d.zestawieniaNumer = CounterText(ZleceniaNumer[1]);
+  d.zamowieniaNumer = CounterText(ZleceniaNumer[2]);
   d.zleceniaZerowanie = ZleceniaZerowanie->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   d.zleceniaZerowanieOkres = QString::number(ZleceniaZerowanieList->currentIndex());
   d.zleceniaFormat = ZleceniaForma->currentText();
 
-  d.fakturyNumer = FakturyNumerNow->text();
-  d.korektaNumer = KorektyNumerNow->text();
+  d.fakturyNumer = CounterText(FakturyNumerNow);
+  d.korektaNumer = CounterText(KorektyNumerNow);
   d.fakturyZerowanie = FakturyNumerZerowanie->isChecked();
   d.fakturyZerowanieOkres = QString::number(FakturyNumerZerowanieTermin->currentIndex());
 
   for (int kind = 0; kind < 5; ++kind) {
-    if (d.magazynNr[size_t(kind)]) d.magazynNr[size_t(kind)] = MagazynNr[size_t(kind)]->text();
+    if (d.magazynNr[size_t(kind)]) d.magazynNr[size_t(kind)] = CounterText(MagazynNr[size_t(kind)]);
   }
   d.magazynZerowanie = MagazynZerowanie->isChecked();
   d.magazynZerowanieOkres = QString::number(MagazynZerowanieOkres->currentIndex());
@@ -811,7 +839,35 @@ opcje::OpcjeData Opcje::Entries() const {
   return d;
 }
 
+bool Opcje::TakeCounters() {
+  std::vector<NumberBox*> boxes{FakturyNumerNow, KorektyNumerNow, ProformaNumerNow};
+  boxes.insert(boxes.end(), ZleceniaNumer.begin(), ZleceniaNumer.end());
+  boxes.insert(boxes.end(), MagazynNr.begin(), MagazynNr.end());
+  for (NumberBox* box : boxes) {
+    // An empty box keeps what an empty one has always stored.
+    if (box->IsEmpty() || box->Reading().Ok()) continue;
+    // The box's page and tab first, so that the focus can go back to it.
+    for (int page = 0; page < int(Dane.size()); ++page) {
+      if (!Dane[size_t(page)]->isAncestorOf(box)) continue;
+      for (QTreeWidgetItemIterator it(treeKat); *it; ++it)
+        if (PageIndex((*it)->data(0, Qt::UserRole).toString()) == page) {
+          treeKat->setCurrentItem(*it);
+          treeKat_NodeClick(*it);
+          break;
+        }
+    }
+    for (QWidget* w = box; w && w != this; w = w->parentWidget())
+      if (auto* tabs =
+              qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+        if (const int tab = tabs->indexOf(w); tab >= 0) tabs->setCurrentIndex(tab);
+    box->Take();
+    return false;
+  }
+  return true;
+}
+
 void Opcje::ButtonSave_Click() {
+  if (!TakeCounters()) return;
   const opcje::OpcjeData d = Entries();
   const QString invalid =
       opcje::ValidateOpcje(d, PasswordOnOff->isChecked(), Password01->text(), Password02->text());

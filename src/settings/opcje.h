@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+#include "controls/numberbox.h"
 #include "settings/blocktext.h"
 #include "settings/opcje_data.h"
 
@@ -73,9 +74,9 @@ class Opcje : public QDialog {
 
   // --- "Faktury VAT" ---
   QTabWidget* SSTab2 = nullptr;
-  QLineEdit* FakturyNumerNow = nullptr;
-  QLineEdit* KorektyNumerNow = nullptr;
-  QLineEdit* ProformaNumerNow = nullptr;
+  NumberBox* FakturyNumerNow = nullptr;
+  NumberBox* KorektyNumerNow = nullptr;
+  NumberBox* ProformaNumerNow = nullptr;
   QCheckBox* FakturyNumerZerowanie = nullptr;
   QComboBox* FakturyNumerZerowanieTermin = nullptr;
   QLabel* opis19 = nullptr;
@@ -94,7 +95,7 @@ class Opcje : public QDialog {
   std::array<QString, 3> FakAddTexts;
 
   // --- "Magazyn" ---
-  std::array<QLineEdit*, 5> MagazynNr{};
+  std::array<NumberBox*, 5> MagazynNr{};
   QCheckBox* MagazynZerowanie = nullptr;
   QComboBox* MagazynZerowanieOkres = nullptr;
   QLabel* opis35 = nullptr;
@@ -103,7 +104,7 @@ class Opcje : public QDialog {
   QComboBox* MagazynWgCen = nullptr;
 
   // --- "Zlecenia / zestawienia" ---
-  std::array<QLineEdit*, 3> ZleceniaNumer{};
+  std::array<NumberBox*, 3> ZleceniaNumer{};
   QCheckBox* ZleceniaZerowanie = nullptr;
   QComboBox* ZleceniaZerowanieList = nullptr;
   QLabel* opis50 = nullptr;
@@ -169,6 +170,9 @@ class Opcje : public QDialog {
 
   // Handlers under their names.
   void treeKat_NodeClick(QTreeWidgetItem* node);
+  // Every counter box read as a counter; the first one refused is shown on
+  // its page with its message, and false.
+  bool TakeCounters();
   void ButtonSave_Click();
   void ButtonClose_Click();
   void ButtonKontoZmien_Click();

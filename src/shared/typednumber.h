@@ -3,18 +3,14 @@
 // boxes: the Polish form the boxes have always read (vb::CDbl), passed
 // through the reader of outside numbers with the bound of the column the
 // box fills, so that a typed number is held to what an imported one is.
-// A number the reading refuses is refused in its box: its message is
-// shown, the box takes the focus back and the caller stores nothing.
+// The number box (controls/numberbox.h) reads its text through it and
+// refuses in the box what it refuses.
 //
 // A total, value or balance worked out from typed numbers passes Total
 // before it is stored: finite and within the bound of an amount.
 #include <QString>
-#include <optional>
 
 #include "platform/outsidenumber.h"
-
-class QLineEdit;
-class QWidget;
 
 namespace typed {
 
@@ -34,15 +30,6 @@ outside::Reading Read(const QString& text, const outside::Bound& bound);
 // "Pole „<name>” nie jest liczbą od 0 do 922 337 203 685 477." for a
 // refused reading.
 QString Message(const QString& name, const outside::Reading& reading, const outside::Bound& bound);
-
-// Reads the box. A refused number shows `own` when the window has its own
-// message for a bad value, else Message; the box takes the focus back with
-// its text selected, and nothing is returned.
-std::optional<double> Take(QLineEdit* box, const QString& name, const outside::Bound& bound,
-                           const QString& own = QString());
-// The same for a box of another kind, whose text the caller hands over.
-std::optional<double> Take(QWidget* box, const QString& text, const QString& name,
-                           const outside::Bound& bound, const QString& own = QString());
 
 // A value worked out from typed numbers: whether it is a finite amount
 // within kSigned.

@@ -2,19 +2,27 @@
 // checks, balances through the save, a failed save leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
+#include <optional>
 
+#include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
+#include "documents/kasa_raport.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
+#include "support/numberboxes.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -264,6 +272,59 @@ TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
   Kasa_Doc doc(nullptr);
   doc.PrepareNew(report, kasa::KP, QString(), 0);
   EXPECT_EQ(doc.poleTxt[1]->text(), "11");
+}
+
+// Every amount box of a new cash receipt given the table of typed numbers
+// (support/numberboxes.h): an amount no balance holds is refused with the
+// window's "Proszę wypełnić pola z kwotami!", nothing stored; 12,50 is
+// the entry's. The first amount is 10 while another box is tried.
+TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
+  numberboxes::Window window;
+  window.open = [this] {
+    auto doc = std::make_unique<Kasa_Doc>(nullptr);
+    doc->PrepareNew(report, kasa::KP, QStringLiteral("Tytuł"), 10);
+    doc->KontrahentInfo().Nazwa = QStringLiteral("Firma");
+    doc->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(doc));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_Doc&>(w).ButtonPobierz); };
+  window.snapshot = [this](QWidget&) { return Db().Scalar("SELECT COUNT(*) FROM kasa_item").toString(); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const auto& doc = static_cast<Kasa_Doc&>(w);
+    for (int i = 0; i < 5; ++i)
+      if (&box == doc.TabCur[size_t(i)])
+        return Db()
+            .Scalar(QStringLiteral("SELECT item_%1_val FROM kasa_item WHERE id = ?").arg(i), {doc.Id()})
+            .toDouble();
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 5);
+}
+
+// The opening balance of a new cash report given the table of typed
+// numbers (support/numberboxes.h): "Proszę wypełnić pola!" for a balance no
+// report holds, nothing stored; 12,50 is the report's.
+TEST_F(KasaDoc, TheOpeningBalanceRefusesWhatNoBalanceHolds) {
+  numberboxes::Window window;
+  window.open = [this] {
+    auto raport = std::make_unique<Kasa_raport>();
+    raport->PrepareNew(desk);
+    raport->poleTxt[0]->setText(QStringLiteral("R2"));
+    raport->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(raport));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_raport&>(w).ButtonPobierz); };
+  window.snapshot = [this](QWidget&) { return Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toString(); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
+    const qint64 id = static_cast<Kasa_raport&>(w).Id();
+    if (id <= 0) return std::nullopt;
+    return Db().Scalar("SELECT stan_start FROM kasa_raport WHERE id = ?", {id}).toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

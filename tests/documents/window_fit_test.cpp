@@ -30,6 +30,7 @@
 
 #include "controls/about.h"
 #include "controls/inputbox.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "controls/selectprzedzial.h"
 #include "controls/szukaj.h"
@@ -46,6 +47,8 @@
 #include "documents/zlecenie.h"
 #include "internet/internetlinks.h"
 #include "internet/kanalyrss.h"
+#include "internet/mobile_opcje.h"
+#include "internet/mobile_status.h"
 #include "internet/siteshow.h"
 #include "internet/update.h"
 #include "invoices/faktury_browse.h"
@@ -64,8 +67,6 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/korekty_new_wizard.h"
-#include "internet/mobile_opcje.h"
-#include "internet/mobile_status.h"
 #include "invoices/kursy.h"
 #include "invoices/print/selectprintdocument.h"
 #include "invoices/towarpole.h"
@@ -87,11 +88,11 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/korespondencja.h"
+#include "registers/listaraport.h"
 #include "registers/mobile_towar.h"
 #include "registers/mobile_towary.h"
 #include "registers/mobile_zamowienia.h"
-#include "registers/korespondencja.h"
-#include "registers/listaraport.h"
 #include "registers/poczta_item.h"
 #include "registers/poczta_kat.h"
 #include "registers/poczta_listy.h"
@@ -564,8 +565,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
       {"Faktury_szablony", plain([] { return std::make_unique<Faktury_szablony>(); })},
       {"Faktury_termin", plain([wizard] { return std::make_unique<Faktury_termin>(*wizard); })},
-      {"Faktury_waluta",
-       plain([kasaDoc] {
+      {"Faktury_waluta", plain([kasaDoc] {
          auto w = std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString());
          // A rate a user leaves the box with (an empty one keeps the focus).
          w->poletxt[0]->setText(QStringLiteral("1"));
@@ -574,15 +574,13 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Korekty_new_wizard", plain([] { return std::make_unique<Korekty_new_wizard>(0); })},
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
       {"OpcjeMobile (login)", plain([] { return std::make_unique<OpcjeMobile>(); })},
-      {"OpcjeMobile (settings)",
-       plain([] {
+      {"OpcjeMobile (settings)", plain([] {
          auto w = std::make_unique<OpcjeMobile>();
          w->zvMobileDane0->hide();
          w->zvMobileDane1->show();
          return w;
        })},
-      {"Zamowienia_Internet",
-       plain([] {
+      {"Zamowienia_Internet", plain([] {
          // Shown without its first fetch.
          auto w = std::make_unique<Zamowienia_Internet>();
          w->onStart.stop();
@@ -647,8 +645,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Szukaj", plain([] { return std::make_unique<Szukaj>(); })},
       {"TextMaxEdit", plain([] { return std::make_unique<TextMaxEdit>(); })},
       {"Update", plain([] { return std::make_unique<Update>(); })},
-      {"Update (result)",
-       plain([] {
+      {"Update (result)", plain([] {
          auto wizard = std::make_unique<Update>();
          wizard->ShowVersionReply(QStringLiteral("1||005004001||Szybsze listy.||/pobierz/"));
          return wizard;
@@ -691,6 +688,17 @@ TEST_F(WindowFit, TabWalksEveryWindowInReadingOrder) {
       }
       tabs->setCurrentIndex(shown);
     }
+    return faults;
+  });
+}
+
+// Every number box of every window names the field it fills: its refusal
+// says which box holds the number it cannot take.
+TEST_F(WindowFit, EveryNumberBoxNamesItsField) {
+  EveryWindow([](QWidget* window) {
+    QStringList faults;
+    for (const NumberBox* box : window->findChildren<NumberBox*>())
+      if (box->FieldName().isEmpty()) faults << box->objectName() + QStringLiteral(" names no field");
     return faults;
   });
 }

@@ -47,6 +47,7 @@
 #include "shown_windows.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/today.h"
@@ -1175,6 +1176,68 @@ TEST_F(FakturyNewWizard, TheFiledBuyerKeepsEverythingTheBuyerDialogTook) {
   EXPECT_EQ(NzStr(CurrentDatabase->Scalar(
                 QStringLiteral("SELECT nazwisko FROM kontrahenci_kontakt WHERE id_kontrahent = ?"), {k})),
             QStringLiteral("Anna Nowak"));
+}
+
+// Step 3's amount paid, given the table of typed numbers
+// (support/numberboxes.h): a number no payment holds is refused at "Dalej"
+// in step 3, in its box, before step 4 says the invoice was made; 12,50 is
+// the invoice's payment.
+TEST_F(FakturyNewWizard, TheAmountPaidIsRefusedInStepThree) {
+  numberboxes::Window window;
+  window.open = [this] {
+    std::unique_ptr<Faktury_new_wizard> w = Sale();
+    w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+    w->KontrahentRefresh();
+    Line(*w, {"A", "", "szt.", "", "1", "100,00", "23", "123,00", "0"}, "", "123");
+    w->MakeSum();
+    w->CalculateValues();
+    w->Kalendarz->setValue(numbering::Today());
+    w->poleData[1]->setDate(numbering::Today().addDays(14));
+    w->show();
+    vb::MsgBoxCapture boxes;
+    for (int step = 1; step < 3; ++step) userinput::Click(w->ButtonNext);
+    EXPECT_EQ(w->Krok(), 3) << boxes.LastPrompt().toStdString();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& shown) {
+    auto& w = static_cast<Faktury_new_wizard&>(shown);
+    userinput::Click(w.ButtonNext);
+    if (w.Krok() != 4) return;
+    // Nothing printed, filed or added: the invoice alone.
+    for (QCheckBox* c : {w.Check1, w.Check2, w.Check8}) c->setChecked(false);
+    userinput::Click(w.ButtonNext);
+  };
+  window.snapshot = [this](QWidget& shown) {
+    return QString::number(static_cast<Faktury_new_wizard&>(shown).Krok()) + QLatin1Char(' ') +
+           QString::number(Count(QStringLiteral("faktury")));
+  };
+  window.open_after = [](QWidget& shown) {
+    return shown.isVisible() && static_cast<Faktury_new_wizard&>(shown).Krok() == 3;
+  };
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
+    if (field != Utf8("Zapłacono")) return std::nullopt;
+    return CurrentDatabase->Scalar(QStringLiteral("SELECT wplaty FROM faktury ORDER BY id DESC LIMIT 1"))
+        .toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+
+  // Never a success line above the refusal: 922337203685478 stays in step 3
+  // with the box's message, and no unexpected error for 1e308.
+  for (const char* paid : {"922337203685478", "1e308"}) {
+    SCOPED_TRACE(paid);
+    auto shown = window.open();
+    auto& w = static_cast<Faktury_new_wizard&>(*shown);
+    userinput::Click(w.poleWaluta);
+    userinput::Retype(QString::fromLatin1(paid));
+    vb::MsgBoxCapture boxes;
+    userinput::Click(w.ButtonNext);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Pole „Zapłacono” nie jest liczbą od")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(w.Krok(), 3);
+    EXPECT_FALSE(w.Opis[6]->isVisible());
+  }
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <list>
 #include <memory>
+#include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/currency_target.h"
 #include "invoices/faktury_waluta.h"
 #include "invoices/kursy_data.h"
@@ -17,7 +20,9 @@
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -258,6 +263,33 @@ TEST_F(WalutaDialogTest, Screenshot) {
   dialog->show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialog->grab().save(testsupport::ArtifactsDir() + QStringLiteral("/faktury_waluta.png")));
+}
+
+// The rate box given the table of typed numbers (support/numberboxes.h)
+// with a foreign currency chosen: a rate is above 0 and within the amounts'
+// bound, so 1e-320 is refused too; 12,50 is the form's rate.
+TEST_F(WalutaDialogTest, TheRateBoxRefusesWhatNoRateHolds) {
+  std::list<TestForm> forms;
+  numberboxes::Window window;
+  window.open = [&forms] {
+    TestForm& form = forms.emplace_back(false);
+    auto dialog = Open(form);
+    dialog->poleCombo->setCurrentIndex(2);  // EUR (euro)
+    dialog->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(dialog));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_waluta&>(w).ButtonOk); };
+  window.snapshot = [&forms](QWidget&) {
+    return QString::number(forms.back().wartosc) + QLatin1Char(' ') +
+           QString::number(forms.back().recalculated);
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [&forms](QWidget&, NumberBox& box) -> std::optional<double> {
+    if (box.FieldName() != QStringLiteral("Kurs") || forms.back().recalculated == 0) return std::nullopt;
+    return forms.back().wartosc;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 // delete, the KP from a payment, the editor's cancel).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <memory>
+#include <optional>
 
 #include "../database/newcompany.h"
+#include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "documents/kasa_data.h"
@@ -28,7 +33,9 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -561,6 +568,33 @@ TEST_F(FakturyWplatyWindow, RowsShowTheMainWindowPictures) {
   EXPECT_EQ(w->List->SmallIcons(), &images);
   w.reset();
   SharedListIcons() = ListIconLists{};
+}
+
+// The amount of a new payment given the table of typed numbers
+// (support/numberboxes.h): "Niewłaściwa kwota!" for an amount no payment
+// holds, nothing stored; 12,50 is the payment's.
+TEST_F(FakturyWplatyWindow, TheAmountRefusesWhatNoPaymentHolds) {
+  Faktury_edit& e = Open(faktura_);
+  auto list = Window(e);
+  numberboxes::Window window;
+  window.open = [&] {
+    auto item = std::make_unique<Faktury_wplaty_item>(*list);
+    item->PrepareNew(30);
+    item->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(item));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_wplaty_item&>(w).ButtonSave); };
+  window.snapshot = [this](QWidget&) {
+    return Db().Scalar("SELECT COUNT(*) FROM faktury_wplaty").toString();
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
+    const qint64 id = static_cast<Faktury_wplaty_item&>(w).Id();
+    if (id <= 0) return std::nullopt;
+    return Db().Scalar("SELECT kwota FROM faktury_wplaty WHERE id = ?", {id}).toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

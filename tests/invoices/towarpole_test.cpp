@@ -12,9 +12,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <list>
+#include <memory>
 #include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "database/companydb.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
@@ -28,6 +31,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -292,8 +296,9 @@ TEST_F(LineDialogTest, LeavingANumberBoxChecksIt) {
     const char* after;
     bool warned;
   } cases[] = {
-      {4, "150", "100", false},
-      {4, "-5", "0", false},
+      // A discount outside 0-100 stays as typed: "Zapisz" refuses it.
+      {4, "150", "150", false},
+      {4, "-5", "-5", false},
       {4, "12,5", "12,5", false},
       {4, "abc", "0", true},
       {2, "abc", "0", true},
@@ -798,3 +803,71 @@ TEST_F(LineDialogTest, TabFollowsTheFieldsAsTheyRead) {
 }
 
 }  // namespace
+
+// Every number box of the dialog (quantity, net and gross price, discount)
+// given the table of typed numbers (support/numberboxes.h) in the shown
+// dialog: a number no line holds is refused with its message, the line stays
+// as it was and the dialog open; 12,50 is the line's. The discount is a
+// percentage: 150 or -5 is refused naming it, never turned to 100 or 0
+// without a word.
+TEST_F(LineDialogTest, EveryNumberBoxRefusesWhatNoLineHolds) {
+  std::list<clsTowarPole> lines;
+  numberboxes::Window window;
+  window.open = [&] {
+    lines.push_back(EditorLine());
+    std::unique_ptr<Faktury_pole> dlg = lines.back().PrepareDialog();
+    dlg->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(dlg));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_pole&>(w).ButtonSave); };
+  window.snapshot = [](QWidget& w) {
+    const clsTowarPole& l = *static_cast<Faktury_pole&>(w).MyClass;
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(l.Changed)
+        .arg(l.Ilosc)
+        .arg(l.Netto)
+        .arg(l.Brutto)
+        .arg(l.Upust);
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
+    const clsTowarPole& l = *static_cast<Faktury_pole&>(w).MyClass;
+    if (!l.Changed) return std::nullopt;
+    if (field == QStringLiteral("Ilość")) return l.Ilosc;
+    if (field == QStringLiteral("Cena netto")) return l.Netto;
+    if (field == QStringLiteral("Cena brutto")) return l.Brutto;
+    if (field == QStringLiteral("Upust (%)")) return l.Upust;
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 4);
+
+  // The discount outside 0-100: refused naming it, kept as typed.
+  for (const char* upust : {"150", "-5"}) {
+    SCOPED_TRACE(upust);
+    auto w = window.open();
+    auto& d = static_cast<Faktury_pole&>(*w);
+    userinput::Click(d.poletxt[4]);
+    userinput::Retype(QString::fromLatin1(upust));
+    userinput::Click(d.poletxt[0]);
+    EXPECT_EQ(d.poletxt[4]->text(), QString::fromLatin1(upust));
+    vb::MsgBoxCapture boxes;
+    userinput::Click(d.ButtonSave);
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Pole „Upust (%)” nie jest liczbą od 0 do 100."));
+    EXPECT_TRUE(d.poletxt[4]->hasFocus());
+    EXPECT_FALSE(d.MyClass->Changed);
+  }
+  // The quantity keeps the dialog's own message.
+  auto w = window.open();
+  auto& d = static_cast<Faktury_pole&>(*w);
+  userinput::Click(d.poletxt[2]);
+  userinput::Retype(QStringLiteral("1e20"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(d.ButtonSave);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Błędna ilość!"));
+  // A gross price of 1e308 beside it shows no "Inf".
+  userinput::Click(d.poleWaluta[1]);
+  userinput::Retype(QStringLiteral("1e308"));
+  EXPECT_FALSE(d.poleWaluta[0]->Text().contains(QStringLiteral("Inf")));
+}

@@ -16,11 +16,14 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QTreeWidgetItem>
+#include <memory>
+#include <optional>
 
 #include "../mainwindow/panel_fixture.h"
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "invoices/faktury_page.h"
@@ -49,6 +52,7 @@
 #include "shared/listview.h"
 #include "shared/modal.h"
 #include "shared/text.h"
+#include "support/numberboxes.h"
 #include "support/userinput.h"
 
 namespace {
@@ -677,6 +681,83 @@ TEST_F(PocztaTest, TheRateEditorKeepsKindsAndBandsInMemoryUntilSaved) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM post_kat")), 2);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM post")), 14);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM post WHERE waga = 5000 AND ekono = 2.35")), 1);
+}
+
+// The rate editor's boxes given the table of typed numbers
+// (support/numberboxes.h): a kind's fees saved with "Zapisz tą pozycję" of
+// the kind, a band's weight and prices with the band's, then "Zapisz";
+// "Błąd danych!" for a number no rate holds, nothing stored.
+TEST_F(PocztaTest, TheRateEditorsBoxesRefuseWhatNoRateHolds) {
+  Open();
+  // The first kind and its lightest band; a save writes them under new ids.
+  const auto kind = [] {
+    return CurrentDatabase->Scalar(QStringLiteral("SELECT MIN(id) FROM post_kat")).toLongLong();
+  };
+  const auto band = [&] {
+    return CurrentDatabase
+        ->Scalar(QStringLiteral("SELECT id FROM post WHERE idcat = ? ORDER BY waga, id LIMIT 1"), {kind()})
+        .toLongLong();
+  };
+  const auto ofKind = [](ListyKat& w, const NumberBox& box) {
+    return &box == w.poleOplata || &box == w.polePotw;
+  };
+  numberboxes::Window window;
+  window.open = [] {
+    auto w = std::make_unique<ListyKat>();
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.prepare = [&](QWidget& shown, NumberBox& box) {
+    auto& w = static_cast<ListyKat&>(shown);
+    QTreeWidgetItem* node = w.KatTree->Nodes().Item(ofKind(w, box) ? QStringLiteral("PA=%1").arg(kind())
+                                                                   : QStringLiteral("IT=%1").arg(band()));
+    ASSERT_TRUE(node);
+    w.KatTree->SetSelectedItem(node);
+    w.Kat_NodeClick(node);
+  };
+  window.save = [&](QWidget& shown) {
+    auto& w = static_cast<ListyKat&>(shown);
+    auto* box = qobject_cast<NumberBox*>(QApplication::focusWidget());
+    ClickTool(box && ofKind(w, *box) ? w.PASave : w.ITSave, "edit");
+    // A number the item's save refuses keeps the window: the user mends it
+    // before "Zapisz".
+    if (box && !box->Reading().Ok()) return;
+    userinput::Click(w.ButtonSave);
+  };
+  window.snapshot = [](QWidget&) {
+    return CurrentDatabase
+               ->Scalar(QStringLiteral(
+                   "SELECT group_concat(id || '/' || plus || '/' || potwierdzenie) FROM post_kat"))
+               .toString() +
+           CurrentDatabase
+               ->Scalar(QStringLiteral("SELECT group_concat(id || '/' || waga || '/' || ekono || '/' || "
+                                       "prior || '/' || inne) FROM post"))
+               .toString();
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [&](QWidget& shown, NumberBox& box) -> std::optional<double> {
+    auto& w = static_cast<ListyKat&>(shown);
+    const auto kindColumn = [&](const char* column) {
+      return CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT %1 FROM post_kat WHERE id = ?").arg(QLatin1String(column)),
+                   {kind()})
+          .toDouble();
+    };
+    const auto bandColumn = [&](const char* column) {
+      return CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT %1 FROM post WHERE id = ?").arg(QLatin1String(column)), {band()})
+          .toDouble();
+    };
+    if (&box == w.poleOplata) return kindColumn("plus");
+    if (&box == w.polePotw) return kindColumn("potwierdzenie");
+    if (&box == w.poleWaga) return bandColumn("waga");
+    if (&box == w.poleEkono) return bandColumn("ekono");
+    if (&box == w.polePrior) return bandColumn("prior");
+    if (&box == w.poleSzczeg) return bandColumn("inne");
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 6);
 }
 
 }  // namespace

@@ -10,19 +10,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <list>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "registers/towar_ceny.h"
 #include "registers/towar_data.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_rabaty.h"
 #include "registers/towar_uslugi.h"
 #include "shared/modal.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "towar_fixture.h"
@@ -235,6 +241,123 @@ TEST_F(TypedGoodsNumbers, TheDiscountIsAnAmount) {
   userinput::Click(r.ButtonOK);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(Scalar("SELECT procent FROM towar_rabaty WHERE id_towar = ?", {good}).toDouble(), 12.5);
+}
+
+// Every number box of "Nowy towar" given the table of typed numbers
+// (support/numberboxes.h) over a purchase net price of 10 at 23 %: the
+// prices as the good stores them (the purchase and export gross, the markup
+// the sale prices make), and the opening stock.
+TEST_F(TypedGoodsNumbers, EveryNumberBoxOfANewGood) {
+  numberboxes::Window window;
+  window.open = [this] {
+    auto e = std::make_unique<TowarUslugi>(1);
+    e->PrepareNew(QString::number(magazyn_), 1);
+    TypeGood(*e);
+    return std::unique_ptr<QWidget>(std::move(e));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi&>(w).ButtonSave); };
+  window.snapshot = [](QWidget&) { return Scalar("SELECT COUNT(*) FROM towar").toString(); };
+  window.stored = [](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const QString field = box.FieldName();
+    const qint64 id = static_cast<TowarUslugi&>(w).poleId.toLongLong();
+    const auto col = [id](const char* column) {
+      return Scalar((std::string("SELECT ") + column + " FROM towar WHERE id = ?").c_str(), {id}).toDouble();
+    };
+    const double przyMarzy = 1 + col("marza") / 100;
+    const std::pair<const char*, double> stored[] = {
+        {"Cena zakupu netto", col("brutto") / 1.23},
+        {"Cena zakupu brutto", col("brutto")},
+        {"Cena sprzedaży netto", col("brutto") / 1.23 * przyMarzy},
+        {"Cena sprzedaży brutto", col("brutto") * przyMarzy},
+        {"Cena eksportowa netto", col("brutto_export") / 1.23},
+        {"Cena eksportowa brutto", col("brutto_export")},
+        {"Stan", col("stan")},
+    };
+    if (id <= 0) return std::nullopt;
+    for (const auto& [name, value] : stored)
+      if (field == Utf8(name)) return value;
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 7);
+}
+
+// "Cena netto sprzedaży" given 1e308 and left with Tab: refused in its box,
+// as typed, with the focus back in it; never a sale price of 0,00 and a
+// markup of -100 that "Zapisz" would store.
+TEST_F(TypedGoodsNumbers, ASalePriceNoAmountHoldsIsRefusedOnTab) {
+  const qint64 before = Goods();
+  TowarUslugi e(1);
+  e.PrepareNew(QString::number(magazyn_), 1);
+  TypeGood(e);
+  TypeInto(e.poleWaluta[2], QStringLiteral("1e308"));
+  EXPECT_EQ(e.poleWaluta[2]->Text(), QStringLiteral("1e308"));
+  vb::MsgBoxCapture boxes;
+  userinput::Tab();
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Pole „Cena sprzedaży netto” nie jest liczbą od")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(e.poleWaluta[2]->hasFocus());
+  EXPECT_EQ(e.poleWaluta[2]->Text(), QStringLiteral("1e308"));
+  // The other prices follow the last number typed that a price holds (1e3),
+  // never a sale price read as 0.
+  EXPECT_NE(e.poleWaluta[3]->text(), QStringLiteral("0,00"));
+  EXPECT_NE(e.poleMarza->text(), QStringLiteral("-100,00"));
+  userinput::Click(e.ButtonSave);
+  EXPECT_EQ(boxes.Calls().size(), 2);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(Goods(), before);
+}
+
+// "Ustaw narzut" over a new good's purchase price of 10, and the discount
+// dialog of a good, given the table of typed numbers
+// (support/numberboxes.h): the markup is the editor's, the discount the
+// stored one.
+TEST_F(TypedGoodsNumbers, TheMarkupAndTheDiscountDialogs) {
+  std::list<std::unique_ptr<TowarUslugi>> editors;
+  numberboxes::Window markup;
+  markup.open = [&] {
+    TowarUslugi& e = *editors.emplace_back(std::make_unique<TowarUslugi>(1));
+    e.PrepareNew(QString::number(magazyn_), 1);
+    TypeGood(e);
+    auto dialog = std::make_unique<TowarUslugi_marza>(&e);
+    dialog->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(dialog));
+  };
+  markup.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi_marza&>(w).ButtonOK); };
+  markup.snapshot = [&](QWidget&) { return editors.back()->poleMarza->text(); };
+  markup.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  markup.stored = [&](QWidget&, NumberBox&) -> std::optional<double> {
+    return vb::CDbl(editors.back()->poleMarza->text());
+  };
+  EXPECT_EQ(numberboxes::RunTable(markup), 1);
+
+  const qint64 alfa = AddKontrahent("Alfa");
+  KontrahenciMiniHook = [&](bool) { return KontrahenciMiniResult{QString::number(alfa), "Alfa"}; };
+  std::unique_ptr<TowarUslugi> owner;
+  numberboxes::Window window;
+  window.open = [&] {
+    // A good of its own for each discount, so that none meets another.
+    const qint64 good = AddTowar("Towar", 1, magazyn_, 100);
+    owner = std::make_unique<TowarUslugi>(1);
+    owner->GetInfo(QString::number(good));
+    auto r = std::make_unique<TowarUslugi_rabaty>(owner.get());
+    r->Editor = owner.get();
+    r->PrepareNew(QString::number(good));
+    r->show();
+    QApplication::processEvents();
+    userinput::Click(r->ButtonSelect);
+    return std::unique_ptr<QWidget>(std::move(r));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<TowarUslugi_rabaty&>(w).ButtonOK); };
+  window.snapshot = [](QWidget&) { return Scalar("SELECT COUNT(*) FROM towar_rabaty").toString(); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
+    if (box.FieldName() != QStringLiteral("Rabat")) return std::nullopt;
+    return Scalar("SELECT procent FROM towar_rabaty ORDER BY id DESC LIMIT 1").toDouble();
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
 }
 
 }  // namespace

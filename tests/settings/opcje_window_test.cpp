@@ -477,12 +477,12 @@ class OpcjeSumowanie : public OpcjeWindow {
       userinput::Key(Qt::Key_Up);
       EXPECT_EQ(w.fSposobSumowania->currentText(), QStringLiteral("wg. cen brutto"));
       ClickNode(w, QStringLiteral("Magazyn"));
-      TypeInto(w.MagazynNr[1], QStringLiteral("P/9"));
+      TypeInto(w.MagazynNr[1], QStringLiteral("9"));
       boxes.Answer(answer);
       Save(w);
       if (answer == vb::vbCancel) {
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.MagazynNr[1]->text(), QStringLiteral("P/9"));
+        EXPECT_EQ(w.MagazynNr[1]->text(), QStringLiteral("9"));
       }
     });
   }
@@ -525,7 +525,7 @@ TEST_F(OpcjeSumowanie, YesResumsEveryInvoice) {
   EXPECT_NEAR(Col("wplaty", b), 1.00, 1e-9);
   EXPECT_EQ(Col("brutto", c), 0);
   EXPECT_EQ(Value("SELECT numer FROM magazyn_dokumenty_numery WHERE rodzaj = 1").toString(),
-            QStringLiteral("P/9"));
+            QStringLiteral("9"));
   // The cache holds the new mode for the next invoice's totals.
   EXPECT_EQ(AppOptions->GetOption(QStringLiteral("faktury_wedlug")), QStringLiteral("1"));
 

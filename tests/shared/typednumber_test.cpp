@@ -2,13 +2,10 @@
 // one unit either side, the smallest numbers, and the check of a total.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QString>
 #include <cmath>
 #include <limits>
 
-#include "platform/msgbox.h"
 #include "shared/typednumber.h"
 
 namespace {
@@ -116,33 +113,6 @@ TEST(TypedNumber, TotalsAreFiniteAmounts) {
       {1.23e18, false},
   };
   for (const Case& c : cases) EXPECT_EQ(typed::TotalOk(c.value), c.ok) << c.value;
-}
-
-// A refused box keeps its text and the focus, with the window's own message
-// where it has one.
-TEST(TypedNumber, TakeRefusesInTheBox) {
-  QWidget window;
-  auto* box = new QLineEdit(&window);
-  auto* other = new QLineEdit(&window);
-  other->move(0, 40);
-  window.show();
-  window.activateWindow();
-  QApplication::processEvents();
-  box->setText(QStringLiteral("1e308"));
-  other->setFocus();
-  vb::MsgBoxCapture capture;
-  EXPECT_FALSE(typed::Take(box, "Ilość", typed::kSigned).has_value());
-  ASSERT_EQ(capture.Calls().size(), 1);
-  EXPECT_TRUE(capture.LastPrompt().startsWith("Pole „Ilość” nie jest liczbą od"))
-      << capture.LastPrompt().toStdString();
-  EXPECT_TRUE(box->hasFocus());
-  EXPECT_EQ(box->text(), "1e308");
-  EXPECT_EQ(box->selectedText(), "1e308");
-  EXPECT_FALSE(typed::Take(box, "Ilość", typed::kSigned, "Nieprawidłowa wartość!").has_value());
-  EXPECT_EQ(capture.LastPrompt(), "Nieprawidłowa wartość!");
-  box->setText(QStringLiteral("12,50"));
-  EXPECT_EQ(typed::Take(box, "Ilość", typed::kSigned), 12.5);
-  EXPECT_EQ(capture.Calls().size(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The one box a number is typed into: an amount, a price, a quantity, a
+// rate, a percentage, hours or a counter. The box knows the field it fills
+// (its name for the message and the kind of number the field's column
+// holds) and reads its text only through the one reading of typed numbers
+// (typed::Read), so that every window holds a typed number to the same
+// bound. A number the reading refuses is refused in the box: the field's
+// message (the window's own where it has one), the focus back in the box
+// with its text selected, and nothing for the caller to store.
+//
+// A box that shows its number in a display format while it has no focus
+// (the price boxes, the post boxes) derives from it and hands the number
+// as typed through NumberText.
+#include <QLineEdit>
+#include <QString>
+#include <optional>
+
+#include "platform/outsidenumber.h"
+
+class NumberBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  enum class Kind {
+    Signed,   // an amount, price, quantity or hours, with a sign
+    Amount,   // an amount, price or quantity not below 0
+    Rate,     // a rate of exchange (0,0001 and up)
+    Percent,  // a percentage from 0 to 100 (a discount)
+    Counter,  // a document counter: a whole number from 0 to kMaxCounter
+  };
+  // The largest counter: a document number's counter is a Long.
+  static constexpr double kMaxCounter = 2147483647.0;
+
+  explicit NumberBox(QWidget* parent = nullptr);
+
+  // The field the box fills: its name as the window captions it (without
+  // a trailing colon), the kind of number, and the window's own message for
+  // a refused number, when it has one.
+  void SetField(const QString& name, Kind kind, const QString& own = QString());
+  const QString& FieldName() const { return name_; }
+  Kind FieldKind() const { return kind_; }
+  outside::Bound FieldBound() const;
+
+  // Blanks (also non-breaking ones) that group thousands are read past:
+  // "1 000" is 1000. Off unless a window's boxes have always read so.
+  void SetBlanksGroupThousands(bool on) { blanks_ = on; }
+  // The text without the blanks that group thousands.
+  static QString Ungrouped(QString text);
+
+  // The number's text as typed (or set); a box with a display format
+  // returns the full text behind what it shows.
+  virtual QString NumberText() const { return text(); }
+  // Whether nothing (or blanks only) is typed.
+  bool IsEmpty() const { return NumberText().trimmed().isEmpty(); }
+
+  // The reading of the box without a word.
+  outside::Reading Reading() const;
+  // The message a refused reading shows.
+  QString Message(const outside::Reading& reading) const;
+  // The number, or nothing after the refusal in the box.
+  std::optional<double> Take();
+  // The same for a counter, as the whole number it is.
+  std::optional<qint64> TakeCounter();
+
+ private:
+  QString name_;
+  QString own_;
+  Kind kind_ = Kind::Signed;
+  bool blanks_ = false;
+};

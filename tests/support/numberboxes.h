@@ -1,0 +1,162 @@
+#pragma once
+// The table of typed numbers every number box of a shown window is given,
+// as a user types them: numbers no column holds (1e308, -1e308, 1e20, one
+// above the largest amount, a text of two commas) are refused with a
+// message, the window stays open with the focus in the box and nothing is
+// stored; 12,50 (12 in a counter) is stored as typed. The boxes are the
+// window's own NumberBox children, found by walking the window, so that a
+// box a window gains is in the table without a word here.
+//
+// A window's test says how the window is opened, how its save is pressed,
+// what a save would change (snapshot) and what each of its fields stored
+// (stored, by the box); a box it cannot say fails the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "controls/numberbox.h"
+#include "platform/msgbox.h"
+#include "support/userinput.h"
+
+namespace numberboxes {
+
+enum class Outcome {
+  Refused,  // a message, nothing stored, the box keeps the focus
+  Stored,   // no message, the value stored
+  Zero,     // 0 stored, or refused by the window's own rule for a 0
+};
+
+struct Row {
+  QString typed;
+  Outcome outcome;
+  double value = 0;  // what Stored and Zero store
+};
+
+// The rows for a box of `kind`.
+inline std::vector<Row> RowsFor(NumberBox::Kind kind) {
+  std::vector<Row> rows;
+  for (const char* beyond : {"1e308", "-1e308", "1e20", "922337203685478", "1,2,3"})
+    rows.push_back({QString::fromLatin1(beyond), Outcome::Refused});
+  switch (kind) {
+    case NumberBox::Kind::Counter:
+      // A counter is a whole number: 12,50 and 1e-320 are none.
+      rows.push_back({QStringLiteral("1e-320"), Outcome::Refused});
+      rows.push_back({QStringLiteral("12,50"), Outcome::Refused});
+      rows.push_back({QStringLiteral("12"), Outcome::Stored, 12});
+      break;
+    case NumberBox::Kind::Rate:
+      // A rate is above 0.
+      rows.push_back({QStringLiteral("1e-320"), Outcome::Refused});
+      rows.push_back({QStringLiteral("12,50"), Outcome::Stored, 12.5});
+      break;
+    case NumberBox::Kind::Signed:
+    case NumberBox::Kind::Amount:
+    case NumberBox::Kind::Percent:
+      // Too small for a double's full precision: 0, as a smaller one reads.
+      rows.push_back({QStringLiteral("1e-320"), Outcome::Zero, 0});
+      rows.push_back({QStringLiteral("12,50"), Outcome::Stored, 12.5});
+      break;
+  }
+  return rows;
+}
+
+// Every number box of the window, in the order the window made them.
+inline QList<NumberBox*> BoxesOf(QWidget& window) { return window.findChildren<NumberBox*>(); }
+
+// Brings the box to the front of the tabs it stands in.
+inline void ShowTabsOf(NumberBox* box) {
+  for (QWidget* w = box; w && !w->isWindow(); w = w->parentWidget()) {
+    QWidget* stack = w->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs && qobject_cast<QStackedWidget*>(stack)) tabs->setCurrentWidget(w);
+  }
+  QApplication::processEvents();
+}
+
+struct Window {
+  // The shown window, ready to save but for the number boxes, which hold
+  // what the window put in them.
+  std::function<std::unique_ptr<QWidget>()> open;
+  // Makes the box typeable (a tick that enables it, a page that shows it)
+  // and the other boxes what a save of this box needs; may be empty.
+  std::function<void(QWidget&, NumberBox&)> prepare;
+  // Presses the save as a user does.
+  std::function<void(QWidget&)> save;
+  // What a save would change, as text.
+  std::function<QString(QWidget&)> snapshot;
+  // What the box's field stored, after a save; nothing when the test
+  // cannot say (which fails it).
+  std::function<std::optional<double>(QWidget&, NumberBox& box)> stored;
+  // Whether the window is still open after a refused save.
+  std::function<bool(QWidget&)> open_after = [](QWidget& w) { return w.isVisible(); };
+};
+
+// Runs the table over every number box of the window; returns how many
+// boxes it covered.
+inline int RunTable(const Window& window) {
+  std::unique_ptr<QWidget> first = window.open();
+  const int count = int(BoxesOf(*first).size());
+  EXPECT_GT(count, 0) << "the window has no number box";
+  first.reset();
+  for (int index = 0; index < count; ++index) {
+    std::unique_ptr<QWidget> probe = window.open();
+    NumberBox* probeBox = BoxesOf(*probe)[index];
+    const QString field = probeBox->FieldName();
+    const NumberBox::Kind kind = probeBox->FieldKind();
+    probe.reset();
+    EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
+    for (const Row& row : RowsFor(kind)) {
+      SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
+      std::unique_ptr<QWidget> shown = window.open();
+      NumberBox* box = BoxesOf(*shown)[index];
+      if (window.prepare) window.prepare(*shown, *box);
+      ShowTabsOf(box);
+      if (!box->isVisible() || !box->isEnabled()) {
+        ADD_FAILURE() << "the box cannot be typed into";
+        continue;
+      }
+      userinput::Click(box);
+      userinput::Retype(row.typed);
+      QApplication::processEvents();
+      const QString before = window.snapshot(*shown);
+      vb::MsgBoxCapture boxes;
+      window.save(*shown);
+      QApplication::processEvents();
+      // A question a save asks (make the new report the current one?) is
+      // answered as its box answers by default; a message is a refusal.
+      QStringList messages;
+      for (const vb::MsgBoxCall& call : boxes.Calls())
+        if ((call.buttons & 0x70) != vb::vbQuestion) messages << call.prompt;
+      const bool refused = !messages.isEmpty();
+      if (row.outcome == Outcome::Refused || (row.outcome == Outcome::Zero && refused)) {
+        EXPECT_TRUE(refused) << "no message";
+        EXPECT_EQ(window.snapshot(*shown), before) << "something was stored";
+        EXPECT_TRUE(window.open_after(*shown)) << "the window closed";
+        if (row.outcome == Outcome::Refused) {
+          EXPECT_TRUE(box->hasFocus()) << "the focus left the box";
+        }
+        continue;
+      }
+      EXPECT_FALSE(refused) << messages.join(QLatin1Char('\n')).toStdString();
+      const std::optional<double> value = window.stored(*shown, *box);
+      if (!value) {
+        ADD_FAILURE() << "the test does not say where the field is stored";
+        continue;
+      }
+      EXPECT_NEAR(*value, row.value, 1e-9);
+    }
+  }
+  return count;
+}
+
+}  // namespace numberboxes
