@@ -2,7 +2,9 @@
 // entries shown in its list: a new document saved through the editor (the
 // entry, the closing balance, the new row and the caption), and the first
 // live entry cancelled and the first entry deleted through the page's
-// commands, the cancel moving the "saldo" text of every later row.
+// commands, the cancel moving the "saldo" text of every later row; and the
+// report's printout ("Raporty") from the command to its preview's first
+// page.
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
@@ -16,13 +18,16 @@
 #include "database/login.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
+#include "documents/kasa_druk.h"
 #include "documents/kasa_install.h"
 #include "documents/kasa_page.h"
+#include "first_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "print_bench.h"
 #include "shared/listview.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
@@ -162,6 +167,15 @@ void BM_PageDeleteFirst(benchmark::State& state) {
   }
 }
 
+// "Raporty" on the cash page: the report of its 100,000 entries from the
+// command to its preview's first page (first_page.h).
+void BM_RaportToFirstPage(benchmark::State& state) {
+  CashPage();
+  printbench::UsePdfPrinter(TempFolder() + "/raport.pdf");
+  firstpage::ToFirstPage(state, [] { return DrukujRaportKasowy(g_report, QString(), {}, false); });
+}
+
+BENCHMARK(BM_RaportToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageSaveNew)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageCancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PageDeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -253,12 +253,26 @@ void BM_KorektaNumerCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The offer for a correction dated in another month than today's, the
+// counter restarting monthly: the month's corrections are read and their
+// numbers (K/<id>) matched with the pattern, so the offer is the highest
+// of them plus one, never the counter the wizard chose.
 void BM_KorektaOffer(benchmark::State& state) {
   MainWindow();
   Corrections();
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
+  const QDate day(2024, 6, 14);
+  const qint64 highest =
+      CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT MAX(id) FROM faktury WHERE korekta <> 0 AND korekta_data >= ? AND "
+                                  "korekta_data < ?"),
+                   {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QDateTime(QDate(2024, 7, 1), QTime(0, 0))})
+          .toLongLong();
+  qint64 offer = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        korekty::NumerNaDzien(*CurrentDatabase, QString(), QDate(2024, 6, 14), QDate(2024, 6, 14), 1));
+    offer = korekty::NumerNaDzien(*CurrentDatabase, QStringLiteral("K/[nr]"), day, QDate(2025, 1, 15), 1);
+  if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no corrections of its month");
+  state.counters["offer"] = double(offer);
 }
 BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
