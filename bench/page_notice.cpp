@@ -22,8 +22,10 @@
 #include <QTreeWidgetItem>
 #include <memory>
 
+#include "controls/dluznicylist.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/korekty_data.h"
@@ -32,6 +34,8 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "platform/msgbox.h"
+#include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
@@ -312,6 +316,47 @@ void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Edytuj" on an overdue invoice of a debtor and "Zapisz" with nothing
+// changed, in the invoice editor opened behind the start page; then the
+// debtors page's next show (timed), which reads again the card of the
+// invoice's contractor alone (counter debtors, the cards shown).
+void BM_DluznicyShowAfterEditorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  const qint64 invoice =
+      CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT MIN(id) FROM faktury WHERE rodzaj = 0 AND is_termin <> 0 AND "
+                                  "wplaty < brutto AND termin_zaplaty < ?"),
+                   {QDateTime(QDate(2024, 6, 1), QTime(0, 0))})
+          .toLongLong();
+  if (invoice <= 0) std::abort();
+  const int cards = DluznicyPage::Of(p)->DluznicyList->Count();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Press(p, Page::Start);
+    int saved = 0;
+    {
+      ModalCapture modal;
+      modal.Answer("Faktury_edit", [&saved](QDialog&) {
+        Faktury_edit::Instance().ButtonSave_Click();
+        ++saved;
+      });
+      vb::MsgBoxCapture boxes;
+      if (!OpenFakturyEdit(invoice) || saved != 1 || !boxes.Calls().isEmpty()) {
+        state.SkipWithError("the invoice was not saved");
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    Press(p, Page::Dluznicy);
+  }
+  state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
+  if (cards == 0 || DluznicyPage::Of(p)->DluznicyList->Count() != cards)
+    state.SkipWithError("the debtors page lost its cards");
+}
+BENCHMARK(BM_DluznicyShowAfterEditorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 

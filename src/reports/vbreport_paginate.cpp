@@ -241,13 +241,14 @@ std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& tabl
     const int cells = qMin(row.CellsCount(), table.GetColsCount());
     int coveredTo = -1;
     for (int c = 0; c < cells; ++c) {
-      const int span = row.Colspan(c);
+      const VBReportTableRow::Cell& cell = row.CellAt(c);
+      const int span = cell.colspan;
       if (c <= coveredTo) continue;
       if (span > 1) {
         coveredTo = c + span - 1;
         continue;
       }
-      const QString text = row.CellText(c);
+      const QString& text = cell.text;
       if (!IsWholeNumber(text)) continue;
       const QString style = row.FontStyle(c);
       std::vector<LongestNumber>& fonts = longest[size_t(c)];
@@ -279,7 +280,10 @@ struct NumberFitMemo {
   struct Column {
     StdFont own;  // the column's font the texts were taken with
     std::vector<StdFont> fonts;
-    std::vector<Text> texts;  // by bound, widest first
+    // The texts whose bound is above `below`, by bound, widest first: those
+    // at most as wide fit every width asked of (never narrower than it).
+    float below = 0;
+    std::vector<Text> texts;
   };
   quint64 writes = 0;
   int rows = 0;
@@ -320,36 +324,48 @@ NumberFitMemo& MemoOf(VBReportTable& table) {
 // A column's own cells' texts, each distinct text of a font once, with the
 // bound of its width.
 NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, const VBReportTable& table,
-                                int col, HDC dc, DCStyles& styles) {
+                                int col, HDC dc, DCStyles& styles, float below) {
   if (memo.columns.empty()) memo.columns.resize(size_t(memo.cols));
   std::optional<NumberFitMemo::Column>& known = memo.columns[size_t(col)];
   const StdFont& own = table.Cols(col)->TextFont;
-  if (known && known->own == own) return *known;
+  if (known && known->own == own && known->below <= below) return *known;
   known.emplace();
   NumberFitMemo::Column& column = *known;
   column.own = own;
-  QHash<QString, int> fontOf;  // by style
+  column.below = below;
+  // The font of each style number of the table's cells: its place in
+  // `fonts`, -1 for a style the builder never registered (it raises its
+  // error when drawn), -2 not looked up yet.
+  std::vector<int> fontOf;
   QSet<QString> seen;
+  int selected = -1;  // the font in the context
   for (int r = 0; r < table.GetRowsCount(); ++r) {
     const VBReportTableRow& row = *table.Rows(r);
     if (col >= row.CellsCount()) continue;
-    const QString text = row.CellText(col);
+    const VBReportTableRow::Cell& cell = row.CellAt(col);
+    const QString& text = cell.text;
     if (text.isEmpty()) continue;
-    const QString style = row.FontStyle(col);
-    auto f = fontOf.constFind(style);
-    if (f == fontOf.constEnd()) {
-      // A style the builder never registered raises its error when drawn.
+    const size_t number = size_t(qMax(0, cell.fontStyle));
+    if (number >= fontOf.size()) fontOf.resize(number + 1, -2);
+    int& f = fontOf[number];
+    if (f == -2) {
+      const QString style = row.FontStyle(col);
       const StdFont* font = style.isEmpty() ? &own : report.FontStyle(style);
-      f = fontOf.insert(style, font ? int(column.fonts.size()) : -1);
+      f = font ? int(column.fonts.size()) : -1;
       if (font) column.fonts.push_back(*font);
     }
-    if (*f < 0) continue;
-    const QString key = QString::number(*f) + QChar(0) + text;
+    if (f < 0) continue;
+    if (f != selected) {
+      styles.ChangeFont(column.fonts[size_t(f)]);
+      selected = f;
+    }
+    float bound = TextEdit::MaxLineWidthBound(dc, text);
+    if (bound < 0) bound = std::numeric_limits<float>::infinity();
+    if (bound <= below) continue;
+    const QString key = QString::number(f) + QChar(0) + text;
     if (seen.contains(key)) continue;
     seen.insert(key);
-    styles.ChangeFont(column.fonts[size_t(*f)]);
-    const float bound = TextEdit::MaxLineWidthBound(dc, text);
-    column.texts.push_back({*f, text, bound < 0 ? std::numeric_limits<float>::infinity() : bound, -1});
+    column.texts.push_back({f, text, bound, -1});
   }
   std::stable_sort(
       column.texts.begin(), column.texts.end(),
@@ -397,6 +413,8 @@ class ColumnTexts {
     }
     const float before = table_.Cols(col_)->Width - 2 * kCellPaddingX;
     const float room = width - 2 * kCellPaddingX;
+    // Narrower than the texts were taken for: some left out may not fit.
+    if (room < cells_.below) return false;
     for (NumberFitMemo::Text& t : cells_.texts) {
       if (t.bound <= room) break;  // this and every text after it fits the narrower width
       styles_.ChangeFont(cells_.fonts[size_t(t.font)]);
@@ -517,8 +535,14 @@ void VBReport::FitNumberColumns() {
       for (int j = 0; j < table.GetColsCount(); ++j) {
         const VBReportTableCol& other = *view.Cols(j);
         if (j == c || !other.Visible || other.Width <= 0 || needed[size_t(j)] > 0) continue;
+        // The texts narrower than the column less what is wanted fit every
+        // width asked of it now; with a margin of twice that and two pixels
+        // more, every width the fit from the shares that follows asks of
+        // it too (the donor narrower by what it gave, the number column
+        // wanting a pixel at most).
+        const float below = other.Width - 3 * want - 2 * kCellPaddingX - 2;
         texts[size_t(j)] = std::make_unique<ColumnTexts>(view, j, dc(), styles,
-                                                         ColumnOf(memo, *this, view, j, dc(), styles));
+                                                         ColumnOf(memo, *this, view, j, dc(), styles, below));
         if (texts[size_t(j)]->KeepLines(want)) donors.push_back({j, want});
       }
       if (!donors.empty()) {

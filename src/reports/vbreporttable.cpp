@@ -65,6 +65,11 @@ void VBReportTableRow::SetCellText(int colNr, const QString& text) {
   store_->NoteWrite();
 }
 
+const VBReportTableRow::Cell& VBReportTableRow::CellAt(int colNr) const {
+  CheckCell(colNr, CellsCount());
+  return cells_[colNr];
+}
+
 QString VBReportTableRow::CellText(int colNr) const {
   CheckCell(colNr, CellsCount());
   return cells_[colNr].text;

@@ -63,6 +63,9 @@ class VBReportTableRow {
     qint32 colspan = 0;
     qint32 fontStyle = 0;
   };
+  // The cell as stored, for a walk over many cells that copies none of
+  // their texts (the style's name is FontStyle's).
+  const Cell& CellAt(int colNr) const;
 
  private:
   VBReportTableCells* store_;
