@@ -399,9 +399,14 @@ class ColumnTexts {
 
   // Whether every text keeps its lines, and one that fitted its width
   // still does, with the column `less` narrower. A text whose widest line
-  // fits the narrower width keeps its lines; only the texts wider than it
-  // are measured, the widest first, and a text that fitted the width and
-  // no longer does ends the question.
+  // fits the narrower width with kSurelyInside to spare keeps its lines;
+  // only the texts wider than that are measured, the widest first, and a
+  // text that fitted the width and no longer does ends the question. The
+  // lines are laid out at the width in whole pixels and by the advances
+  // in fractions of one, which the widest line (in whole pixels) does not
+  // show: a text within those pixels of the width is laid out, at both
+  // widths, as the pages lay it out.
+  static constexpr float kSurelyInside = 4;
   bool KeepLines(float less) {
     const float width = table_.Cols(col_)->Width - less;
     if (width <= 2 * kCellPaddingX) return false;
@@ -416,11 +421,13 @@ class ColumnTexts {
     // Narrower than the texts were taken for: some left out may not fit.
     if (room < cells_.below) return false;
     for (NumberFitMemo::Text& t : cells_.texts) {
-      if (t.bound <= room) break;  // this and every text after it fits the narrower width
+      // This and every text after it fits the narrower width by far (the
+      // bound is an em and a tenth above the widest line).
+      if (t.bound <= room) break;
       styles_.ChangeFont(cells_.fonts[size_t(t.font)]);
       if (t.widest < 0) t.widest = TextEdit::MaxLineWidth(dc_, t.text);
-      if (t.widest <= room) continue;
-      if (t.widest <= before) return false;  // fitted, and no longer does
+      if (t.widest + kSurelyInside <= room) continue;
+      if (t.widest <= before && t.widest > room) return false;  // fitted, and no longer does
       if (TextEdit::MeasureTextHeight(dc_, t.text, true, room) !=
           TextEdit::MeasureTextHeight(dc_, t.text, true, before))
         return false;
