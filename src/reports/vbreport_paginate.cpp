@@ -337,8 +337,9 @@ NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, con
   // `fonts`, -1 for a style the builder never registered (it raises its
   // error when drawn), -2 not looked up yet.
   std::vector<int> fontOf;
-  QSet<QString> seen;
-  int selected = -1;  // the font in the context
+  // The distinct texts of each font, each bounded once with its font in
+  // the context (rows of two fonts in turn would change it at every cell).
+  std::vector<QSet<QString>> distinct;
   for (int r = 0; r < table.GetRowsCount(); ++r) {
     const VBReportTableRow& row = *table.Rows(r);
     if (col >= row.CellsCount()) continue;
@@ -352,20 +353,20 @@ NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, con
       const QString style = row.FontStyle(col);
       const StdFont* font = style.isEmpty() ? &own : report.FontStyle(style);
       f = font ? int(column.fonts.size()) : -1;
-      if (font) column.fonts.push_back(*font);
+      if (font) {
+        column.fonts.push_back(*font);
+        distinct.emplace_back();
+      }
     }
-    if (f < 0) continue;
-    if (f != selected) {
-      styles.ChangeFont(column.fonts[size_t(f)]);
-      selected = f;
+    if (f >= 0) distinct[size_t(f)].insert(text);
+  }
+  for (size_t f = 0; f < distinct.size(); ++f) {
+    styles.ChangeFont(column.fonts[f]);
+    for (const QString& text : std::as_const(distinct[f])) {
+      float bound = TextEdit::MaxLineWidthBound(dc, text);
+      if (bound < 0) bound = std::numeric_limits<float>::infinity();
+      if (bound > below) column.texts.push_back({int(f), text, bound, -1});
     }
-    float bound = TextEdit::MaxLineWidthBound(dc, text);
-    if (bound < 0) bound = std::numeric_limits<float>::infinity();
-    if (bound <= below) continue;
-    const QString key = QString::number(f) + QChar(0) + text;
-    if (seen.contains(key)) continue;
-    seen.insert(key);
-    column.texts.push_back({f, text, bound, -1});
   }
   std::stable_sort(
       column.texts.begin(), column.texts.end(),
