@@ -91,11 +91,13 @@ QString ListItem::SubItemText(int n) const {
 
 bool ListItem::Selected() const {
   if (!owner_ || !owner_->selectionModel()) return false;
+  owner_->RenumberPending();
   return owner_->selectionModel()->isRowSelected(row_, QModelIndex());
 }
 
 void ListItem::SetSelected(bool selected) {
   if (!owner_ || !owner_->selectionModel()) return;
+  owner_->RenumberPending();
   QModelIndex idx = owner_->model_->index(row_, 0);
   auto flags =
       QItemSelectionModel::Rows | (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
@@ -960,6 +962,7 @@ void ListView::Clear() {
   // Every row goes: the slots are handed out again from the first block,
   // without taking each back one by one.
   blocks_->DestroyAll(rows_);
+  renumberFrom_ = size_t(-1);
   texts_->Release();
   // The next fill is most often of the same folder: the index keeps its
   // room, so a large refill does not grow it step by step.
@@ -986,11 +989,15 @@ void ListView::RefreshRows() {
 
 void ListView::RefreshRow(const ListItem* row) {
   if (!row || row->owner_ != this || filling_) return;
+  RenumberPending();
   emit model_->dataChanged(model_->index(row->row_, 0), model_->index(row->row_, model_->columnCount() - 1));
 }
 
-void ListView::Renumber(int from) {
-  for (size_t i = size_t(from); i < rows_.size(); ++i) rows_[i]->row_ = int(i);
+void ListView::Renumber(int from) { renumberFrom_ = std::min(renumberFrom_, size_t(from)); }
+
+void ListView::RenumberNow() const {
+  for (size_t i = renumberFrom_; i < rows_.size(); ++i) rows_[i]->row_ = int(i);
+  renumberFrom_ = size_t(-1);
 }
 
 ListItem* ListView::SelectedItem() const {
@@ -1024,6 +1031,7 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
 
 void ListView::PlaceSorted(ListItem* row) {
   if (!sorted_ || !row || row->owner_ != this || rows_.size() < 2) return;
+  RenumberPending();
   const int column0 = sortKey_;
   const bool descending = sortOrder_ == 1;
   const auto sortText = [this, column0](const ListItem& r) {
@@ -1402,6 +1410,7 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
 
 void ListView::SortNow(QString (*sortForm)(const QString&)) {
   if (rows_.size() < 2) return;
+  RenumberPending();
   const int c = sortKey_;
   const bool descending = sortOrder_ == 1;
   // The keys are read in the order of the rows' slots (each row keeps its
