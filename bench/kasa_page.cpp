@@ -2,13 +2,17 @@
 // entries shown in its list: a new document saved through the editor (the
 // entry, the closing balance, the new row and the caption), and the first
 // live entry cancelled and the first entry deleted through the page's
-// commands, the cancel moving the "saldo" text of every later row.
+// commands, the cancel moving the "saldo" text of every later row; and the
+// report's printout ("Raporty") from the command to its preview's first
+// page.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "controls/menulist2.h"
@@ -16,16 +20,20 @@
 #include "database/login.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
+#include "documents/kasa_druk.h"
 #include "documents/kasa_install.h"
 #include "documents/kasa_page.h"
+#include "first_page.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "print_bench.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "shared/text.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -145,24 +153,65 @@ void BM_PageCancelFirst(benchmark::State& state) {
   }
 }
 
+// The delete beside the bare UPDATE of the later entries' balances that
+// the running-balance rule asks for, on the same rows in the same run
+// (counters update_ms, its mean, and ratio, the delete's time over it).
 void BM_PageDeleteFirst(benchmark::State& state) {
   Panel& p = CashPage();
   ListView* list = KasaPage::Of(p)->KasaList;
   vb::MsgBoxCapture boxes;
+  using Clock = std::chrono::steady_clock;
+  double deleting = 0, updating = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const int before = list->Count();
     SelectOnly(*list, 1);
+    const qint64 first = KeyToId(list->Item(1)->Key);
+    {
+      // On the raw API: a write of the layer would tell the page, which
+      // would read its list again.
+      sqlite3* h = CurrentDatabase->Handle();
+      sqlite3_stmt* st = nullptr;
+      const auto u0 = Clock::now();
+      sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+      sqlite3_prepare_v2(h, "UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?", -1, &st,
+                         nullptr);
+      sqlite3_bind_double(st, 1, 0.0);
+      sqlite3_bind_int64(st, 2, g_report);
+      sqlite3_bind_int64(st, 3, first);
+      const bool done = sqlite3_step(st) == SQLITE_DONE;
+      sqlite3_finalize(st);
+      sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+      updating += std::chrono::duration<double>(Clock::now() - u0).count();
+      if (!done) std::abort();
+    }
+    QCoreApplication::processEvents();
     boxes.Answer(vb::vbYes);
+    const auto t0 = Clock::now();
     state.ResumeTiming();
     RunPageCommand(p, QStringLiteral("KasaMnuDel"));
+    state.PauseTiming();
+    deleting += std::chrono::duration<double>(Clock::now() - t0).count();
+    state.ResumeTiming();
     if (list->Count() != before - 1) {
       state.SkipWithError("not deleted");
       break;
     }
   }
+  const double n = double(state.iterations());
+  state.counters["update_ms"] = n > 0 ? updating * 1000 / n : 0;
+  state.counters["ratio"] = updating > 0 ? deleting / updating : 0;
 }
 
+// "Raporty" on the cash page: the report of its 100,000 entries from the
+// command to its preview's first page (first_page.h).
+void BM_RaportToFirstPage(benchmark::State& state) {
+  CashPage();
+  printbench::UsePdfPrinter(TempFolder() + "/raport.pdf");
+  firstpage::ToFirstPage(state, [] { return DrukujRaportKasowy(g_report, QString(), {}, false); });
+}
+
+BENCHMARK(BM_RaportToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageSaveNew)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageCancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PageDeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);

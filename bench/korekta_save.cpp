@@ -80,6 +80,20 @@ void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
       state.SkipWithError("not stored");
       break;
     }
+    // Stored: the invoice corrected and every line with its corrected value.
+    state.PauseTiming();
+    const qint64 corrected =
+        firm.database
+            ->Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM faktury_pola AS p JOIN faktury AS f ON f.id = p.kat "
+                               "WHERE p.kat = ? AND f.korekta <> 0 AND p.korekta_ilosc IS NOT NULL"),
+                {firm.invoice})
+            .toLongLong();
+    state.ResumeTiming();
+    if (corrected != kLines) {
+      state.SkipWithError("the correction's lines were not stored");
+      break;
+    }
   }
 }
 BENCHMARK(BM_ZapiszKorekte1000Lines)->Unit(benchmark::kMillisecond);

@@ -25,9 +25,11 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <functional>
 
 #include "controls/dluznicylist.h"
 #include "controls/menulist2.h"
+#include "first_page.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -44,6 +46,7 @@
 #include "registers/dluznicy_page.h"
 #include "reports/invoicereports/dluznicy.h"
 #include "reports/invoicereports/faktury_historia.h"
+#include "reports/invoicereports/lista_faktur.h"
 #include "reports/invoicereports/rejestr_vat.h"
 #include "reports/printing.h"
 #include "reports/reportpreview.h"
@@ -132,17 +135,28 @@ largefirm::Lines LinesOf(const benchmark::State& state) {
 
 void BM_DluznicyFirstShow(benchmark::State& state) {
   Panel& p = MainWindow(LinesOf(state));
+  int debtors = 0;
+  bool readNothing = false;
   TimeAgainstRaw(
       state,
       [&] {
         DluznicyPage::Of(p)->DluznicyList->Clear();
-        // Stale, as at the first show after the login: the page reads its
-        // debtors again each time.
+        // As at the first show after the login: the page knows nothing of
+        // the firm and reads all its debtors. A change of the firm's
+        // settings heard while it is hidden leaves it so.
+        p.dane[7]->hide();
+        ChangeNotice firm;
+        firm.kinds = Change::Firm;
+        SendChangeNotice(firm);
         p.SetStale(Page::Dluznicy, true);
         ShowDebtors(p);
+        debtors = DluznicyPage::Of(p)->DluznicyList->Count();
+        if (debtors == 0) readNothing = true;
       },
       RawGrouped);
-  state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
+  // A show that read nothing times nothing.
+  if (readNothing) state.SkipWithError("the debtors page read no debtors");
+  state.counters["debtors"] = debtors;
 }
 
 // The debtors as the engine counts them afresh: every candidate's totals
@@ -466,53 +480,36 @@ void BM_HistoriaPodglad(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 
-// A year's history from the print button to its preview's first page, as
-// the user waits for it: gathered, built, prepared as the print window
-// prepares it (no pages counted), and "Podgląd" shown with its first page
-// painted (first_page_ms, first_page_cpu_ms the main thread's processor
-// time); then the rest laid out behind it, the event loop running
-// (all_pages_ms, from the start). Its pages when done (pages) are checked
-// against the count of the report prepared in full (counted_pages).
+// Long reports from the print button to their preview's first page
+// (first_page.h): a year's history, the invoice list of all five years
+// (100,000 invoices) and the debtors' list of all contractors.
 void BM_HistoriaToFirstPage(benchmark::State& state) {
   MainWindow();
-  using Clock = std::chrono::steady_clock;
   const QString t = Template("faktury_historia");
-  double first = 0, firstCpu = 0, all = 0;
-  int pages = 0, counted = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = ThreadSeconds();
+  firstpage::ToFirstPage(state, [&] {
     const FakturyHistoriaPrintData data = fakturyraporty::LoadFakturyHistoriaPrintData(
         *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
-    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
-    PrepareReportUncounted(*report);
-    {
-      ReportPreview preview;
-      preview.SetReportsList({report.get()});
-      if (!preview.Load()) std::abort();
-      preview.show();
-      preview.Prev->repaint();
-      first += std::chrono::duration<double>(Clock::now() - t0).count();
-      firstCpu += ThreadSeconds() - c0;
-      while (preview.LayingOut()) QCoreApplication::processEvents();
-      all += std::chrono::duration<double>(Clock::now() - t0).count();
-      pages = preview.PagesCount();
-      preview.close();
-    }
-    QCoreApplication::processEvents();
-    state.PauseTiming();
-    std::unique_ptr<VBReport> full = BuildFakturyHistoriaReport(data, t, kNow);
-    PrepareReport(*full);
-    counted = full->PageCount();
-    if (counted != pages || report->PageCount() != pages) std::abort();
-    state.ResumeTiming();
-  }
-  const double n = double(state.iterations());
-  state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
-  state.counters["first_page_cpu_ms"] = n > 0 ? firstCpu * 1000 / n : 0;
-  state.counters["all_pages_ms"] = n > 0 ? all * 1000 / n : 0;
-  state.counters["pages"] = pages;
-  state.counters["counted_pages"] = counted;
+    return BuildFakturyHistoriaReport(data, t, kNow);
+  });
+}
+
+void BM_ListaFakturToFirstPage(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("lista_faktur");
+  firstpage::ToFirstPage(state, [&] {
+    const ListaFakturPrintData data = fakturyraporty::LoadListaFakturPrintData(
+        *CurrentDatabase, 0, largefirm::kFirstDay, largefirm::kLastDay, "");
+    return BuildListaFakturReport(data, t, kNow);
+  });
+}
+
+void BM_DluznicyToFirstPage(benchmark::State& state) {
+  MainWindow();
+  const QString t = Template("dluznicy");
+  firstpage::ToFirstPage(state, [&] {
+    const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, kNow);
+    return BuildDluznicyReport(data, t, kNow);
+  });
 }
 
 // The same click as the preview made it before it drew its pages when
@@ -583,6 +580,8 @@ BENCHMARK(BM_RejestrVatMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPodglad)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoriaToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HistoriaPodgladAllPagesKept)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListaFakturToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DluznicyToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 

@@ -22,8 +22,11 @@
 #include <QTreeWidgetItem>
 #include <memory>
 
+#include "controls/dluznicylist.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "documents/zamowienia_data.h"
+#include "invoices/faktury_edit.h"
 #include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/korekty_data.h"
@@ -33,6 +36,8 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
@@ -254,14 +259,116 @@ void BM_KorektaNumerCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The offer for a correction dated in another month than today's, the
+// counter restarting monthly: the month's corrections are read and their
+// numbers (K/<id>) matched with the pattern, so the offer is the highest
+// of them plus one, never the counter the wizard chose.
 void BM_KorektaOffer(benchmark::State& state) {
   MainWindow();
   Corrections();
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
+  const QDate day(2024, 6, 14);
+  const qint64 highest =
+      CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT MAX(id) FROM faktury WHERE korekta <> 0 AND korekta_data >= ? AND "
+                                  "korekta_data < ?"),
+                   {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QDateTime(QDate(2024, 7, 1), QTime(0, 0))})
+          .toLongLong();
+  qint64 offer = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        korekty::NumerNaDzien(*CurrentDatabase, QString(), QDate(2024, 6, 14), QDate(2024, 6, 14), 1));
+    offer = korekty::NumerNaDzien(*CurrentDatabase, QStringLiteral("K/[nr]"), day, QDate(2025, 1, 15), 1);
+  if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no corrections of its month");
+  state.counters["offer"] = double(offer);
 }
 BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An invoice's offer for a date in another month than today's, the counter
+// restarting monthly: December 2024's invoices read (numbers "<n>/2024",
+// the pattern "[nr]/[rrrr]"), so the offer is the highest of them plus one.
+void BM_FakturaOfferOtherMonth(benchmark::State& state) {
+  MainWindow();
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
+  const QDate day(2024, 12, 14);
+  const qint64 highest =
+      CurrentDatabase
+          ->Scalar(
+              QStringLiteral("SELECT MAX(CAST(substr(numer, 1, instr(numer, '/') - 1) AS INTEGER)) FROM "
+                             "faktury WHERE rodzaj = 0 AND data_wystawienia >= ? AND data_wystawienia < ?"),
+              {QDateTime(QDate(2024, 12, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0))})
+          .toLongLong();
+  qint64 offer = 0;
+  for (auto _ : state)
+    offer = fakturynew::LicznikNaDzien(*CurrentDatabase, false, QStringLiteral("[nr]/[rrrr]"), day,
+                                       QDate(2025, 1, 15), 1);
+  if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no invoices of its month");
+  state.counters["offer"] = double(offer);
+}
+BENCHMARK(BM_FakturaOfferOtherMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 50,000 customer orders over a thousand days from 2022, numbered
+// "<k>/<mm>/<rr>" by one running k, the series restarting monthly: an
+// order number checked free (a taken one and a free one in turn), and the
+// offer for a date of June 2024 (its month's orders read), the highest k
+// of that month plus one.
+constexpr int kOrders = 50000;
+void Orders() {
+  static const bool made = [] {
+    db::Transaction tx(*CurrentDatabase);
+    for (int k = 1; k <= kOrders; ++k) {
+      const QDate day = QDate(2022, 1, 1).addDays(k / 50);
+      CurrentDatabase->Execute(QStringLiteral("INSERT INTO zamowienia (data, numer, nazwa) VALUES (?, ?, ?)"),
+                               {QDateTime(day, QTime(9, 0)),
+                                QStringLiteral("%1/%2/%3")
+                                    .arg(k)
+                                    .arg(day.month(), 2, 10, QLatin1Char('0'))
+                                    .arg(day.year() % 100, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("Odbiorca %1").arg(k % 700)});
+    }
+    for (const auto& [name, value] :
+         {std::pair{"zlecenia_format", "[nr]/[mm]/[rr]"}, std::pair{"zlecenia_zerowanie", "-1"},
+          std::pair{"zlecenia_zerowanie_okres", "0"}}) {
+      CurrentDatabase->Execute(QStringLiteral("DELETE FROM options WHERE nazwa = ?"), {QString(name)});
+      CurrentDatabase->Execute(QStringLiteral("INSERT INTO options (nazwa, wartosc) VALUES (?, ?)"),
+                               {QString(name), QString(value)});
+    }
+    tx.Commit();
+    return true;
+  }();
+  (void)made;
+}
+
+void BM_ZamowienieNumerCheck(benchmark::State& state) {
+  MainWindow();
+  Orders();
+  int n = 0;
+  bool right = true;
+  for (auto _ : state) {
+    const bool taken = ++n % 2 == 0;
+    const QString numer = taken ? QStringLiteral("25000/05/23") : QStringLiteral("25000/06/23");
+    right = right && zamowienia::NumerZajety(*CurrentDatabase, zamowienia::Zamowienia, numer) == taken;
+  }
+  if (!right) state.SkipWithError("a number read as taken or free wrongly");
+}
+BENCHMARK(BM_ZamowienieNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ZamowienieOffer(benchmark::State& state) {
+  MainWindow();
+  Orders();
+  const QDate day(2024, 6, 14);
+  const qint64 highest =
+      CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT MAX(CAST(substr(numer, 1, instr(numer, '/') - 1) AS INTEGER)) FROM "
+                                  "zamowienia WHERE data >= ? AND data < ?"),
+                   {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QDateTime(QDate(2024, 7, 1), QTime(0, 0))})
+          .toLongLong();
+  qint64 offer = 0;
+  for (auto _ : state)
+    offer = zamowienia::FreeCounter(*CurrentDatabase, zamowienia::Zamowienia,
+                                    QStringLiteral("[nr]/[mm]/[rr]"), 1, day);
+  if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no orders of its month");
+  state.counters["offer"] = double(offer);
+}
+BENCHMARK(BM_ZamowienieOffer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The debtors page on the firm's debtors (every contractor with an invoice
 // due by today): a contractor's phone number saved as the contractor editor
@@ -299,6 +406,47 @@ void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Edytuj" on an overdue invoice of a debtor and "Zapisz" with nothing
+// changed, in the invoice editor opened behind the start page; then the
+// debtors page's next show (timed), which reads again the card of the
+// invoice's contractor alone (counter debtors, the cards shown).
+void BM_DluznicyShowAfterEditorSave(benchmark::State& state) {
+  Panel& p = MainWindow();
+  Press(p, Page::Dluznicy);
+  const qint64 invoice =
+      CurrentDatabase
+          ->Scalar(QStringLiteral("SELECT MIN(id) FROM faktury WHERE rodzaj = 0 AND is_termin <> 0 AND "
+                                  "wplaty < brutto AND termin_zaplaty < ?"),
+                   {QDateTime(QDate(2024, 6, 1), QTime(0, 0))})
+          .toLongLong();
+  if (invoice <= 0) std::abort();
+  const int cards = DluznicyPage::Of(p)->DluznicyList->Count();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Press(p, Page::Start);
+    int saved = 0;
+    {
+      ModalCapture modal;
+      modal.Answer("Faktury_edit", [&saved](QDialog&) {
+        Faktury_edit::Instance().ButtonSave_Click();
+        ++saved;
+      });
+      vb::MsgBoxCapture boxes;
+      if (!OpenFakturyEdit(invoice) || saved != 1 || !boxes.Calls().isEmpty()) {
+        state.SkipWithError("the invoice was not saved");
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    Press(p, Page::Dluznicy);
+  }
+  state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
+  if (cards == 0 || DluznicyPage::Of(p)->DluznicyList->Count() != cards)
+    state.SkipWithError("the debtors page lost its cards");
+}
+BENCHMARK(BM_DluznicyShowAfterEditorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const benchmain::Program kProgram{[](const QString&) { return true; }, [] { g_panel.reset(); }};
 

@@ -74,7 +74,9 @@ bool CreateTable_magazyn_dokumenty() {
                           Text("waluta_symbol", 3),
                           Long("id_kontrahent"),
                       },
-                      {Plain("numer", "numer"), Primary("PrimaryKey", "id")});
+                      // A kind's series is offered for a date from its period's
+                      // documents, read by the date.
+                      {Plain("numer", "numer"), Primary("PrimaryKey", "id"), Plain("data", "data")});
 }
 
 // One counter row for each of the kinds WZ, PZ, ZZ, RW and KR; PW gets its

@@ -56,10 +56,13 @@ bool CreateTable_faktury() {
                       },
                       // A correction's number is checked free, and its series offered, by
                       // the next two; a contractor's invoices (the debtors' cards of the
-                      // contractors written) are read by the last.
+                      // contractors written) are read by the one after; an invoice's
+                      // series is offered for a date from its period's invoices, read
+                      // by the last.
                       {Plain("id", "id"), Plain("kod", "kod"), Plain("numer", "numer"),
                        Primary("PrimaryKey", "id"), Plain("korekta_numer", "korekta_numer"),
-                       Plain("korekta_data", "korekta_data"), Plain("id_kontrahent", "id_kontrahent")});
+                       Plain("korekta_data", "korekta_data"), Plain("id_kontrahent", "id_kontrahent"),
+                       Plain("data_wystawienia", "data_wystawienia")});
 }
 
 bool CreateTable_faktury_opcje() {

@@ -104,7 +104,9 @@ db::TableDef companydb::ZamowieniaTable() {
                        Text("add2", 255),
                        Memo("uwagi"),
                    },
-                   {Primary("PrimaryKey", "id")});
+                   // A number is checked free by the first, and the series offered for
+                   // a date from its period's orders by the second.
+                   {Primary("PrimaryKey", "id"), Plain("numer", "numer"), Plain("data", "data")});
 }
 
 bool CreateTable_zamowienia() { return RunTableStep(companydb::ZamowieniaTable()); }

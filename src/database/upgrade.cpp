@@ -252,6 +252,10 @@ void EnsureLookupIndexes(db::Database& database) {
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_numer"));
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("korekta_data"));
   EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("id_kontrahent"));
+  EnsureFieldIndex(database, QStringLiteral("faktury"), QStringLiteral("data_wystawienia"));
+  EnsureFieldIndex(database, QStringLiteral("zamowienia"), QStringLiteral("numer"));
+  EnsureFieldIndex(database, QStringLiteral("zamowienia"), QStringLiteral("data"));
+  EnsureFieldIndex(database, QStringLiteral("magazyn_dokumenty"), QStringLiteral("data"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("numer"));
   EnsureFieldIndex(database, QStringLiteral("kasa_item"), QStringLiteral("pozycja_nr"));
   EnsureFieldIndex(database, QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"));

@@ -36,11 +36,34 @@ qint64 WybranyRaport(KasaPage& page) {
 }  // namespace
 
 void KasaPrzesunSaldaListy(ListView& list, qint64 idItem, double d) {
+  KasaPrzesunSaldaListy(list, {{idItem, d}});
+}
+
+void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shifts) {
+  if (shifts.isEmpty()) return;
+  std::sort(shifts.begin(), shifts.end());
+  // The running sums: a row after the k-th entry moves by sums[k].
+  QList<double> sums;
+  double sum = 0;
+  for (const auto& [id, d] : std::as_const(shifts)) sums.append(sum += d);
+  const int column = list.ColumnPosition(QStringLiteral("saldo"));
+  if (column == 0) return;
+  const QString format = QStringLiteral("0.00");
   for (int i = 1; i <= list.Count(); ++i) {
     ListItem* row = list.Item(i);
-    if (KeyToId(row->Key) <= idItem) continue;
-    if (ListSubItem* cell = GetSubItem(&list, row, QStringLiteral("saldo")))
-      cell->Text = vb::Format(vb::CDbl(cell->Text) + d, QStringLiteral("0.00"));
+    const qint64 id = KeyToId(row->Key);
+    if (id <= shifts.first().first) continue;
+    // The last entry before the row.
+    const auto after =
+        std::lower_bound(shifts.cbegin(), shifts.cend(), id,
+                         [](const std::pair<qint64, double>& s, qint64 v) { return s.first < v; });
+    const double d = sums[after - shifts.cbegin() - 1];
+    // The column's place looked up once (GetSubItem's rule: a missing
+    // cell is left missing).
+    ListSubItem* cell = column == 1                         ? row
+                        : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
+                                                            : nullptr;
+    if (cell) cell->Text = vb::Format(vb::CDbl(cell->Text) + d, format);
   }
 }
 
@@ -122,21 +145,29 @@ void KasaItem_Delete(KasaPage& page) {
   // The list removes the rows and writes the balances after them itself.
   ChangeHints hints;
   hints.Applied(list);
+  QList<kasa::Przesuniecie> moved;
   try {
-    kasa::UsunWpisyKasowe(*CurrentDatabase, ids);
+    moved = kasa::UsunWpisyKasowe(*CurrentDatabase, ids);
   } catch (const db::Error& error) {
     ShowDatabaseError(error);
     return;
   }
   for (int position : positions) list->Remove(position);
-  // The entries after a deleted one hold new balances now; their rows show
-  // what is stored, as after a cancel, never a balance the file no longer
-  // holds.
-  // Only their balances moved: those are read in one query, not row by row.
+  // The entries after a deleted one hold new balances now: the rows of the
+  // report shown move by the amounts deleted before them, as after a
+  // cancel, without reading the file again. Entries of another report (a
+  // list not of one report) are written again from what is stored.
   const qint64 first = *std::min_element(ids.cbegin(), ids.cend());
   const qint64 idRaport = WybranyRaport(page);
-  RunGuarded([&page, list, first, idRaport] {
-    if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
+  const bool shown =
+      idRaport >= 0 && std::all_of(moved.cbegin(), moved.cend(),
+                                   [&](const kasa::Przesuniecie& m) { return m.raport == idRaport; });
+  RunGuarded([&page, list, first, idRaport, shown, &moved] {
+    if (shown) {
+      QList<std::pair<qint64, double>> shifts;
+      for (const kasa::Przesuniecie& m : std::as_const(moved)) shifts.append({m.id, m.d});
+      KasaPrzesunSaldaListy(*list, shifts);
+    } else if (const lvColData* binder = ListColumnSets.Find(list->Tag)) {
       QVariantList params;
       QString condition = idRaport >= 0 ? kasa::WarunekListy(*page.KasaPeriod, idRaport, params) : QString();
       condition +=

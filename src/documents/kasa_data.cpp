@@ -283,15 +283,19 @@ bool AnulujWpisKasowy(db::Database& db, qint64 idItem) {
   return true;
 }
 
-void UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids) {
+QList<Przesuniecie> UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids) {
   db::Transaction transaction(db);
   QList<qint64> raporty;
+  QList<Przesuniecie> moved;
   for (qint64 id : ids) {
+    const std::optional<Wpis> w = ReadWpis(db, id);
     const qint64 raport = UsunWpis(db, id);
+    if (w && !w->cancel) moved.append({id, w->id_raport, -KwotaZeZnakiem(w->kind, w->razem)});
     if (raport >= 0 && !raporty.contains(raport)) raporty.append(raport);
   }
   for (qint64 raport : raporty) UpdateKasaSaldo(db, raport);
   transaction.Commit();
+  return moved;
 }
 
 qint64 ZapiszKase(db::Database& db, qint64 id, const KasaInput& input, const QDate& today) {

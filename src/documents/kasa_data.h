@@ -144,8 +144,15 @@ void PrzeliczSalda(db::Database& db, qint64 idRaport, double stanStart);
 // it was cancelled already.
 bool AnulujWpisKasowy(db::Database& db, qint64 idItem);
 // Deletes the entries and recomputes the closing balance of each report
-// touched.
-void UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids);
+// touched. Gives what moved the balances of the entries left: for each
+// deleted entry that was not cancelled, its id, its report and the amount
+// added to every later entry of that report (its signed amount negated).
+struct Przesuniecie {
+  qint64 id = 0;
+  qint64 raport = 0;
+  double d = 0;
+};
+QList<Przesuniecie> UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids);
 
 struct KasaInput {
   QString nazwa;

@@ -2,7 +2,6 @@
 
 #include <QHash>
 
-#include "database/leftovers.h"
 #include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
@@ -224,7 +223,6 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     db.Execute(QStringLiteral("DELETE FROM faktury_wplaty WHERE id_faktura = ?"), {f.id});
     db.Execute(QStringLiteral("UPDATE faktury_wplaty SET id_faktura = ? WHERE id_faktura = ?"),
                {f.id, f.wplatyId});
-    ForgetCopies(db, WorkingCopies::Payments, f.wplatyId);
   }
   // The row, with its previous number to re-link.
   QString previous;

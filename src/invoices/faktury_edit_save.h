@@ -110,7 +110,9 @@ struct SaveResult {
 // as db::Error errDataConversion first), in this order: the correction
 // (when given), the deletion of the invoice replaceId with its lines (0 for
 // none), the payments (the working copies under wplatyId become the
-// invoice's), the row, the re-link of its warehouse documents to a changed
+// invoice's; their owner's note stays for the editor to forget with the
+// copies it lets go of, since a setting written would tell every window
+// the firm changed), the row, the re-link of its warehouse documents to a changed
 // number, and, without a correction, its lines with the stock rule and the
 // first linked warehouse document. Throws db::Error; a failure leaves the
 // database as it was. The lines written again keep the correction values

@@ -11,7 +11,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -212,6 +214,12 @@ struct CountingPager {
 
 }  // namespace
 
+// The longest whole number of one font among a column's cells.
+struct NumberFitLongest {
+  QString style;  // the cells' font style; "" the column's own font
+  int length = 0;
+};
+
 namespace {
 
 bool IsWholeNumber(const QString& text) {
@@ -221,11 +229,7 @@ bool IsWholeNumber(const QString& text) {
   return true;
 }
 
-// The longest whole number of one font among a column's cells.
-struct LongestNumber {
-  QString style;  // the cells' font style; "" the column's own font
-  int length = 0;
-};
+using LongestNumber = NumberFitLongest;
 
 // For each column, the longest whole number of each font its own cells
 // hold (a cell spanning columns, or covered by a span, is not the
@@ -237,13 +241,14 @@ std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& tabl
     const int cells = qMin(row.CellsCount(), table.GetColsCount());
     int coveredTo = -1;
     for (int c = 0; c < cells; ++c) {
-      const int span = row.Colspan(c);
+      const VBReportTableRow::Cell& cell = row.CellAt(c);
+      const int span = cell.colspan;
       if (c <= coveredTo) continue;
       if (span > 1) {
         coveredTo = c + span - 1;
         continue;
       }
-      const QString text = row.CellText(c);
+      const QString& text = cell.text;
       if (!IsWholeNumber(text)) continue;
       const QString style = row.FontStyle(c);
       std::vector<LongestNumber>& fonts = longest[size_t(c)];
@@ -258,15 +263,124 @@ std::vector<std::vector<LongestNumber>> LongestNumbers(const VBReportTable& tabl
 
 }  // namespace
 
+// What the fit learns of a table's texts, kept with the table while its
+// cells are not written again: the longest numbers, and for each column
+// asked of, its texts (each distinct text of a font once) with a bound of
+// their widths, the widest first, each measured exactly only when a
+// question comes near it. A fit of the same widths again (each print of
+// the same build, the page count and the drawing after it) gives the
+// widths it gave before.
+struct NumberFitMemo {
+  struct Text {
+    int font;  // in `fonts`
+    QString text;
+    float bound;   // no line of the text is wider; infinity unknown
+    float widest;  // the widest line exactly; -1 not yet measured
+  };
+  struct Column {
+    StdFont own;  // the column's font the texts were taken with
+    std::vector<StdFont> fonts;
+    // The texts whose bound is above `below`, by bound, widest first: those
+    // at most as wide fit every width asked of (never narrower than it).
+    float below = 0;
+    std::vector<Text> texts;
+  };
+  quint64 writes = 0;
+  int rows = 0;
+  int cols = 0;
+  std::vector<std::vector<NumberFitLongest>> longest;
+  std::vector<std::optional<Column>> columns;  // made on the first column asked of
+  struct Fit {
+    std::vector<std::pair<float, bool>> before;  // each column's width and visibility
+    std::vector<float> after;
+  };
+  std::vector<Fit> fits;
+};
+
 namespace {
 
-// A column's texts as a narrower column would lay them out: each of its own
-// cells' texts and the title over it, with the height it has at the
-// column's width now and whether it fits that width on its lines.
+std::vector<std::pair<float, bool>> FitKey(const VBReportTable& table) {
+  std::vector<std::pair<float, bool>> key;
+  key.reserve(size_t(table.GetColsCount()));
+  for (int c = 0; c < table.GetColsCount(); ++c)
+    key.emplace_back(table.Cols(c)->Width, table.Cols(c)->Visible);
+  return key;
+}
+
+// The table's memo, made anew when its cells changed since.
+NumberFitMemo& MemoOf(VBReportTable& table) {
+  std::shared_ptr<NumberFitMemo>& memo = table.FitMemo();
+  if (!memo || memo->writes != table.CellWrites() || memo->rows != table.GetRowsCount() ||
+      memo->cols != table.GetColsCount()) {
+    memo = std::make_shared<NumberFitMemo>();
+    memo->writes = table.CellWrites();
+    memo->rows = table.GetRowsCount();
+    memo->cols = table.GetColsCount();
+    memo->longest = LongestNumbers(table);
+  }
+  return *memo;
+}
+
+// A column's own cells' texts, each distinct text of a font once, with the
+// bound of its width.
+NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, const VBReportTable& table,
+                                int col, HDC dc, DCStyles& styles, float below) {
+  if (memo.columns.empty()) memo.columns.resize(size_t(memo.cols));
+  std::optional<NumberFitMemo::Column>& known = memo.columns[size_t(col)];
+  const StdFont& own = table.Cols(col)->TextFont;
+  if (known && known->own == own && known->below <= below) return *known;
+  known.emplace();
+  NumberFitMemo::Column& column = *known;
+  column.own = own;
+  column.below = below;
+  // The font of each style number of the table's cells: its place in
+  // `fonts`, -1 for a style the builder never registered (it raises its
+  // error when drawn), -2 not looked up yet.
+  std::vector<int> fontOf;
+  // The distinct texts of each font, each bounded once with its font in
+  // the context (rows of two fonts in turn would change it at every cell).
+  std::vector<QSet<QString>> distinct;
+  for (int r = 0; r < table.GetRowsCount(); ++r) {
+    const VBReportTableRow& row = *table.Rows(r);
+    if (col >= row.CellsCount()) continue;
+    const VBReportTableRow::Cell& cell = row.CellAt(col);
+    const QString& text = cell.text;
+    if (text.isEmpty()) continue;
+    const size_t number = size_t(qMax(0, cell.fontStyle));
+    if (number >= fontOf.size()) fontOf.resize(number + 1, -2);
+    int& f = fontOf[number];
+    if (f == -2) {
+      const QString style = row.FontStyle(col);
+      const StdFont* font = style.isEmpty() ? &own : report.FontStyle(style);
+      f = font ? int(column.fonts.size()) : -1;
+      if (font) {
+        column.fonts.push_back(*font);
+        distinct.emplace_back();
+      }
+    }
+    if (f >= 0) distinct[size_t(f)].insert(text);
+  }
+  for (size_t f = 0; f < distinct.size(); ++f) {
+    styles.ChangeFont(column.fonts[f]);
+    for (const QString& text : std::as_const(distinct[f])) {
+      float bound = TextEdit::MaxLineWidthBound(dc, text);
+      if (bound < 0) bound = std::numeric_limits<float>::infinity();
+      if (bound > below) column.texts.push_back({int(f), text, bound, -1});
+    }
+  }
+  std::stable_sort(
+      column.texts.begin(), column.texts.end(),
+      [](const NumberFitMemo::Text& a, const NumberFitMemo::Text& b) { return a.bound > b.bound; });
+  return column;
+}
+
+// A column's texts as a narrower column would lay them out: the title over
+// it and its own cells' texts, with the height each has at the column's
+// width now and whether it fits that width on its lines.
 class ColumnTexts {
  public:
-  ColumnTexts(const VBReport& report, const VBReportTable& table, int col, HDC dc, DCStyles& styles)
-      : table_(table), col_(col), dc_(dc), styles_(styles) {
+  ColumnTexts(const VBReportTable& table, int col, HDC dc, DCStyles& styles, NumberFitMemo::Column& cells)
+      : table_(table), col_(col), dc_(dc), styles_(styles), cells_(cells) {
     // The title cell over the column, at the width of the columns it spans.
     for (const TableCell& cell :
          WalkTableCells(table, table.GetColsCount() - 1, [&](int i) { return table.Cols(i)->TitleColspan; }))
@@ -275,35 +389,49 @@ class ColumnTexts {
         float others = 0;
         for (int j = cell.first; j <= cell.last; ++j)
           if (j != col) others += table.Cols(j)->Width;
-        Add(head.TitleFont, head.Title, others);
+        if (head.Title.isEmpty()) continue;
+        styles_.ChangeFont(head.TitleFont);
+        const float room = table_.Cols(col_)->Width + others - 2 * kCellPaddingX;
+        const float widest = TextEdit::MaxLineWidth(dc_, head.Title);
+        titles_.push_back({head.TitleFont, head.Title, others,
+                           TextEdit::MeasureTextHeight(dc_, head.Title, true, room), widest, widest <= room});
       }
-    // Every row's cell at the column's own width, as the row is measured.
-    QSet<QString> seen;
-    for (int r = 0; r < table.GetRowsCount(); ++r) {
-      const VBReportTableRow& row = *table.Rows(r);
-      if (col >= row.CellsCount()) continue;
-      const QString text = row.CellText(col);
-      const QString style = row.FontStyle(col);
-      // A style the builder never registered raises its error when drawn.
-      const StdFont* font = style.isEmpty() ? &table.Cols(col)->TextFont : report.FontStyle(style);
-      if (text.isEmpty() || !font) continue;
-      const QString key = style + QChar(0) + text;
-      if (seen.contains(key)) continue;
-      seen.insert(key);
-      Add(*font, text, 0);
-    }
   }
 
   // Whether every text keeps its lines, and one that fitted its width
-  // still does, with the column `less` narrower.
+  // still does, with the column `less` narrower. A text whose widest line
+  // fits the narrower width with kSurelyInside to spare keeps its lines;
+  // only the texts wider than that are measured, the widest first, and a
+  // text that fitted the width and no longer does ends the question. The
+  // lines are laid out at the width in whole pixels and by the advances
+  // in fractions of one, which the widest line (in whole pixels) does not
+  // show: a text within those pixels of the width is laid out, at both
+  // widths, as the pages lay it out.
+  static constexpr float kSurelyInside = 4;
   bool KeepLines(float less) {
     const float width = table_.Cols(col_)->Width - less;
     if (width <= 2 * kCellPaddingX) return false;
-    for (const Text& t : texts_) {
+    for (const Title& t : titles_) {
       styles_.ChangeFont(t.font);
       const float room = width + t.others - 2 * kCellPaddingX;
       if (t.fits && t.widest > room) return false;
       if (TextEdit::MeasureTextHeight(dc_, t.text, true, room) != t.height) return false;
+    }
+    const float before = table_.Cols(col_)->Width - 2 * kCellPaddingX;
+    const float room = width - 2 * kCellPaddingX;
+    // Narrower than the texts were taken for: some left out may not fit.
+    if (room < cells_.below) return false;
+    for (NumberFitMemo::Text& t : cells_.texts) {
+      // This and every text after it fits the narrower width by far (the
+      // bound is an em and a tenth above the widest line).
+      if (t.bound <= room) break;
+      styles_.ChangeFont(cells_.fonts[size_t(t.font)]);
+      if (t.widest < 0) t.widest = TextEdit::MaxLineWidth(dc_, t.text);
+      if (t.widest + kSurelyInside <= room) continue;
+      if (t.widest <= before && t.widest > room) return false;  // fitted, and no longer does
+      if (TextEdit::MeasureTextHeight(dc_, t.text, true, room) !=
+          TextEdit::MeasureTextHeight(dc_, t.text, true, before))
+        return false;
     }
     return true;
   }
@@ -322,7 +450,7 @@ class ColumnTexts {
   }
 
  private:
-  struct Text {
+  struct Title {
     StdFont font;
     QString text;
     float others;  // the width of the other columns its cell spans
@@ -331,19 +459,12 @@ class ColumnTexts {
     bool fits;
   };
 
-  void Add(const StdFont& font, const QString& text, float others) {
-    styles_.ChangeFont(font);
-    const float room = table_.Cols(col_)->Width + others - 2 * kCellPaddingX;
-    const float widest = TextEdit::MaxLineWidth(dc_, text);
-    texts_.push_back(
-        {font, text, others, TextEdit::MeasureTextHeight(dc_, text, true, room), widest, widest <= room});
-  }
-
   const VBReportTable& table_;
   int col_;
   HDC dc_;
   DCStyles& styles_;
-  std::vector<Text> texts_;
+  NumberFitMemo::Column& cells_;
+  std::vector<Title> titles_;
 };
 
 }  // namespace
@@ -356,14 +477,30 @@ void VBReport::FitNumberColumns() {
   auto dc = [&]() -> HDC {
     if (!memory) {
       memory = std::make_unique<PageCanvas>(1, 1);
+      // The heights and widths it measures are those the passes measure.
+      styles.ShareMeasures(measures_);
       styles.SethDC(memory->dc());
+      measures_ = styles.Measures();
     }
     return memory->dc();
   };
   for (const auto& owned : tables_) {
     VBReportTable& table = *owned;
     const VBReportTable& view = table;
-    const std::vector<std::vector<LongestNumber>> longest = LongestNumbers(table);
+    NumberFitMemo& memo = MemoOf(table);
+    // The widths a fit of these widths gave before (only fits that changed
+    // a width are kept: the others are found again at once).
+    std::vector<std::pair<float, bool>> key;
+    if (!memo.fits.empty()) {
+      key = FitKey(table);
+      const auto done = std::find_if(memo.fits.begin(), memo.fits.end(),
+                                     [&](const NumberFitMemo::Fit& f) { return f.before == key; });
+      if (done != memo.fits.end()) {
+        for (int c = 0; c < table.GetColsCount(); ++c) table.Cols(c)->Width = done->after[size_t(c)];
+        continue;
+      }
+    }
+    const std::vector<std::vector<LongestNumber>>& longest = memo.longest;
     // The width each column's numbers need, 0 where they fit.
     std::vector<float> needed(size_t(table.GetColsCount()), 0);
     for (int c = 0; c < table.GetColsCount(); ++c) {
@@ -388,6 +525,8 @@ void VBReport::FitNumberColumns() {
       }
       if (widest > 0 && col.Width < std::ceil(widest + extra)) needed[size_t(c)] = std::ceil(widest + extra);
     }
+    if (std::all_of(needed.cbegin(), needed.cend(), [](float n) { return n == 0; })) continue;
+    if (key.empty()) key = FitKey(table);
     for (int c = 0; c < table.GetColsCount(); ++c) {
       if (needed[size_t(c)] == 0) continue;
       float want = needed[size_t(c)] - view.Cols(c)->Width;
@@ -404,7 +543,14 @@ void VBReport::FitNumberColumns() {
       for (int j = 0; j < table.GetColsCount(); ++j) {
         const VBReportTableCol& other = *view.Cols(j);
         if (j == c || !other.Visible || other.Width <= 0 || needed[size_t(j)] > 0) continue;
-        texts[size_t(j)] = std::make_unique<ColumnTexts>(*this, view, j, dc(), styles);
+        // The texts narrower than the column less what is wanted fit every
+        // width asked of it now; with a margin of twice that and two pixels
+        // more, every width the fit from the shares that follows asks of
+        // it too (the donor narrower by what it gave, the number column
+        // wanting a pixel at most).
+        const float below = other.Width - 3 * want - 2 * kCellPaddingX - 2;
+        texts[size_t(j)] = std::make_unique<ColumnTexts>(view, j, dc(), styles,
+                                                         ColumnOf(memo, *this, view, j, dc(), styles, below));
         if (texts[size_t(j)]->KeepLines(want)) donors.push_back({j, want});
       }
       if (!donors.empty()) {
@@ -439,6 +585,12 @@ void VBReport::FitNumberColumns() {
       table.Cols(c)->Width += give;
       table.Cols(donor)->Width -= give;
     }
+    NumberFitMemo::Fit fit{key, {}};
+    for (int c = 0; c < table.GetColsCount(); ++c) fit.after.push_back(view.Cols(c)->Width);
+    // A few sets of widths come: the build's own, and those from the shares
+    // of each page size printed on.
+    if (memo.fits.size() >= 8) memo.fits.erase(memo.fits.begin());
+    memo.fits.push_back(std::move(fit));
   }
   if (memory) styles.KillFont();
 }

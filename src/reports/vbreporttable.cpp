@@ -56,11 +56,18 @@ void VBReportTableRow::SetColsCount(int count) {
 void VBReportTableRow::SetCellText(int colNr, const QVariant& value) {
   CheckCell(colNr, CellsCount());
   cells_[colNr].text = vb::CStr(value);
+  store_->NoteWrite();
 }
 
 void VBReportTableRow::SetCellText(int colNr, const QString& text) {
   CheckCell(colNr, CellsCount());
   cells_[colNr].text = text;
+  store_->NoteWrite();
+}
+
+const VBReportTableRow::Cell& VBReportTableRow::CellAt(int colNr) const {
+  CheckCell(colNr, CellsCount());
+  return cells_[colNr];
 }
 
 QString VBReportTableRow::CellText(int colNr) const {
@@ -71,6 +78,7 @@ QString VBReportTableRow::CellText(int colNr) const {
 void VBReportTableRow::SetColspan(int colNr, int number) {
   CheckCell(colNr, CellsCount());
   cells_[colNr].colspan = number;
+  store_->NoteWrite();
 }
 
 int VBReportTableRow::Colspan(int colNr) const {
@@ -81,6 +89,7 @@ int VBReportTableRow::Colspan(int colNr) const {
 void VBReportTableRow::SetFontStyle(int colNr, const QString& name) {
   CheckCell(colNr, CellsCount());
   cells_[colNr].fontStyle = store_->StyleNumber(name);
+  store_->NoteWrite();
 }
 
 QString VBReportTableRow::FontStyle(int colNr) const {

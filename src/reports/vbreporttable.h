@@ -63,6 +63,9 @@ class VBReportTableRow {
     qint32 colspan = 0;
     qint32 fontStyle = 0;
   };
+  // The cell as stored, for a walk over many cells that copies none of
+  // their texts (the style's name is FontStyle's).
+  const Cell& CellAt(int colNr) const;
 
  private:
   VBReportTableCells* store_;
@@ -83,6 +86,10 @@ class VBReportTableCells {
   // the name of a number.
   qint32 StyleNumber(const QString& name);
   QString StyleName(qint32 number) const;
+  // Counts the writes into the cells: what was learnt of their texts holds
+  // while the count stays.
+  void NoteWrite() { ++writes_; }
+  quint64 Writes() const { return writes_; }
 
  private:
   QStringList styles_;  // the names of numbers 1, 2, ...
@@ -90,7 +97,11 @@ class VBReportTableCells {
   VBReportTableRow::Cell* next_ = nullptr;  // the first free cell of the last block
   size_t free_ = 0;                         // cells left in the last block
   size_t taken_ = 0;                        // cells handed out in all
+  quint64 writes_ = 0;
 };
+
+// What the number columns' fit learnt of a table's texts (vbreport_paginate.cpp).
+struct NumberFitMemo;
 
 class VBReportTable {
  public:
@@ -147,6 +158,11 @@ class VBReportTable {
   // Instead of SetColsCount: the columns of other, shared the same way.
   void ShareColumns(const VBReportTable& other);
 
+  // Kept by VBReport::FitNumberColumns for the fits that follow; valid
+  // while CellWrites() and the row count are those it was made with.
+  std::shared_ptr<NumberFitMemo>& FitMemo() { return fitMemo_; }
+  quint64 CellWrites() const { return cells_.Writes(); }
+
  private:
   // A deque keeps the rows where they are as it grows, so that a row's
   // pointer stays good, without one allocation per row.
@@ -158,6 +174,7 @@ class VBReportTable {
   bool colsMade_ = false;
   std::vector<float> ColumnWidths() const;
   std::vector<float> sizedWidths_;  // what KeepSizedWidths saw; empty before
+  std::shared_ptr<NumberFitMemo> fitMemo_;
 };
 
 // One cell of a table row or of its title: the columns it covers.

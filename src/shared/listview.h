@@ -92,7 +92,7 @@ class ListItem : public ListSubItem {
   void SetTextCopy(int n, const QString& text);
   int SubItemCount() const { return int(sub_.size()); }
   // 1-based position in the list.
-  int Index() const { return row_ + 1; }
+  int Index() const;
   bool Selected() const;
   void SetSelected(bool selected);
 
@@ -291,7 +291,21 @@ class ListView : public QTreeView {
   bool layoutDue_ = false;
   QPersistentModelIndex scrollDue_;
   ScrollHint scrollHint_ = EnsureVisible;
+  // The rows from this place on hold their places of before a removal:
+  // they are numbered again when a row's place is next asked for, so that
+  // rows removed one after another (a delete of many, a row added and
+  // removed again) number the rows after them once, not once each.
+  mutable size_t renumberFrom_ = size_t(-1);
+  void RenumberPending() const {
+    if (renumberFrom_ != size_t(-1)) RenumberNow();
+  }
+  void RenumberNow() const;
 };
+
+inline int ListItem::Index() const {
+  if (owner_) owner_->RenumberPending();
+  return row_ + 1;
+}
 
 // A fill of the list as a scope: the fill begins here and ends however the
 // scope is left, so an error half-way (a refused stored formula, a failing

@@ -4,6 +4,7 @@
 // row's cell by its column's key.
 #include "shared/listview.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "shared/listview_store.h"
@@ -117,6 +118,7 @@ void ListView::Clear() {
   // Every row goes: the slots are handed out again from the first block,
   // without taking each back one by one.
   blocks_->DestroyAll(rows_);
+  renumberFrom_ = size_t(-1);
   texts_->Release();
   // The next fill is most often of the same folder: the index keeps its
   // room, so a large refill does not grow it step by step.
@@ -143,11 +145,15 @@ void ListView::RefreshRows() {
 
 void ListView::RefreshRow(const ListItem* row) {
   if (!row || row->owner_ != this || filling_) return;
+  RenumberPending();
   emit model_->dataChanged(model_->index(row->row_, 0), model_->index(row->row_, model_->columnCount() - 1));
 }
 
-void ListView::Renumber(int from) {
-  for (size_t i = size_t(from); i < rows_.size(); ++i) rows_[i]->row_ = int(i);
+void ListView::Renumber(int from) { renumberFrom_ = std::min(renumberFrom_, size_t(from)); }
+
+void ListView::RenumberNow() const {
+  for (size_t i = renumberFrom_; i < rows_.size(); ++i) rows_[i]->row_ = int(i);
+  renumberFrom_ = size_t(-1);
 }
 
 QString ListView::CellText(const ListItem& item, int column0) const {

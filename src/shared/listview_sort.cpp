@@ -31,6 +31,7 @@ void ListView::SetSorted(bool sorted, QString (*sortForm)(const QString&)) {
 
 void ListView::PlaceSorted(ListItem* row) {
   if (!sorted_ || !row || row->owner_ != this || rows_.size() < 2) return;
+  RenumberPending();
   const int column0 = sortKey_;
   const bool descending = sortOrder_ == 1;
   const auto sortText = [this, column0](const ListItem& r) {
@@ -409,6 +410,7 @@ bool AmountOrder(const std::vector<ListItem*>& rows, int column0, bool descendin
 
 void ListView::SortNow(QString (*sortForm)(const QString&)) {
   if (rows_.size() < 2) return;
+  RenumberPending();
   const int c = sortKey_;
   const bool descending = sortOrder_ == 1;
   // The keys are read in the order of the rows' slots (each row keeps its

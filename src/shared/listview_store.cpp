@@ -73,11 +73,13 @@ QString ListItem::SubItemText(int n) const {
 
 bool ListItem::Selected() const {
   if (!owner_ || !owner_->selectionModel()) return false;
+  owner_->RenumberPending();
   return owner_->selectionModel()->isRowSelected(row_, QModelIndex());
 }
 
 void ListItem::SetSelected(bool selected) {
   if (!owner_ || !owner_->selectionModel()) return;
+  owner_->RenumberPending();
   QModelIndex idx = owner_->model_->index(row_, 0);
   auto flags =
       QItemSelectionModel::Rows | (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);

@@ -93,9 +93,15 @@ qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date) 
   QStringList escaped;
   for (const QString& part : parts) escaped << QRegularExpression::escape(part);
   // Numbers compare without letter case in the file, so they are read so.
-  const QRegularExpression re(
-      QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})"))),
-      QRegularExpression::CaseInsensitiveOption);
+  // A period's numbers are read one after another against the same
+  // pattern: it is compiled once for them, not once a number.
+  const QString pattern = QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})")));
+  thread_local QString lastPattern;
+  thread_local QRegularExpression re;
+  if (pattern != lastPattern || !re.isValid()) {
+    re = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    lastPattern = pattern;
+  }
   const QRegularExpressionMatch m = re.match(numer);
   if (!m.hasMatch()) return 0;
   const qint64 counter = m.captured(1).toLongLong();

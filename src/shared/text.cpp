@@ -68,6 +68,19 @@ bool InArray(const QStringList& array, const QString& text) {
 
 qint64 KeyToId(const QString& key) {
   if (key.size() < 4) return 0;
+  // Most keys are a list's own ("ID=" and the digits): read at once, as
+  // the exact reading below reads them. A list of 100,000 rows reads every
+  // row's key when a command moves the rows after one.
+  if (key.size() <= 3 + 18) {
+    qint64 id = 0;
+    qsizetype i = 3;
+    for (; i < key.size(); ++i) {
+      const char16_t c = key[i].unicode();
+      if (c < u'0' || c > u'9') break;
+      id = id * 10 + (c - u'0');
+    }
+    if (i == key.size()) return id;
+  }
   const QString tail = key.mid(3).trimmed();
   // Whole numbers are read exactly, so ids beyond 2^53 keep every digit.
   static const QRegularExpression wholeNumber(QStringLiteral("^[-+]?\\d+$"));

@@ -118,7 +118,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "waluta_tabela T255z; waluta_symbol T3z; konto_nazwa T255z; konto_numer T255z; konto_bic T255z; "
        "proforma ?; upust T50z; addfield T255z; netto R=0; brutto R=0; wplaty R=0; symbol T255z; IsPaid ?",
        "id(id) kod(kod) numer(numer) PrimaryKey(id,P,U) korekta_numer(korekta_numer) "
-       "korekta_data(korekta_data) id_kontrahent(id_kontrahent)"},
+       "korekta_data(korekta_data) id_kontrahent(id_kontrahent) data_wystawienia(data_wystawienia)"},
       {"faktury_opcje",
        "numer L; korekta_numer L=0; ostatnia D!; korekta_ostatnia D; zerowanie ?!; zerowanie_okres T1!z",
        "numer_korekty(korekta_numer)"},
@@ -196,7 +196,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "id #; rodzaj L=0; data D; numer T50z; faktura T50z; nazwa T255z; kod T255z; miejscowosc T255z; ulica "
        "T255z; nip T255z; uwagi T255z; waluta T255z; waluta_kurs R; waluta_tabela T255z; waluta_symbol T3z; "
        "id_kontrahent L; symbol T255z",
-       "numer(numer) PrimaryKey(id,P,U)"},
+       "numer(numer) PrimaryKey(id,P,U) data(data)"},
       {"towar_rabaty", "id #; id_towar L; id_kontrahent L; procent R; nazwa T255z; data D; id_osoba L",
        "PrimaryKey(id,P,U)"},
       {"kontrahenci_events", "id #; parent T50z; rodzaj T50z; data D; tresc Mz; img L", "PrimaryKey(id,P,U)"},
@@ -221,7 +221,7 @@ TEST_F(NewCompanyFile, EveryColumnAndIndexOfEveryTableIsAsDefined) {
        "id #; data D; data_zaplaty D; data_realizacji D; numer T50z; id_kontrahent T11z; nazwa T255z; kod "
        "T6z; miejscowosc T255z; ulica T255z; nip T50z; tel T100z; email T100z; wys_nazwa T255z; wys_kod T6z; "
        "wys_miejscowosc T255z; wys_ulica T255z; add1 T255z; add2 T255z; uwagi Mz",
-       "PrimaryKey(id,P,U)"},
+       "PrimaryKey(id,P,U) numer(numer) data(data)"},
       {"zamowienia_pola",
        "id_parent L=0; id_towar T255z; nazwa T255z; indeks T255z; jm T50z; ilosc R=0; vat T50z; brutto T50z",
        "id_parent(id_parent)"},
@@ -463,10 +463,15 @@ TEST_F(NewCompanyFile, IndexesCarryTheirJetNamesColumnsAndFlags) {
         {"PrimaryKey", "id", true, true},
         {"korekta_numer", "korekta_numer", false, false},
         {"korekta_data", "korekta_data", false, false},
-        {"id_kontrahent", "id_kontrahent", false, false}}},
+        {"id_kontrahent", "id_kontrahent", false, false},
+        {"data_wystawienia", "data_wystawienia", false, false}}},
       {"faktury_opcje", {{"numer_korekty", "korekta_numer", false, false}}},
       {"faktury_pola", {{"kat", "kat", false, false}}},
       {"zamowienia_pola", {{"id_parent", "id_parent", false, false}}},
+      {"zamowienia",
+       {{"PrimaryKey", "id", true, true}, {"numer", "numer", false, false}, {"data", "data", false, false}}},
+      {"magazyn_dokumenty",
+       {{"numer", "numer", false, false}, {"PrimaryKey", "id", true, true}, {"data", "data", false, false}}},
       {"terminarz",
        {{"PrimaryKey", "id", true, true}, {"data", "data", false, false}, {"cykl", "cykl", false, false}}},
       {"kasa_raport",

@@ -103,6 +103,18 @@ TEST(UpgradeDatabaseTest, LookupsReadByTheirIndexOnNewAndOpenedFiles) {
       {"kasa_item", "pozycja_nr", "SELECT id FROM kasa_item WHERE pozycja_nr = 3"},
       {"zamowienia_pola", "id_parent",
        "SELECT nazwa FROM zamowienia_pola WHERE id_parent = 7 ORDER BY rowid"},
+      // The offers of a date's number: its period's invoices, orders and
+      // stock documents of a kind; and an order's number checked free.
+      {"faktury", "data_wystawienia",
+       "SELECT numer, data_wystawienia FROM faktury WHERE rodzaj = 0 AND proforma = 0 AND "
+       "data_wystawienia >= '2024-03-01' AND data_wystawienia < '2024-04-01' ORDER BY rowid"},
+      {"zamowienia", "numer", "SELECT 1 FROM zamowienia WHERE numer = 'Z/1/2024' AND 1 LIMIT 1"},
+      {"zamowienia", "data",
+       "SELECT numer, data FROM zamowienia WHERE 1 AND data >= '2024-03-01' AND data < '2024-04-01' "
+       "ORDER BY rowid"},
+      {"magazyn_dokumenty", "data",
+       "SELECT numer, data FROM magazyn_dokumenty WHERE rodzaj = 0 AND data >= '2024-03-01' AND "
+       "data < '2024-04-01' ORDER BY rowid"},
       // A day's plans and the recurring ones, as the start page and the
       // scheduler ask them.
       {"terminarz", "data",
@@ -427,8 +439,12 @@ TEST_F(UpgradeTest, EachEntryRunsWhenTheStoredVersionIsBelowIt) {
       // Only the first-run flag is added (and the program's lookup indexes).
       QStringList added = oldcompany::CompareSchemas(before, oldcompany::ReadSchema(*CurrentDatabase));
       EXPECT_EQ(added, (QStringList{"faktury: index id_kontrahent(id_kontrahent) only in the second",
+                                    "faktury: index data_wystawienia(data_wystawienia) only in the second",
                                     "faktury_pola: index kat(kat) only in the second",
-                                    "opcje_dane_firmy.IsFirstRun: column only in the second"}));
+                                    "opcje_dane_firmy.IsFirstRun: column only in the second",
+                                    "magazyn_dokumenty: index data(data) only in the second",
+                                    "zamowienia: index numer(numer) only in the second",
+                                    "zamowienia: index data(data) only in the second"}));
     }
     CloseDatabase();
   }
@@ -649,10 +665,14 @@ TEST(OldCompanyFiles, EveryVersionHasItsDeclaredSchema) {
       oldcompany::CompareSchemas(oldcompany::SchemaOf(5002002), oldcompany::NewSchema()),
       (QStringList{"faktury.symbol: column only in the second", "faktury.IsPaid: column only in the second",
                    "faktury: index id_kontrahent(id_kontrahent) only in the second",
+                   "faktury: index data_wystawienia(data_wystawienia) only in the second",
                    "faktury_pola: index kat(kat) only in the second",
                    "kontrahenci.symbol: column only in the second",
                    "opcje_dane_firmy.IsFirstRun: column only in the second",
-                   "magazyn_dokumenty.symbol: column only in the second"}));
+                   "magazyn_dokumenty.symbol: column only in the second",
+                   "magazyn_dokumenty: index data(data) only in the second",
+                   "zamowienia: index numer(numer) only in the second",
+                   "zamowienia: index data(data) only in the second"}));
 }
 
 TEST(OldCompanyFiles, CommandWritesAFileOfTheVersionWithItsInvoices) {

@@ -805,6 +805,7 @@ TEST_F(KasaEntryCommands, ASavedDocumentsRowsStandAsAFreshReadPutsThem) {
   boxes.Answer(vb::vbYes);
   RunPageCommand(p, "KasaMnuDel");
   ASSERT_EQ(Page().KasaList->Count(), 3);
+  expectAsAFreshRead("an entry deleted");
   const QString last = Page().KasaList->Item(3)->Key;
   Select({3});
   onDialog = [](QDialog& dialog) {
@@ -986,6 +987,11 @@ TEST_F(KasaEntryCommands, TenThousandDocumentsAgreeToTheGrosz) {
     boxes.Answer(vb::vbYes);
     RunPageCommand(p, "KasaMnuDel");
     for (auto it = picked.rbegin(); it != picked.rend(); ++it) model.erase(model.begin() + qsizetype(*it));
+    // The balances after the deleted entries moved in the list as in the
+    // file: the list shows what a fresh read of it shows.
+    const QStringList shown = ListSalda();
+    Page().Kasa_GetItems();
+    EXPECT_EQ(shown, ListSalda());
   }
   ASSERT_EQ(Page().KasaList->Count(), qsizetype(model.size()));
   // The opening balance, once, through the report editor.

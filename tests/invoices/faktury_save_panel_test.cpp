@@ -107,6 +107,44 @@ TEST_F(FakturyEditInPanel, SaveInTheSameMonthRewritesTheRowAndMarksIt) {
   EXPECT_EQ(loads_->count, 0);
 }
 
+// "Zapisz" with nothing changed: the save's notice names the invoice and no
+// setting, so that a page following the firm's settings (the debtors')
+// reads only what the invoice touched; the note of the editor's payment
+// copies goes when the editor closes, in a write that tells no window.
+TEST_F(FakturyEditInPanel, AnUnchangedSaveWritesNoSettingAndTheCopiesNoteGoesWithTheEditor) {
+  List({firm_.sprzedaz});
+  Faktury_edit& e = Edit(firm_.sprzedaz);
+  const auto notes = [] {
+    return CurrentDatabase
+        ->Scalar("SELECT COUNT(*) FROM options WHERE substr(nazwa, 1, 21) = 'faktury_wplaty_kopia:'")
+        .toInt();
+  };
+  ASSERT_EQ(notes(), 1);
+  const QVariant options =
+      CurrentDatabase->Scalar("SELECT group_concat(nazwa || '=' || wartosc) FROM options");
+  const auto payments = [&] {
+    return CurrentDatabase
+        ->Scalar("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura = ?", {firm_.sprzedaz})
+        .toInt();
+  };
+  const int paid = payments();
+  testsupport::Notices().Clear();
+  e.ButtonSave_Click();
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(testsupport::Notices().notices.size(), 1);
+  const ChangeNotice notice = testsupport::Notices().notices.first();
+  EXPECT_FALSE(notice.Has(Change::Firm)) << QStringList(notice.rows.keys()).join(' ').toStdString();
+  EXPECT_FALSE(notice.Wrote("options"));
+  EXPECT_EQ(notice.Ids(Change::Invoices), QList<qint64>{firm_.sprzedaz});
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT group_concat(nazwa || '=' || wartosc) FROM options"), options);
+  // The payments stay the invoice's, none left under the copies' key.
+  EXPECT_EQ(CurrentDatabase->Scalar("SELECT COUNT(*) FROM faktury_wplaty WHERE id_faktura < 0").toInt(), 0);
+  EXPECT_EQ(payments(), paid);
+  e.Form_Unload();
+  EXPECT_EQ(notes(), 0);
+  EXPECT_EQ(testsupport::Notices().notices.size(), 1);
+}
+
 TEST_F(FakturyEditInPanel, AnotherMonthRemovesTheRowAndAReplacementReloads) {
   ListView& list = List({firm_.sprzedaz, firm_.proforma});
   {

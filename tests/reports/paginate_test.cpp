@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QPicture>
+#include <functional>
+#include <vector>
 
 #include "controls/dcstyles.h"
 #include "platform/msgbox.h"
@@ -588,6 +590,75 @@ TEST_F(Pagination, ANumberColumnGrowsToItsWidestNumber) {
     const reporttest::DrawnText* number = FindText(texts, c.widest);
     ASSERT_TRUE(number);
     EXPECT_GE(number->pos.x(), report->MarginLeft() + report->GlobalLineWidth + 4);
+  }
+}
+
+// What a fit learnt of a table holds while its cells stay as they were: a
+// fit of the same widths again gives the widths it gave; a cell written
+// since (a longer number, a name that would break again) is seen by the
+// next fit, as by a fit of a table built so from the start.
+TEST_F(Pagination, ANumberColumnFitSeesTheCellsWrittenSinceTheLastFit) {
+  const QString name = "Usługa serwisowa – naprawa żurawia";
+  const QFontMetricsF metrics(MakeQFont(StdFont::Make("Tahoma", 8), 96));
+  const float tight = float(metrics.horizontalAdvance(name));
+  // A unit column as wide as its longest unit: that unit fills it.
+  const QString longUnit = "opakowanie";
+  const float unitWidth = float(metrics.horizontalAdvance(longUnit)) + 8 + 2;
+  const auto build = [&](VBReport& report, const QStringList& numbers, const QString& unit) {
+    VBReportTable* table = report.Tables(report.AddTable("pozycje"));
+    table->SetColsCount(3);
+    const float widths[3] = {25, tight + 8 + 2, unitWidth};
+    for (int i = 0; i < 3; ++i) table->Cols(i)->Width = widths[i];
+    for (const QString& lp : numbers) {
+      const int row = table->AddRow();
+      table->SetCellText(row, 0, lp);
+      table->SetCellText(row, 1, name);
+      table->SetCellText(row, 2, unit);
+    }
+    return table;
+  };
+  const auto widths = [](const VBReportTable& t) {
+    return std::vector<float>{t.Cols(0)->Width, t.Cols(1)->Width, t.Cols(2)->Width};
+  };
+  struct Case {
+    const char* what;
+    std::function<void(VBReportTable&)> write;
+    QStringList numbers;  // the table built so at once
+    QString unit;
+  };
+  const Case cases[] = {
+      {"a longer number",
+       [](VBReportTable& t) { t.SetCellText(1, 0, QString("2440000")); },
+       {"1", "2440000"},
+       "szt."},
+      {"a unit that fills its column",
+       [&](VBReportTable& t) {
+         for (int r = 0; r < 2; ++r) t.SetCellText(r, 2, longUnit);
+       },
+       {"1", "2440"},
+       longUnit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto report = NewReport();
+    VBReportTable* table = build(*report, {"1", "2440"}, "szt.");
+    const std::vector<float> before = widths(*table);
+    report->CheckReport();
+    const std::vector<float> fitted = widths(*table);
+    ASSERT_GT(fitted[0], before[0]);
+    // The same widths again: the same fit.
+    for (int i = 0; i < 3; ++i) table->Cols(i)->Width = before[size_t(i)];
+    report->CheckReport();
+    EXPECT_EQ(widths(*table), fitted);
+    // A cell written, the widths as built: the fit of a table built so.
+    c.write(*table);
+    for (int i = 0; i < 3; ++i) table->Cols(i)->Width = before[size_t(i)];
+    report->CheckReport();
+    auto fresh = NewReport();
+    VBReportTable* reference = build(*fresh, c.numbers, c.unit);
+    fresh->CheckReport();
+    EXPECT_EQ(widths(*table), widths(*reference));
+    EXPECT_NE(widths(*table), fitted);
   }
 }
 

@@ -22,6 +22,10 @@ TEST(KeyToId, ReadsTheNumberAfterThePrefixAs64Bit) {
       {"ID", 0},
       {"", 0},
       {"ID=99999999999999999999", 0},  // beyond any id
+      {"ID=000000000000000042", 42},   // eighteen digits, leading zeros
+      {"ID=999999999999999999", 999999999999999999LL},
+      {"ID= 12 ", 12},  // spaces around the number
+      {"ID=1e3", 1000},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyToId(QString::fromUtf8(c.key)), c.id) << c.key;
 }

@@ -249,6 +249,10 @@ const QVector<VersionChange>& Changes() {
       // them.
       {5003004, Change::AddIndex, "faktury_pola", "kat"},
       {5003004, Change::AddIndex, "faktury", "id_kontrahent"},
+      {5003004, Change::AddIndex, "faktury", "data_wystawienia"},
+      {5003004, Change::AddIndex, "zamowienia", "numer"},
+      {5003004, Change::AddIndex, "zamowienia", "data"},
+      {5003004, Change::AddIndex, "magazyn_dokumenty", "data"},
   };
   return changes;
 }
