@@ -127,6 +127,7 @@ struct EditCell {
         sqlite3_bind_int64(st, index, i);
         return;
       case Type::Real:
+        RefuseNotANumber(r);
         sqlite3_bind_double(st, index, r);
         return;
       case Type::Text:
@@ -166,7 +167,7 @@ struct Recordset::Impl {
   Stmt* insertCounted = nullptr;
   std::vector<std::vector<char>> insertText;    // encoded texts bound to an INSERT, by table column
   Database::Impl::ReservationNote reservation;  // of the table's counter
-  int hidden = 0;                             // leading columns the caller does not see (the rowid)
+  int hidden = 0;                               // leading columns the caller does not see (the rowid)
 
   // Editing facts, worked out on the first edit of a query recordset.
   bool editChecked = false;
