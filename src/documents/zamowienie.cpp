@@ -247,7 +247,10 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   try {
     prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, QDate::currentDate(), AmountFormat);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    if (error.Number() == db::errDataConversion)
+      vb::MsgBox(error.Description(), vb::vbExclamation);
+    else
+      ShowUnexpectedError(error.Description());
     return;
   }
   OpenFakturyNewWizard(prefill, page.P);
