@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QLatin1StringView>
-#include <QStringView>
-
 #include "invoices/faktury_edit_calc.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "shared/typednumber.h"
 
 namespace fakturaliczby {
-
-namespace {
-
-// A cell that names an infinity or Not-a-Number ("Inf", "-Inf", "NaN", as
-// a number no amount holds was written into a text): no amount, where the
-// reading of a cell would take it for 0.
-bool NieskonczonyTekst(const QString& text) {
-  QStringView t = QStringView(text).trimmed();
-  if (t.startsWith(u'-') || t.startsWith(u'+')) t = t.mid(1);
-  for (const char* word : {"inf", "infinity", "nan"})
-    if (t.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
-}  // namespace
 
 QString BladKursu(double kurs) {
   if (kurs == 0 || outside::Check(kurs, typed::kRate).Ok()) return {};
@@ -39,11 +22,11 @@ QString BladPozycji(const QVector<Pozycja>& pozycje, double kurs, const QString&
     const Pozycja& p = pozycje[n];
     const double ilosc = fakturyedit::Liczba(p.ilosc);
     const double brutto = fakturyedit::Liczba(p.brutto);
-    if (!typed::TotalOk(ilosc) || NieskonczonyTekst(p.ilosc))
+    if (!typed::TotalOk(ilosc) || stored::NamesNotFinite(p.ilosc))
       return typed::TotalMessage(QStringLiteral("Ilość") + ktora);
-    if (!typed::TotalOk(brutto) || NieskonczonyTekst(p.brutto))
+    if (!typed::TotalOk(brutto) || stored::NamesNotFinite(p.brutto))
       return typed::TotalMessage(QStringLiteral("Cena") + ktora);
-    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)) || NieskonczonyTekst(p.upust))
+    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)) || stored::NamesNotFinite(p.upust))
       return typed::TotalMessage(QStringLiteral("Upust") + ktora);
     const double wartosc = ilosc * brutto;
     if (!typed::TotalOk(wartosc) || !typed::TotalOk(wartosc * kurs))

@@ -17,6 +17,7 @@
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -109,11 +110,15 @@ class Pola {
       const QVariant field = rs.Field(i);
       *text = teksty_.Wspolny(NzStr(field));
       *number = fakturyraporty::Liczba(field);
+      if (!stored::InAmountBound(*number)) *text = stored::OutOfBoundMark();
       return;
     }
+    // A quantity no amount holds (1e308) prints the mark, not its digits.
     const std::pair<QString, double>& kept = ZLiczby(ilosci_, value, [&] {
       const QVariant field(value);
-      return std::pair<QString, double>(teksty_.Wspolny(NzStr(field)), fakturyraporty::Liczba(field));
+      return std::pair<QString, double>(
+          stored::InAmountBound(value) ? teksty_.Wspolny(NzStr(field)) : stored::OutOfBoundMark(),
+          fakturyraporty::Liczba(field));
     });
     *text = kept.first;
     *number = kept.second;
@@ -333,7 +338,7 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
     brutto += s.RazemWalutaBrutto();
   }
   for (const Towar& t : towarySumy)
-    data.towary.append({t.nazwa, vb::CStr(t.ilosc), Kwota(t.netto), Kwota(t.brutto)});
+    data.towary.append({t.nazwa, StrShown(t.ilosc), Kwota(t.netto), Kwota(t.brutto)});
   const QString zl = QStringLiteral(" zł");
   data.razemNetto = Kwota(netto) + zl;
   data.razemVat = Kwota(vat) + zl;
