@@ -50,15 +50,17 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
   auto* impl = static_cast<Database::Impl*>(data);
   if (!impl->boundsActive || !impl->boundFault.isEmpty() || operation == SQLITE_DELETE) return;
   if (std::strcmp(schema, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0) return;
-  const TableInfo* info = nullptr;
-  for (const auto& written : *impl->boundTables)
-    if (sqlite3_stricmp(written.name.constData(), table) == 0) info = written.info.get();
+  const BoundTable* bound = nullptr;
+  for (const BoundTable& written : *impl->boundTables)
+    if (sqlite3_stricmp(written.name.constData(), table) == 0) bound = &written;
   const int n = sqlite3_preupdate_count(handle);
-  for (int i = 0; i < n; ++i) {
+  const int checked = bound ? int(bound->columns.size()) : n;
+  for (int k = 0; k < checked; ++k) {
+    const int i = bound ? bound->columns[size_t(k)] : k;
+    const bool number = bound && bound->number[size_t(k)];
     sqlite3_value* value = nullptr;
-    if (sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
+    if (i >= n || sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
     const int type = sqlite3_value_type(value);
-    const bool number = info && i < info->columns.size() && NumberColumn(info->columns.at(i).kind);
     double d = 0;
     if (type == SQLITE_FLOAT)
       d = sqlite3_value_double(value);
@@ -72,8 +74,8 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
     if (operation == SQLITE_UPDATE && sqlite3_preupdate_old(handle, i, &before) == SQLITE_OK && before &&
         SameValue(value, before))
       continue;
-    const QString column =
-        info && i < info->columns.size() ? info->columns.at(i).name : QStringLiteral("kolumna %1").arg(i + 1);
+    const QString column = bound && i < bound->info->columns.size() ? bound->info->columns.at(i).name
+                                                                    : QStringLiteral("kolumna %1").arg(i + 1);
     impl->boundFault = ValueRefusedText(QString::fromUtf8(table) + u'.' + column);
     return;
   }
@@ -114,9 +116,18 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     // Reading a table's facts steps statements of its own, which must not
     // take the owned INSERT the statement about to step is noted for.
     const int owned = std::exchange(ownedInsert, -1);
-    for (const QString& name : s->writes)
-      if (std::shared_ptr<TableInfo> info = Table(name))
-        s->boundTables.push_back({info->name.toUtf8(), info});
+    for (const QString& name : s->writes) {
+      std::shared_ptr<TableInfo> info = Table(name);
+      if (!info) continue;
+      BoundTable bound{info->name.toUtf8(), info, {}, {}};
+      for (int i = 0; i < info->columns.size(); ++i) {
+        const Kind kind = info->columns.at(i).kind;
+        if (kind == Kind::Text || kind == Kind::Date) continue;
+        bound.columns.push_back(i);
+        bound.number.push_back(NumberColumn(kind));
+      }
+      s->boundTables.push_back(std::move(bound));
+    }
     ownedInsert = owned;
     s->boundGeneration = generation;
   }

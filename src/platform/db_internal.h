@@ -77,6 +77,11 @@ struct TableInfo;
 struct BoundTable {
   QByteArray name;
   std::shared_ptr<TableInfo> info;
+  // The columns whose values are looked at, and whether each is a number
+  // column (held to the amounts' bound); a text or date column's affinity
+  // turns a number into its text, so none of its values is a number.
+  std::vector<int> columns;
+  std::vector<bool> number;
 };
 
 // A prepared statement of the cache.
