@@ -135,13 +135,17 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
   boundsActive = true;
 }
 
-void Database::Impl::EndValueCheck(const Stmt* s) {
+bool Database::Impl::EndValueCheck() {
   boundsActive = false;
   boundTables = nullptr;
-  if (boundFault.isEmpty() || faultDepth > 0) return;
+  if (boundFault.isEmpty() || faultDepth > 0) return false;
   // The first refusal of the transaction: its step fails, and so does
   // the commit while the refused row is part of it.
   faultDepth = std::max(depth, 1);
+  return true;
+}
+
+void Database::Impl::RefuseStep(const Stmt* s) {
   sqlite3_reset(s->st);
   throw Error(errDataConversion, boundFault);
 }

@@ -311,7 +311,10 @@ struct Database::Impl {
   QString boundFault;
   int faultDepth = 0;
   void ArmValueCheck(internal::Stmt* s);
-  void EndValueCheck(const internal::Stmt* s);
+  // After the step, whatever else follows it: whether the step wrote a
+  // refused value (the transaction now holds it); RefuseStep then fails it.
+  bool EndValueCheck();
+  [[noreturn]] void RefuseStep(const internal::Stmt* s);
   void ValueCheckRolledBack(int toDepth);
   void ValueCheckReleased(int toDepth);
   void RefuseFaultyCommit();

@@ -330,13 +330,18 @@ bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64*
   if (!s->readOnly) ArmValueCheck(s);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (lockWaitTold) LockWaitEnded();
+  const bool refused = boundsActive && EndValueCheck();
   if (ownedInsert >= 0) CheckOwnedInserts(s);
-  if (boundsActive) EndValueCheck(s);
+  if (refused) RefuseStep(s);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   Error e = ErrorFromSqlite(handle, rc, storedText);
   sqlite3_reset(s->st);
-  if (depth > 0 && sqlite3_get_autocommit(handle)) depth = 0;  // the engine rolled the transaction back
+  // The engine rolled the transaction back, with any refused row in it.
+  if (sqlite3_get_autocommit(handle)) {
+    depth = 0;
+    ValueCheckRolledBack(0);
+  }
   throw e;
 }
 
