@@ -426,6 +426,26 @@ TEST_F(ZamowienieData, AnInvoiceFromAStatementOfNumbersNoInvoiceHoldsIsRefused) 
   }
 }
 
+// The same for a customer order an older version stored with a quantity
+// of Inf: refused before the wizard opens.
+TEST_F(ZamowienieData, AnInvoiceFromAnOrderOfNumbersNoInvoiceHoldsIsRefused) {
+  const qint64 id = Order(Lines());
+  testsupport::ExecuteAsStored(
+      Db(),
+      QStringLiteral(
+          "UPDATE zamowienia_pola SET ilosc = ? WHERE rowid = (SELECT MIN(rowid) FROM zamowienia_pola "
+          "WHERE id_parent = ?)"),
+      {std::numeric_limits<double>::infinity(), id});
+  QString why;
+  try {
+    Invoice(fakturazam::Zrodlo::Zamowienie, id);
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.Number(), db::errDataConversion);
+    why = e.Description();
+  }
+  EXPECT_EQ(why, QStringLiteral("Zamówienie: ") + typed::TotalMessage(QStringLiteral("Ilość w pozycji 1")));
+}
+
 TEST_F(ZamowienieData, TheLabourTakesTheFirmsStandardRate) {
   const qint64 id = Statement();
   auto labour = [&] { return Invoice(fakturazam::Zrodlo::ZestawienieTowar, id).Lista.last().cells[6]; };
