@@ -2,7 +2,9 @@
 // read and filled into the panel (with the process's peak memory), a scroll
 // step of one row, and a hover change between two items; and the window's
 // event loop while a feed of one huge tag, and one sent without end, is
-// fetched and refused.
+// fetched and refused; and the time from a fetch's start to the refusal of
+// a compressed reply that inflates to 2 GiB (gzip, deflate, chunked gzip)
+// while its server keeps the connection open.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
 #include "support/benchmain.h"
+#include "support/compressedbomb.h"
 #include "support/endlessreply.h"
 
 namespace {
@@ -196,5 +199,24 @@ void BM_EndlessFeedHeartbeat(benchmark::State& state) {
   state.counters["peak_growth_MB"] = PeakMegabytes() - residentBefore;
 }
 BENCHMARK(BM_EndlessFeedHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Argument: the framing (0 gzip, 1 deflate, 2 chunked gzip).
+void BM_CompressedBombRefusal(benchmark::State& state) {
+  const auto framing = compressedbomb::Framing(state.range(0));
+  LoopbackServer server;
+  server.Start();
+  server.SetBehaviour({LoopbackServer::Mode::ReplyOpen, compressedbomb::Reply(framing), 0});
+  const QString url = server.BaseUrl() + QStringLiteral("/rss.xml");
+  for (auto _ : state) {
+    news::FeedLoad load(url, news::DefaultFeedLoadOptions());
+    QEventLoop loop;
+    QObject::connect(&load, &news::FeedLoad::Finished, &loop, &QEventLoop::quit);
+    load.Start();
+    if (!load.Done()) loop.exec();
+    if (load.Failure() != news::FeedFailure::Inflate) state.SkipWithError("the reply was not refused");
+  }
+  server.CloseAll();
+}
+BENCHMARK(BM_CompressedBombRefusal)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fuzzsupport.h"
 #include "platform/db.h"
+#include "platform/owned_writes.h"
 
 namespace {
 std::unique_ptr<db::Database> g_db;
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       {"Beta", 1e300, "0001-01-01 00:00:00", 1, "12,5"},
       {QVariant(), 0.0, QVariant(), QVariant(), "zw."},
   };
+  // Written as a firm's file may hold them, a number past every bound too.
+  const db::OwnerScope stored(db::kEveryOwner);
   for (const QVariantList& row : rows)
     g_db->Execute("INSERT INTO kontrahenci (nazwa, kwota, data, zaplacono, uwagi) VALUES (?, ?, ?, ?, ?)",
                   row);

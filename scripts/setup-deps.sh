@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ make pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils
           openssl  # openssl: the HTTPS tests make their certificate with it
-          libcups2-dev)  # the print service: whether a queue takes jobs
+          libcups2-dev  # the print service: whether a queue takes jobs
+          zlib1g-dev)  # the network readers' tests make compressed replies with it
 # Only for the tests: a print service of their own with a PDF printer, a
 # PostScript printer and printers of wide edges, refusing jobs or on Letter;
 # an X server of their own for the windows that must paint on a real display

@@ -7,12 +7,15 @@
 #include "documents/zamowienia_data.h"
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
+#include "invoices/faktura_liczby.h"
+#include "invoices/faktury_edit_calc.h"
 #include "invoices/vat.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace fakturazam {
@@ -62,8 +65,28 @@ QString EtykietaNabywcy(const QString& nazwa, const QString& ulica, const QStrin
          QStringLiteral("NIP: ") + nip;
 }
 
-FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
-                          const QString& amountFormat) {
+namespace {
+
+[[noreturn]] void Odmowa(Zrodlo zrodlo, const QString& why) {
+  throw db::Error(db::errDataConversion, (zrodlo == Zrodlo::Zamowienie ? QStringLiteral("Zamówienie: ")
+                                                                       : QStringLiteral("Zestawienie: ")) +
+                                             why);
+}
+
+// The stored lines and labour an invoice is made from: each a number an
+// amount holds (the lines summed by rate would take one that is none for 0).
+void SprawdzZrodlo(Zrodlo zrodlo, const QList<zestawienia::Linia>& linie, double robocizna) {
+  QVector<fakturaliczby::Pozycja> pozycje;
+  for (const zestawienia::Linia& l : linie)
+    pozycje.append({vb::CStr(l.ilosc), l.brutto, QStringLiteral("0")});
+  if (const QString why = fakturaliczby::BladPozycji(pozycje, 1, QStringLiteral("Suma wartości pozycji"));
+      !why.isEmpty())
+    Odmowa(zrodlo, why);
+  if (!typed::TotalOk(robocizna)) Odmowa(zrodlo, typed::TotalMessage(QStringLiteral("Wartość robocizny")));
+}
+
+FakturaNewPrefill Zbuduj(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
+                         const QString& amountFormat) {
   // The wizard reads the firm's number pattern itself; without the company
   // row it cannot number the invoice.
   if (!CzytajFirme(db).jest) Brak();
@@ -112,6 +135,7 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
   p.Kontrahent = k;
   p.KontrahentEtykieta = EtykietaNabywcy(k.Nazwa, k.Ulica, k.Kod, k.Miejscowosc, k.NIP);
 
+  SprawdzZrodlo(zrodlo, linie, robocizna);
   if (zrodlo != Zrodlo::ZestawienieBezTowaru) {
     for (const zestawienia::Linia& l : linie) p.Lista.append(LiniaTowaru(l, amountFormat));
     if (zamowienie) return p;
@@ -150,6 +174,23 @@ FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDat
   podstawowa.brutto += robociznaBrutto;
   for (const Grupa& g : grupy)
     p.Lista.append(LiniaJedna(czynnosci, g.netto, g.stawka, g.brutto, amountFormat));
+  return p;
+}
+
+}  // namespace
+
+FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
+                          const QString& amountFormat) {
+  FakturaNewPrefill p = Zbuduj(db, zrodlo, id, dzis, amountFormat);
+  // Stored hours, prices or quantities an older version took as typed
+  // (1e308, Inf) give lines no invoice holds; the invoice is refused here,
+  // before the wizard offers a line the save would store as 0.
+  QVector<fakturaliczby::Pozycja> pozycje;
+  for (const fakturynew::Linia& l : p.Lista)
+    pozycje.append({l.cells.value(fakturyedit::ColIlosc), l.cena, l.cells.value(fakturyedit::ColUpust)});
+  if (const QString why = fakturaliczby::BladPozycji(pozycje, 1, QStringLiteral("Suma wartości pozycji"));
+      !why.isEmpty())
+    Odmowa(zrodlo, why);
   return p;
 }
 

@@ -27,7 +27,9 @@ enum class Zrodlo {
 // order the invoice carries the order's id, and "Dokonaj zmiany stanu w
 // magazynie" starts unticked, with the reason, when a document made from
 // the order issued its goods already (zamowienia::Wydano). Throws db::Error
-// (3021) when the record or the company row is missing.
+// (3021) when the record or the company row is missing, and errDataConversion
+// with a message ("Zestawienie: Wartość robocizny przekracza ...") when a
+// stored quantity, price or the labour is a number no invoice line holds.
 FakturaNewPrefill Prefill(db::Database& db, Zrodlo zrodlo, qint64 id, const QDate& dzis,
                           const QString& amountFormat);
 

@@ -179,6 +179,13 @@ void SprawdzSalda(db::Database& db, qint64 idRaport, qint64 odWpisu) {
     throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Saldo raportu kasowego")));
 }
 
+void SaldoPozaZakresem(const db::Error& e) {
+  if (db::RefusedNumberOf(e, QStringLiteral("kasa_item"), QStringLiteral("saldo")) ||
+      db::RefusedNumberOf(e, QStringLiteral("kasa_raport"), QStringLiteral("stan_end")) ||
+      db::RefusedNumberOf(e, QStringLiteral("kasa_raport"), QStringLiteral("stan_start")))
+    throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Saldo raportu kasowego")));
+}
+
 double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport) {
   const QVariant last = db.Scalar(QStringLiteral("SELECT saldo FROM kasa_item WHERE id_raport = ? AND ") +
                                       kNieAnulowany + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
@@ -274,7 +281,9 @@ void PrzeliczSalda(db::Database& db, qint64 idRaport, double stanStart) {
 
 // ---- User actions ----------------------------------------------------------
 
-bool AnulujWpisKasowy(db::Database& db, qint64 idItem) {
+namespace {
+
+bool Anuluj(db::Database& db, qint64 idItem) {
   db::Transaction transaction(db);
   const std::optional<Wpis> w = ReadWpis(db, idItem);
   if (!w || !AnulujWpis(db, idItem)) return false;
@@ -283,7 +292,7 @@ bool AnulujWpisKasowy(db::Database& db, qint64 idItem) {
   return true;
 }
 
-QList<Przesuniecie> UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids) {
+QList<Przesuniecie> Usun(db::Database& db, const QList<qint64>& ids) {
   db::Transaction transaction(db);
   QList<qint64> raporty;
   QList<Przesuniecie> moved;
@@ -296,6 +305,16 @@ QList<Przesuniecie> UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids) 
   for (qint64 raport : raporty) UpdateKasaSaldo(db, raport);
   transaction.Commit();
   return moved;
+}
+
+}  // namespace
+
+bool AnulujWpisKasowy(db::Database& db, qint64 idItem) {
+  return ZapisSald([&] { return Anuluj(db, idItem); });
+}
+
+QList<Przesuniecie> UsunWpisyKasowe(db::Database& db, const QList<qint64>& ids) {
+  return ZapisSald([&] { return Usun(db, ids); });
 }
 
 qint64 ZapiszKase(db::Database& db, qint64 id, const KasaInput& input, const QDate& today) {
@@ -324,8 +343,9 @@ qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa) {
   return db.Scalar(QStringLiteral("SELECT last_numer FROM kasa WHERE id = ?"), {idKasa}).toLongLong() + 1;
 }
 
-qint64 ZapiszRaport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& input,
-                    const QDate& today) {
+namespace {
+
+qint64 Raport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& input, const QDate& today) {
   db::Transaction transaction(db);
   const bool closed = input.date_end.has_value();
   const QVariant dateEnd = closed ? QVariant(*input.date_end) : QVariant(QDateTime(today, QTime(0, 0)));
@@ -350,6 +370,13 @@ qint64 ZapiszRaport(db::Database& db, qint64 id, qint64 idKasa, const RaportInpu
   SprawdzSalda(db, id);
   transaction.Commit();
   return id;
+}
+
+}  // namespace
+
+qint64 ZapiszRaport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& input,
+                    const QDate& today) {
+  return ZapisSald([&] { return Raport(db, id, idKasa, input, today); });
 }
 
 void UsunKase(db::Database& db, qint64 idKasa) {

@@ -111,6 +111,20 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport);
 // the id `odWpisu` on are read: a document's save moves the balance of no
 // entry before its own, and on a long report a whole read is a scan.
 void SprawdzSalda(db::Database& db, qint64 idRaport, qint64 odWpisu = 0);
+// Throws SprawdzSalda's error when `e` is the layer's refusal of a balance.
+void SaldoPozaZakresem(const db::Error& e);
+// Runs a save's writes: a balance that the data layer refuses where it is
+// written (a number no amount holds) is told as SprawdzSalda tells it;
+// every other error goes on as it is.
+template <typename Write>
+auto ZapisSald(Write&& write) {
+  try {
+    return write();
+  } catch (const db::Error& e) {
+    SaldoPozaZakresem(e);
+    throw;
+  }
+}
 // The balance before a new entry: the saldo of the newest entry that is not
 // cancelled, or the opening balance.
 double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport);

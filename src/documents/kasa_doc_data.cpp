@@ -94,7 +94,9 @@ bool PozycjaZajeta(db::Database& db, qint64 idRaport, qint64 pozycja) {
 
 }  // namespace
 
-ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint64 nr, const QString& wzor) {
+namespace {
+
+ZapisWynik Zapisz(db::Database& db, const DokumentKasowy& offered, qint64 nr, const QString& wzor) {
   db::Transaction transaction(db);
   ZapisWynik wynik;
   wynik.nowy = offered.id < 0;
@@ -183,6 +185,12 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
   SprawdzSalda(db, idRaport, wynik.id);
   transaction.Commit();
   return wynik;
+}
+
+}  // namespace
+
+ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint64 nr, const QString& wzor) {
+  return ZapisSald([&] { return Zapisz(db, offered, nr, wzor); });
 }
 
 QString NumerZmienionyTekst(const QString& zajety, const QString& nadany) {

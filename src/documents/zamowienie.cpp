@@ -248,7 +248,10 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   try {
     prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, platform::Today(), AmountFormat);
   } catch (const db::Error& error) {
-    ShowDatabaseError(error);
+    if (error.Number() == db::errDataConversion)
+      vb::MsgBox(error.Description(), vb::vbExclamation);
+    else
+      ShowDatabaseError(error);
     return;
   }
   OpenFakturyNewWizard(prefill, page.P);

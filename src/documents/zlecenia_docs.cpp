@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/crlf.h"
 #include "platform/paths.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
@@ -345,14 +346,14 @@ std::unique_ptr<VBReport> LayOutZestawienieReport(const ZestawieniePrintData& d,
       table->SetCellText(row, 1, line.nazwa);
       table->SetCellText(row, 2, line.indeks);
       table->SetCellText(row, 3, line.jm);
-      table->SetCellText(row, 4, vb::CStr(line.ilosc));
+      table->SetCellText(row, 4, StrShown(line.ilosc));
     }
   }
 
   VBReportSection& done = NewSection(*report);
   if (d.godzinyIs) {
     Label(done, "godziny_cap", QStringLiteral("Roboczogodziny:"), t);
-    Box(done, "godziny", vb::CStr(d.godziny), false, t);
+    Box(done, "godziny", StrShown(d.godziny), false, t);
   }
   Label(done, "czynnosci_cap", QStringLiteral("Czynności wykonane:"), t);
   Box(done, "czynnosci", d.czynnosciWykonane, true, t);
@@ -461,24 +462,31 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
   sumator.SetWaluta(1);
   const QString money = QStringLiteral("0.00");
   int lp = 0;
+  // A quantity or price an older version stored out of every bound (1e308,
+  // Inf) prints the mark, and so does every value worked out from it.
+  const QString mark = stored::OutOfBoundMark();
   for (const ZamowieniePrintLine& line : d.linie) {
     double brutto = vb::CDbl(line.brutto);
+    const bool cenaIn = stored::InAmountBound(brutto) && !stored::NamesNotFinite(line.brutto);
     const QStringList values = sumator.Add(line.ilosc, line.vat, brutto, 0);
     const double cenaNetto = AsPrinted(vb::CDbl(values[cSumator::LineNetto]), money);
     const double cenaBrutto = AsPrinted(vb::CDbl(line.brutto), money);
-    const QString wartoscNetto = FormatNum(line.ilosc * cenaNetto, money);
-    const QString wartoscBrutto = FormatNum(line.ilosc * cenaBrutto, money);
+    const bool wartoscIn =
+        cenaIn && stored::InAmountBound(line.ilosc) && stored::InAmountBound(line.ilosc * cenaBrutto);
+    const QString wartoscNetto = wartoscIn ? FormatNum(line.ilosc * cenaNetto, money) : mark;
+    const QString wartoscBrutto = wartoscIn ? FormatNum(line.ilosc * cenaBrutto, money) : mark;
     const int row = table->AddRow();
     table->SetCellText(row, 0, QString::number(++lp));
     table->SetCellText(row, 1, line.nazwa);
     table->SetCellText(row, 2, line.indeks);
     table->SetCellText(row, 3, line.jm);
-    table->SetCellText(row, 4, vb::CStr(line.ilosc));
-    table->SetCellText(row, 5, FormatNum(cenaNetto, money));
-    table->SetCellText(row, 6, FormatNum(cenaBrutto, money));
+    table->SetCellText(row, 4, StrShown(line.ilosc));
+    table->SetCellText(row, 5, cenaIn ? FormatNum(cenaNetto, money) : mark);
+    table->SetCellText(row, 6, cenaIn ? FormatNum(cenaBrutto, money) : mark);
     table->SetCellText(row, 7, wartoscNetto);
     table->SetCellText(row, 8, line.vat);
-    table->SetCellText(row, 9, FormatNum(vb::CDbl(wartoscBrutto) - vb::CDbl(wartoscNetto), money));
+    table->SetCellText(row, 9,
+                       wartoscIn ? FormatNum(vb::CDbl(wartoscBrutto) - vb::CDbl(wartoscNetto), money) : mark);
     table->SetCellText(row, 10, wartoscBrutto);
   }
 

@@ -344,6 +344,13 @@ FeedFailure ReplyFailure(QNetworkReply* reply, int* httpStatus) {
   }
 }
 
+// Ends a reply's connection before the reply is deleted. One that met an
+// error already is past aborting (the network layer warns of a second
+// error then): its deletion drops the connection.
+void Drop(QNetworkReply* reply) {
+  if (reply->error() == QNetworkReply::NoError) reply->abort();
+}
+
 }  // namespace
 
 FeedLoad::FeedLoad(const QString& address, const FeedLoadOptions& options, QObject* parent)
@@ -353,7 +360,7 @@ FeedLoad::~FeedLoad() {
   // A load nobody waits for any more ends here, its connection with it.
   if (reply_) {
     reply_->disconnect(this);
-    reply_->abort();
+    Drop(reply_);
     delete reply_;
   }
 }
@@ -400,6 +407,13 @@ void FeedLoad::Get(const QUrl& url) {
   reply_->setReadBufferSize(boundedread::kPieceBytes);
   connect(reply_, &QNetworkReply::readyRead, this, [this] {
     if (!boundedread::Append(*reply_, body_, options_.maxBytes)) Fail(FeedFailure::TooLarge);
+  });
+  // A body that inflates beyond the cap is stopped by the network layer
+  // with an error, but while the server keeps its connection open the
+  // reply then never ends (the read buffer holds the rest back): the load
+  // ends at that error, not at the reply's end or its time limit.
+  connect(reply_, &QNetworkReply::errorOccurred, this, [this] {
+    if (reply_ && ReplyFailure(reply_, &httpStatus_) == FeedFailure::Inflate) Fail(FeedFailure::Inflate);
   });
   connect(reply_, &QNetworkReply::finished, this, &FeedLoad::Answered);
 }
@@ -458,7 +472,7 @@ void FeedLoad::End(bool ok) {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    reply->abort();
+    Drop(reply);
     reply->deleteLater();
   }
   emit Finished();

@@ -5,6 +5,7 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "shared/typednumber.h"
 
 namespace fakturaliczby {
@@ -21,9 +22,11 @@ QString BladPozycji(const QVector<Pozycja>& pozycje, double kurs, const QString&
     const Pozycja& p = pozycje[n];
     const double ilosc = fakturyedit::Liczba(p.ilosc);
     const double brutto = fakturyedit::Liczba(p.brutto);
-    if (!typed::TotalOk(ilosc)) return typed::TotalMessage(QStringLiteral("Ilość") + ktora);
-    if (!typed::TotalOk(brutto)) return typed::TotalMessage(QStringLiteral("Cena") + ktora);
-    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)))
+    if (!typed::TotalOk(ilosc) || stored::NamesNotFinite(p.ilosc))
+      return typed::TotalMessage(QStringLiteral("Ilość") + ktora);
+    if (!typed::TotalOk(brutto) || stored::NamesNotFinite(p.brutto))
+      return typed::TotalMessage(QStringLiteral("Cena") + ktora);
+    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)) || stored::NamesNotFinite(p.upust))
       return typed::TotalMessage(QStringLiteral("Upust") + ktora);
     const double wartosc = ilosc * brutto;
     if (!typed::TotalOk(wartosc) || !typed::TotalOk(wartosc * kurs))

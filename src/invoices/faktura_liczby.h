@@ -21,7 +21,8 @@ struct Pozycja {
 QString BladKursu(double kurs);
 
 // The lines, numbered from 1 in the message ("Ilość w pozycji 2 przekracza
-// ..."), and their values' sum, named by `suma`.
+// ..."), and their values' sum, named by `suma`. A cell naming an infinity
+// or Not-a-Number ("Inf", "NaN") is refused as a number out of bound is.
 QString BladPozycji(const QVector<Pozycja>& pozycje, double kurs, const QString& suma);
 
 // The totals in the document's currency and in złoty at the rate.

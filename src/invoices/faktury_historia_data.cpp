@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <utility>
 
 #include "invoices/faktury_raporty_data.h"
@@ -17,6 +18,7 @@
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -109,11 +111,15 @@ class Pola {
       const QVariant field = rs.Field(i);
       *text = teksty_.Wspolny(NzStr(field));
       *number = fakturyraporty::Liczba(field);
+      if (!stored::InAmountBound(*number)) *text = stored::OutOfBoundMark();
       return;
     }
+    // A quantity no amount holds (1e308) prints the mark, not its digits.
     const std::pair<QString, double>& kept = ZLiczby(ilosci_, value, [&] {
       const QVariant field(value);
-      return std::pair<QString, double>(teksty_.Wspolny(NzStr(field)), fakturyraporty::Liczba(field));
+      return std::pair<QString, double>(
+          stored::InAmountBound(value) ? teksty_.Wspolny(NzStr(field)) : stored::OutOfBoundMark(),
+          fakturyraporty::Liczba(field));
     });
     *text = kept.first;
     *number = kept.second;
@@ -301,13 +307,22 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
     HistoriaFaktura h;
     h.naglowek = std::move(f.naglowek);
     h.linie.reserve(linie.size());
+    // A line an older version stored out of every bound shows the mark for
+    // its values; its Not-a-Number carries the mark into every total that
+    // would include it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    bool fakturaPoza = false;
     for (const Linia& linia : linie) {
       if (tylkoWybrane && !wybrana(linia)) continue;
       const Linia* l = &linia;
       const cSumator::LineValues pola = s.AddValues(l->iloscLiczba, l->vat, l->brutto, l->upust);
-      const double cena = pola.netto;
-      const double wNetto = pola.wartNetto;
-      const double wBrutto = pola.wartBrutto;
+      const bool cenaPoza = !stored::InAmountBound(l->brutto);
+      const bool poza = cenaPoza || !stored::InAmountBound(l->iloscLiczba) ||
+                        !stored::InAmountBound(l->iloscLiczba * l->brutto);
+      fakturaPoza = fakturaPoza || poza;
+      const double cena = cenaPoza ? nan : pola.netto;
+      const double wNetto = poza ? nan : pola.wartNetto;
+      const double wBrutto = poza ? nan : pola.wartBrutto;
       h.linie.append({l->nazwa, l->indeks, l->jm, l->ilosc, teksty.Kwota(cena), teksty.Kwota(wNetto),
                       teksty.Kwota(wBrutto)});
       if (tylkoWybrane && l->towar != 0) {
@@ -320,20 +335,21 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
         // line: the summary adds lines of every currency.
         Towar& t = towarySumy[*it];
         t.ilosc += l->iloscLiczba;
-        t.netto += vb::R2(pola.plnNetto);
-        t.brutto += vb::R2(pola.plnBrutto);
+        t.netto += poza ? nan : vb::R2(pola.plnNetto);
+        t.brutto += poza ? nan : vb::R2(pola.plnBrutto);
       }
     }
     s.SumujWartosci();
-    h.razemNetto = teksty.Kwota(s.RazemWalutaNetto());
-    h.razemBrutto = teksty.Kwota(s.RazemWalutaBrutto());
+    const auto razem = [&](double v) { return fakturaPoza ? nan : v; };
+    h.razemNetto = teksty.Kwota(razem(s.RazemWalutaNetto()));
+    h.razemBrutto = teksty.Kwota(razem(s.RazemWalutaBrutto()));
     data.faktury.append(std::move(h));
-    netto += s.RazemWalutaNetto();
-    vat += s.RazemWalutaVat();
-    brutto += s.RazemWalutaBrutto();
+    netto += razem(s.RazemWalutaNetto());
+    vat += razem(s.RazemWalutaVat());
+    brutto += razem(s.RazemWalutaBrutto());
   }
   for (const Towar& t : towarySumy)
-    data.towary.append({t.nazwa, vb::CStr(t.ilosc), Kwota(t.netto), Kwota(t.brutto)});
+    data.towary.append({t.nazwa, StrShown(t.ilosc), Kwota(t.netto), Kwota(t.brutto)});
   const QString zl = QStringLiteral(" zł");
   data.razemNetto = Kwota(netto) + zl;
   data.razemVat = Kwota(vat) + zl;

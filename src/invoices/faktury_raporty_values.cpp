@@ -1,8 +1,10 @@
 #include "invoices/faktury_raporty_values.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -99,6 +101,27 @@ void SumujLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   s.UstawRoznice(stare, nowe);
 }
 
+bool PozaZakresem(const QList<LiniaSum>& linie, bool korekta) {
+  const auto poza = [](double ilosc, double brutto) {
+    return !stored::InAmountBound(ilosc) || !stored::InAmountBound(brutto) ||
+           !stored::InAmountBound(ilosc * brutto);
+  };
+  for (const LiniaSum& l : linie)
+    if (poza(l.ilosc, l.brutto) || (korekta && poza(l.korektaIlosc, l.korektaBrutto))) return true;
+  return false;
+}
+
+namespace {
+
+// A stored price: Liczba, and no number for a text naming an infinity.
+double Cena(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
+    return std::numeric_limits<double>::quiet_NaN();
+  return Liczba(value);
+}
+
+}  // namespace
+
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty) {
   QHash<qint64, QList<LiniaSum>> out;
@@ -112,11 +135,11 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
     LiniaSum l;
     l.ilosc = Liczba(rs->Field(1));
     l.vat = teksty.Wspolny(NzStr(rs->Field(2)));
-    l.brutto = Liczba(rs->Field(3));
+    l.brutto = Cena(rs->Field(3));
     l.upust = Upust(rs->Field(4));
     l.korektaIlosc = Liczba(rs->Field(5));
     l.korektaVat = teksty.Wspolny(NzStr(rs->Field(6)));
-    l.korektaBrutto = Liczba(rs->Field(7));
+    l.korektaBrutto = Cena(rs->Field(7));
     out[rs->Field(0).toLongLong()].append(std::move(l));
   }
   return out;

@@ -64,9 +64,17 @@ void DodajLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
 // and mode.
 void SumujLinie(cSumator& sumator, const QList<LiniaSum>& linie, bool korekta);
 
+// Whether a line an older version stored out of every bound (a quantity or
+// price no amount holds, or their value) is among the lines, as invoiced or,
+// for a correction, as corrected: the totals they enter show the mark then,
+// never a sum that leaves them out.
+bool PozaZakresem(const QList<LiniaSum>& linie, bool korekta);
+
 // The lines of the invoices that `where` selects from faktury (its "?"
 // bound from params), by invoice id, each invoice's in stored order.
-// The rate texts are kept once each in `teksty`. Throws db::Error.
+// The rate texts are kept once each in `teksty`; a price stored as a text
+// naming an infinity ("Inf") reads as no number (NaN), not as 0. Throws
+// db::Error.
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty);
 

@@ -179,7 +179,11 @@ void Faktury_serial::ButtonOK_Click() {
   try {
     szablony::SerialRun(*CurrentDatabase, d);
   } catch (const db::Error& e) {
-    vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n") + e.Description(), vb::vbCritical);
+    // A number of the template that no invoice holds is told as it is.
+    if (e.Number() == db::errDataConversion || e.Number() == db::errOverflow)
+      vb::MsgBox(e.Description(), vb::vbExclamation);
+    else
+      vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n") + e.Description(), vb::vbCritical);
     return;
   }
   vb::MsgBox(QStringLiteral("Tworzenie dokumentów (") + poleTxt[1]->text() +

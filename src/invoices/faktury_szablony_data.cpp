@@ -1,16 +1,52 @@
 #include "invoices/faktury_szablony_data.h"
 
+#include "invoices/faktura_liczby.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_newfromid.h"
 #include "invoices/faktury_sumy.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace szablony {
 
 namespace {
+
+// Why the template cannot make an invoice ("" when it can): its rate and
+// its lines as fakturaliczby reads an invoice's. An older version stored
+// whatever was typed (a quantity of Inf, a price of 1e308), which an
+// invoice made from it would store as 0 or as an infinity; a stored number
+// no amount holds is named by its line.
+QString BladSzablonu(db::Database& db, qint64 szablon, double kurs) {
+  if (QString why = fakturaliczby::BladKursu(kurs); !why.isEmpty()) return why;
+  QVector<fakturaliczby::Pozycja> linie;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT ilosc, brutto, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
+      {szablon});
+  static const char* const kNazwy[] = {"Ilość", "Cena", "Upust"};
+  for (; !rs->Eof(); rs->MoveNext()) {
+    QString teksty[3];
+    for (int c = 0; c < 3; ++c) {
+      const QVariant v = rs->Field(c);
+      bool ok = false;
+      const double d = vb::CDbl(v, &ok);
+      if (ok && !stored::InAmountBound(d))
+        return typed::TotalMessage(QString::fromUtf8(kNazwy[c]) +
+                                   QStringLiteral(" w pozycji %1").arg(linie.size() + 1));
+      teksty[c] = ok ? vb::CStr(d) : NzStr(v);
+    }
+    linie.append({teksty[0], teksty[1], teksty[2]});
+  }
+  CloseRecordset(rs);
+  return fakturaliczby::BladPozycji(linie, kurs, QStringLiteral("Suma wartości pozycji"));
+}
+
+[[noreturn]] void Odmowa(const QString& why) {
+  throw db::Error(db::errDataConversion, QStringLiteral("Szablon: ") + why);
+}
 
 [[noreturn]] void NoRecord() {
   throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
@@ -151,6 +187,11 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
   // counter and its date alone.
   const bool liczony = numbering::Counted(fakturynew::Seria(licznik), d.dataWystawienia, d.today);
   qint64 counter = d.counter;
+  {
+    const QVariant kurs =
+        db.Scalar(QStringLiteral("SELECT waluta_kurs FROM faktury WHERE id = ?"), {d.szablon});
+    if (const QString why = BladSzablonu(db, d.szablon, vb::CDbl(kurs)); !why.isEmpty()) Odmowa(why);
+  }
   for (const QString& kontrahent : d.kontrahenci) {
     db::RecordsetPtr t = db.OpenRecordset(
         QStringLiteral(
@@ -204,6 +245,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
                 k->Field(4)});
     const qint64 id = db.LastInsertId();
     const double wplatySzablonu = t->Field(14).toDouble();
+    const double kurs = vb::CDbl(t->Field(8));
     CloseRecordset(t);
     CloseRecordset(k);
 
@@ -220,6 +262,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
     const double brutto = sumy->Field("wartosc_brutto").toDouble();
     CloseRecordset(sumy);
     const double wplaty = zaplacono ? brutto : wplatySzablonu;
+    if (const QString why = fakturaliczby::BladSum(kurs, netto, brutto, wplaty); !why.isEmpty()) Odmowa(why);
     db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?"),
                {netto, brutto, wplaty, id});
     if (wplaty > 0) {

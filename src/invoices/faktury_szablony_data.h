@@ -93,8 +93,11 @@ struct SerialDane {
 // own period from the counter up and leaves the counter and its last date
 // as they were. One
 // transaction: on any error (a template or contractor gone, a database
-// error) nothing is stored and the error reaches the caller. Returns the new
-// invoices' ids.
+// error) nothing is stored and the error reaches the caller. A template
+// whose rate, lines, totals or payment hold a number no invoice holds (an
+// older version's Inf or 1e308) is refused before anything is stored, with
+// db::Error errDataConversion and a message naming it ("Szablon: Ilość w
+// pozycji 1 przekracza ..."). Returns the new invoices' ids.
 QVector<qint64> SerialRun(db::Database& db, const SerialDane& d);
 
 }  // namespace szablony

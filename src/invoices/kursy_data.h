@@ -42,7 +42,7 @@ QString KursyRateFault(const Tabela& table);
 
 // The rate of a list entry "<code> (<name>);<rate>", as the currency dialog
 // and a copied invoice take it; nothing for a rate that is no rate (not a
-// number above 0 within outside::kRate).
+// number within outside::kRate, the bound of a typed rate).
 std::optional<double> KursZListy(const QString& entry);
 
 // Full path of waluty.zvf.

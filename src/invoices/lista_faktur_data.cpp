@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -171,14 +172,20 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       w.data2 = !korekta && f.isTermin ? teksty.Dzien(f.termin) : QStringLiteral("-");
     else
       w.data2 = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
-    w.netto = waluta.isEmpty() ? teksty.Kwota(s.RazemNetto()) : Kwota(s.RazemNetto()) + waluta;
-    w.vat = waluta.isEmpty() ? teksty.Kwota(s.RazemVat()) : Kwota(s.RazemVat()) + waluta;
-    w.brutto = waluta.isEmpty() ? teksty.Kwota(s.RazemBrutto()) : Kwota(s.RazemBrutto()) + waluta;
-    w.wplaty = korekta ? QString() : Wplaty(f.wplaty, s.RazemBrutto());
+    // A row with a line no amount holds shows the mark for its values, and
+    // its Not-a-Number carries the mark into the totals.
+    const bool poza = PozaZakresem(f.linie, korekta);
+    const auto wartosc = [&](double v) { return poza ? std::numeric_limits<double>::quiet_NaN() : v; };
+    const double rNetto = wartosc(s.RazemNetto()), rVat = wartosc(s.RazemVat()),
+                 rBrutto = wartosc(s.RazemBrutto());
+    w.netto = waluta.isEmpty() ? teksty.Kwota(rNetto) : Kwota(rNetto) + waluta;
+    w.vat = waluta.isEmpty() ? teksty.Kwota(rVat) : Kwota(rVat) + waluta;
+    w.brutto = waluta.isEmpty() ? teksty.Kwota(rBrutto) : Kwota(rBrutto) + waluta;
+    w.wplaty = korekta ? QString() : Wplaty(f.wplaty, rBrutto);
     data.wiersze.append(std::move(w));
-    netto += s.RazemWalutaNetto();
-    vat += s.RazemWalutaVat();
-    brutto += s.RazemWalutaBrutto();
+    netto += wartosc(s.RazemWalutaNetto());
+    vat += wartosc(s.RazemWalutaVat());
+    brutto += wartosc(s.RazemWalutaBrutto());
   }
   const QString zl = QStringLiteral(" zł");
   data.razemNetto = FormatShown(netto, AmountFormat) + zl;

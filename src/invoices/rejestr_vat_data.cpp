@@ -79,14 +79,19 @@ RejestrVatWpis Policz(cSumator& s, const RejestrFaktura& f, bool korekta, QList<
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
-  wartosci = {s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto(), 0};
+  // An entry with a line no amount holds shows the mark for each value, and
+  // its Not-a-Number carries the mark into every total it enters.
+  const bool poza = fakturyraporty::PozaZakresem(f.linie, korekta);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto wartosc = [&](double v) { return poza ? nan : v; };
+  wartosci = {wartosc(s.RazemWalutaNetto()), wartosc(s.RazemWalutaVat()), wartosc(s.RazemWalutaBrutto()), 0};
   w.brutto = teksty.Kwota(wartosci.brutto);
   w.vat = teksty.Kwota(wartosci.vat);
   w.netto = teksty.Kwota(wartosci.netto);
   // Rates compare upper-cased, so only the row StawkiFind finds is exempt.
   const int zw = s.StawkiFind(QStringLiteral("zw."));
   if (zw >= 0) {
-    wartosci.zw = s.StawkiWartosc(zw, cSumator::RowPlnNetto);
+    wartosci.zw = wartosc(s.StawkiWartosc(zw, cSumator::RowPlnNetto));
     w.zw = teksty.Kwota(wartosci.zw);
   }
 
@@ -94,9 +99,9 @@ RejestrVatWpis Policz(cSumator& s, const RejestrFaktura& f, bool korekta, QList<
   for (int i = 0; i < s.StawkiCount(); ++i) {
     if (i == zw) continue;
     const QString stawka = s.StawkiItem(i, cSumator::RowStawka);
-    const double netto = s.StawkiWartosc(i, cSumator::RowPlnNetto);
-    const double vat = s.StawkiWartosc(i, cSumator::RowPlnVat);
-    const double brutto = s.StawkiWartosc(i, cSumator::RowPlnBrutto);
+    const double netto = wartosc(s.StawkiWartosc(i, cSumator::RowPlnNetto));
+    const double vat = wartosc(s.StawkiWartosc(i, cSumator::RowPlnVat));
+    const double brutto = wartosc(s.StawkiWartosc(i, cSumator::RowPlnBrutto));
     w.stawki.append({teksty.Kwota(netto), stawka, teksty.Kwota(vat), teksty.Kwota(brutto)});
 
     // A rate enters the summary where it is first met; its text compares

@@ -32,6 +32,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
+#include "shared/words.h"
 
 namespace towarpole {
 
@@ -178,9 +179,9 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
     const double g0 = vb::R2(brutto);
     const double q5 = vb::Round(q, 5);
     podglad.Rabat = QStringLiteral("rabatu netto: ") +
-                    vb::Format(q5 * (d / 100 * n0), QStringLiteral("0.00")) + QLatin1Char('\n') +
+                    FormatShown(q5 * (d / 100 * n0), QStringLiteral("0.00")) + QLatin1Char('\n') +
                     QStringLiteral("rabatu brutto: ") +
-                    vb::Format(q5 * (d / 100 * g0), QStringLiteral("0.00"));
+                    FormatShown(q5 * (d / 100 * g0), QStringLiteral("0.00"));
   }
 
   const double g1 = brutto - (d / 100) * brutto;
@@ -188,10 +189,10 @@ Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& i
   const double netto = vb::R2(linia);
   const double podatek = vb::R2(vat::VatZNetto(linia, r));
   const double wartBrutto = podatek + linia;
-  podglad.Wartosc = QStringLiteral("netto: ") + vb::Format(netto, QStringLiteral("0.00")) +
+  podglad.Wartosc = QStringLiteral("netto: ") + FormatShown(netto, QStringLiteral("0.00")) +
                     QLatin1Char('\n') + QStringLiteral("VAT: ") +
-                    vb::Format(podatek, QStringLiteral("0.00")) + QLatin1Char('\n') +
-                    QStringLiteral("brutto: ") + vb::Format(wartBrutto, QStringLiteral("0.00"));
+                    FormatShown(podatek, QStringLiteral("0.00")) + QLatin1Char('\n') +
+                    QStringLiteral("brutto: ") + FormatShown(wartBrutto, QStringLiteral("0.00"));
   return podglad;
 }
 

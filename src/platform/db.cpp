@@ -275,12 +275,14 @@ void Database::BeginTrans() {
 void Database::CommitTrans() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
   if (d->depth == 1) {
+    d->RefuseFaultyCommit();
     d->FlushCounters();
     d->WriteMarks();
     d->Run(QStringLiteral("COMMIT"));
     d->transaction = 0;
   } else {
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    d->ValueCheckReleased(d->depth - 1);
     if (!d->writtenAtSavepoint.isEmpty()) d->writtenAtSavepoint.removeLast();
   }
   --d->depth;
@@ -291,6 +293,7 @@ void Database::Rollback() {
   if (d->depth == 0) throw MakeError(errNoTransaction);
   d->transaction = 0;  // an outermost one ends; a savepoint's leaves the engine's counter behind
   if (!d->handle || sqlite3_get_autocommit(d->handle)) {  // already undone by the engine
+    d->ValueCheckRolledBack(0);
     d->depth = 0;
     d->ForgetWritten();
     d->ForgetMarks();
@@ -298,11 +301,13 @@ void Database::Rollback() {
   }
   if (d->depth == 1) {
     d->Run(QStringLiteral("ROLLBACK"));
+    d->ValueCheckRolledBack(0);
     d->ForgetWritten();
     d->ForgetMarks();
   } else {
     d->Run(QStringLiteral("ROLLBACK TO kv%1").arg(d->depth - 1));
     d->Run(QStringLiteral("RELEASE kv%1").arg(d->depth - 1));
+    d->ValueCheckRolledBack(d->depth - 1);
     d->transaction = ++d->lastTransaction;
     if (!d->writtenAtSavepoint.isEmpty()) d->written = d->writtenAtSavepoint.takeLast();
     d->lastWritten = nullptr;

@@ -496,6 +496,20 @@ class Transaction {
   bool done_ = false;
 };
 
+// A number no column of a firm's file holds is refused wherever it is
+// written (a statement, a recordset, rows edited together, a trigger): an
+// infinity or Not-a-Number in any column, and in a Double or Single column
+// (an amount, a price, a quantity, a rate, a percentage) a number past
+// ±922 337 203 685 477. The write fails with errDataConversion and this
+// message for `field` ("table.column"), and its transaction cannot commit
+// until it is rolled back past the refused row. Rows written as a stored
+// file holds them (an OwnerScope of kEveryOwner) are left as they are, and
+// so is a row's column that a change of its other columns leaves alone.
+QString ValueRefusedText(const QString& field);
+// Whether `e` is that refusal for table.column: a save that works the value
+// out (a balance) may tell it in its own words.
+bool RefusedNumberOf(const Error& e, const QString& table, const QString& column);
+
 // Escapes user text for a LIKE pattern (% _ and the escape character) so it
 // matches literally; the layer's LIKE uses "\" as its escape character.
 QString LikeEscape(const QString& text);

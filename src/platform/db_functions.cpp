@@ -157,7 +157,15 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // A list column over a number an older version stored out of every
     // bound (1e308, an infinite price) shows the mark, not its digits (a
     // date pattern gives no date for it, and stays empty).
-    if (number && !text.isEmpty() && !stored::InAmountBound(amount)) {
+    // So does a text column's number (a line's gross price stored as text).
+    bool outOfBound = number && !stored::InAmountBound(amount);
+    if (!number && !text.isEmpty() && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+      const QVariant value = ToVariant(argv[0], true);
+      bool ok = false;
+      const double read = vb::IsNumeric(value) ? vb::CDbl(value, &ok) : 0.0;
+      outOfBound = (ok && !stored::InAmountBound(read)) || stored::NamesNotFinite(value.toString());
+    }
+    if (outOfBound && !text.isEmpty()) {
       ResultText(ctx, stored::OutOfBoundMark());
       return;
     }

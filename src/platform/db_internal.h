@@ -70,6 +70,20 @@ class FieldIndex {
   size_t mask_ = 0;
 };
 
+struct TableInfo;
+
+// A table a statement writes, with its facts, for the check of the numbers
+// it stores (db_bounds.cpp); the name as the engine reports it.
+struct BoundTable {
+  QByteArray name;
+  std::shared_ptr<TableInfo> info;
+  // The columns whose values are looked at, and whether each is a number
+  // column (held to the amounts' bound); a text or date column's affinity
+  // turns a number into its text, so none of its values is a number.
+  std::vector<int> columns;
+  std::vector<bool> number;
+};
+
 // A prepared statement of the cache.
 struct Stmt {
   // No two statements of the process share one, even at the same address.
@@ -88,7 +102,10 @@ struct Stmt {
   QVector<Kind> kinds;
   QStringList names;
   FieldIndex index;
-  QStringList reads;  // the stored tables the statement reads (db::ReadTables)
+  QStringList reads;   // the stored tables the statement reads (db::ReadTables)
+  QStringList writes;  // the tables of the file it inserts or changes rows in (triggers' too)
+  std::vector<BoundTable> boundTables;  // their facts, of the schema generation below
+  int boundGeneration = -1;
   void Describe(int generation);
 };
 
@@ -165,6 +182,15 @@ void NoteOwnedInsert(Database::Impl* impl, const char* table, sqlite3_int64 rowi
 // Sets the engine's update, rollback and authorizer hooks of an open
 // connection (db_notice.cpp).
 void InstallWriteHooks(Database::Impl* impl);
+// Whether the thread writes rows as a stored file holds them (an
+// OwnerScope of kEveryOwner, db_owners.cpp): the numbers' check leaves
+// them as they are.
+bool WritesAsStored();
+// The numbers' check (db_bounds.cpp): the engine's pre-update hook of an
+// open connection, and the refusal of a Not-a-Number bound for a write,
+// which the engine would store as Null (errDataConversion).
+void InstallValueCheck(Database::Impl* impl);
+void RefuseNotANumber(double value);
 
 // Text rules (db_text.cpp): the POLISH collation and the LIKE replacement.
 int CollatePolish(void*, int na, const void* a, int nb, const void* b);
@@ -274,8 +300,27 @@ struct Database::Impl {
   void CheckOwned(const internal::Stmt* s);
   // After a step: an owned column that the noted INSERT gave its rows.
   void CheckOwnedInserts(const internal::Stmt* s);
-  QStringList preparedReads;  // the tables the statement being prepared reads
-  bool telling = false;       // the listener is being told
+  QStringList preparedReads;   // the tables the statement being prepared reads
+  QStringList preparedWrites;  // the tables it inserts or changes rows in
+  // The check of the numbers a write stores (db_bounds.cpp): the tables
+  // the statement stepping writes, whether the engine's pre-update hook
+  // checks its rows, and the first value refused. A refused value fails
+  // its step, and while the transaction holds its row (faultDepth, the
+  // depth it was written at, 0 none) no commit stores it.
+  const std::vector<internal::BoundTable>* boundTables = nullptr;
+  bool boundsActive = false;
+  int boundsOff = 0;  // the layer's own copies of rows (RulesUnchecked)
+  QString boundFault;
+  int faultDepth = 0;
+  void ArmValueCheck(internal::Stmt* s);
+  // After the step, whatever else follows it: whether the step wrote a
+  // refused value (the transaction now holds it); RefuseStep then fails it.
+  bool EndValueCheck();
+  [[noreturn]] void RefuseStep(const internal::Stmt* s);
+  void ValueCheckRolledBack(int toDepth);
+  void ValueCheckReleased(int toDepth);
+  void RefuseFaultyCommit();
+  bool telling = false;  // the listener is being told
   void ForgetWritten();
   // The rows written since the last commit for their change marks (see
   // Database::ChangeMark): kept apart from `written`, which a listener may
@@ -432,9 +477,11 @@ class RulesUnchecked {
  public:
   RulesUnchecked(Database::Impl& d, bool off) : d_(d), off_(off) {
     if (off_) d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    if (off_) ++d_.boundsOff;
   }
   ~RulesUnchecked() {
     if (!off_) return;
+    --d_.boundsOff;
     try {
       d_.Run(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     } catch (const Error&) {

@@ -352,6 +352,7 @@ void Database::Impl::BeginOwn() {
 void Database::Impl::EndOwn(bool commit) {
   if (commit) {
     try {
+      RefuseFaultyCommit();
       FlushCounters();
       WriteMarks();
       Run(QStringLiteral("COMMIT"));

@@ -65,6 +65,7 @@ void NoteWrittenRow(void* data, int operation, const char* schema, const char* t
 void ForgetOnRollback(void* data) {
   auto* impl = static_cast<Database::Impl*>(data);
   impl->transaction = 0;
+  impl->ValueCheckRolledBack(0);
   impl->ForgetWritten();
   impl->ForgetMarks();
 }
@@ -85,6 +86,12 @@ int WriteAuthorizer(void* data, int action, const char* a, const char* b, const 
     if (!impl->preparedReads.contains(table, Qt::CaseInsensitive)) impl->preparedReads.append(table);
   }
   if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
+  // What it writes, for the check of the numbers it stores.
+  if ((action == SQLITE_INSERT || action == SQLITE_UPDATE) && a && (!c || std::strcmp(c, "main") == 0) &&
+      std::strncmp(a, "sqlite_", 7) != 0) {
+    const QString table = QString::fromUtf8(a);
+    if (!impl->preparedWrites.contains(table, Qt::CaseInsensitive)) impl->preparedWrites.append(table);
+  }
   NoteOwnedWrite(impl, action, a, b, c);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
     return SQLITE_IGNORE;
@@ -160,6 +167,7 @@ void InstallWriteHooks(Database::Impl* impl) {
   sqlite3_update_hook(impl->handle, NoteWrittenRow, impl);
   sqlite3_rollback_hook(impl->handle, ForgetOnRollback, impl);
   sqlite3_set_authorizer(impl->handle, WriteAuthorizer, impl);
+  InstallValueCheck(impl);
 }
 
 }  // namespace internal

@@ -78,6 +78,16 @@ bool InOwnerScope(const QByteArray& owner) {
   return false;
 }
 
+}  // namespace
+
+bool internal::WritesAsStored() {
+  for (const char* scope : t_ownerScopes)
+    if (std::strcmp(scope, kEveryOwner) == 0) return true;
+  return false;
+}
+
+namespace {
+
 Q_LOGGING_CATEGORY(lcOwners, "kolvane.db.owners")
 
 // Kinds of an owned write noted at prepare time (the low bit of a mark).

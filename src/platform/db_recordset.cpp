@@ -128,6 +128,7 @@ struct EditCell {
         sqlite3_bind_int64(st, index, i);
         return;
       case Type::Real:
+        RefuseNotANumber(r);
         sqlite3_bind_double(st, index, r);
         return;
       case Type::Text:

@@ -215,6 +215,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   const char* tail = nullptr;
   storedPrepare = storedText;
   preparedReads.clear();
+  preparedWrites.clear();
   deletePrepare =
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
@@ -264,6 +265,8 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   s->Describe(generation);
   s->reads = std::move(preparedReads);
   preparedReads.clear();
+  s->writes = std::move(preparedWrites);
+  preparedWrites.clear();
   ReadTables::Note(s->reads);
   return s;
 }
@@ -293,7 +296,11 @@ void Database::Impl::Bind(Stmt* s, const QVariantList& params) {
   int n = sqlite3_bind_parameter_count(s->st);
   if (params.size() != n)
     throw MakeError(errParameters, QStringLiteral("%1, given %2").arg(n).arg(params.size()));
-  for (int i = 0; i < n; ++i) BindValue(s->st, i + 1, params.at(i));
+  for (int i = 0; i < n; ++i) {
+    const QVariant& value = params.at(i);
+    if (!s->readOnly && value.typeId() == QMetaType::Double) RefuseNotANumber(value.toDouble());
+    BindValue(s->st, i + 1, value);
+  }
 }
 
 namespace {
@@ -320,14 +327,21 @@ int StepStored(sqlite3* handle, sqlite3_stmt* st, qint64* work) {
 bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work) {
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
   if (!s->owned.isEmpty()) CheckOwned(s);
+  if (!s->readOnly) ArmValueCheck(s);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (lockWaitTold) LockWaitEnded();
+  const bool refused = boundsActive && EndValueCheck();
   if (ownedInsert >= 0) CheckOwnedInserts(s);
+  if (refused) RefuseStep(s);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   Error e = ErrorFromSqlite(handle, rc, storedText);
   sqlite3_reset(s->st);
-  if (depth > 0 && sqlite3_get_autocommit(handle)) depth = 0;  // the engine rolled the transaction back
+  // The engine rolled the transaction back, with any refused row in it.
+  if (sqlite3_get_autocommit(handle)) {
+    depth = 0;
+    ValueCheckRolledBack(0);
+  }
   Raise(e);
 }
 

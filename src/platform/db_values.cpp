@@ -477,6 +477,7 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
     case Kind::Single: {
       double d = 0;
       if (!number(&d)) throw conversionError();
+      RefuseNotANumber(d);
       if (kind == Kind::Currency) return vb::CCur(d);
       if (kind == Kind::Single) return SingleValue(d);
       return d;

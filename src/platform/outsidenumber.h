@@ -38,8 +38,10 @@ struct Bound {
 inline constexpr double kMaxAmount = 922337203685477.0;
 // Amounts, prices, quantities and stock: 0 to kMaxAmount.
 inline constexpr Bound kAmount{0.0, kMaxAmount, true};
-// A rate of exchange: above 0, up to kMaxAmount.
-inline constexpr Bound kRate{0.0, kMaxAmount, false};
+// A rate of exchange as a document keeps it: four decimals, so the
+// smallest rate is 0,0001 (a smaller one would read back as 0); a rate
+// typed into a box and one downloaded are held to it alike.
+inline constexpr Bound kRate{0.0001, kMaxAmount, true};
 
 enum class Fault {
   None,

@@ -16,4 +16,9 @@ bool InAmountBound(double value);
 // refuses: "poza zakresem".
 QString OutOfBoundMark();
 
+// Whether a stored text names an infinity or Not-a-Number ("Inf", "-Inf",
+// "NaN", as an older version wrote such a number into a text column): no
+// amount, where a reading of the text as a number would take it for 0.
+bool NamesNotFinite(const QString& text);
+
 }  // namespace stored

@@ -20,9 +20,8 @@ namespace typed {
 inline constexpr outside::Bound kSigned{-outside::kMaxAmount, outside::kMaxAmount, true};
 // Amounts, prices, quantities and stock that cannot be below 0.
 inline constexpr outside::Bound kAmount = outside::kAmount;
-// A rate of exchange as a document keeps it: four decimals, so the
-// smallest rate is 0,0001 (a smaller one would read back as 0).
-inline constexpr outside::Bound kRate{0.0001, outside::kMaxAmount, true};
+// A rate of exchange as a document keeps it (0,0001 at the least).
+inline constexpr outside::Bound kRate = outside::kRate;
 
 // The whole text of a box in the Polish form, within the bound.
 outside::Reading Read(const QString& text, const outside::Bound& bound);

@@ -114,7 +114,13 @@ QString FormatShown(const QVariant& value, const QString& format) {
   bool numeric = false;
   const double number = vb::CDbl(value, &numeric);
   if (numeric && !stored::InAmountBound(number)) return stored::OutOfBoundMark();
+  if (!numeric && value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
+    return stored::OutOfBoundMark();
   return vb::Format(numeric ? number : 0.0, format);
+}
+
+QString StrShown(double value) {
+  return stored::InAmountBound(value) ? vb::CStr(value) : stored::OutOfBoundMark();
 }
 
 double AsPrinted(double value, const QString& format) {

@@ -27,7 +27,11 @@ double AsPrinted(double value, const QString& format);
 // FormatNum for a value shown in a list or on a printout: the mark of
 // platform/storedvalue.h for a number no amount holds, never "Inf", "NaN"
 // or a 20-digit amount.
+// A text naming an infinity or NaN shows the mark too.
 QString FormatShown(const QVariant& value, const QString& format);
+// vb::CStr for a number shown in a list or on a printout (a quantity, hours):
+// the mark for a number no amount holds.
+QString StrShown(double value);
 
 // Code and symbol of the currencies the program offers by position:
 // 0 "PLN"/"zł", 1 "EUR"/"€", 2 "USD"/"$"; any other index gives "".

@@ -1,6 +1,7 @@
 #include "shared/xmlexport.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "shared/state.h"
 #include "shared/xmltags.h"
 
@@ -133,11 +135,44 @@ QByteArray EncodeWithReferences(const QString& text) {
   return platform::EncodeCp1250(safe);
 }
 
-void AddRecordAttributes(XmlNode* element, db::Recordset& rs) {
+// Whether a value is a number no amount holds, as an older version could
+// store one (1e308, Inf) or as a list formula shows one (the mark): a data
+// file carries neither its digits nor the mark.
+bool OutOfBound(const QVariant& value) {
+  if (value.typeId() == QMetaType::Double) return !stored::InAmountBound(value.toDouble());
+  if (value.typeId() != QMetaType::QString) return false;
+  const QString text = value.toString();
+  return text == stored::OutOfBoundMark() || stored::NamesNotFinite(text);
+}
+
+// The values an export left out, named as the import names them.
+struct LeftOut {
+  static constexpr int kNamed = 10;
+  int count = 0;
+  QStringList named;
+  void Add(const QString& where, const QString& field) {
+    if (++count <= kNamed) named.append(where + QStringLiteral(": ") + field);
+  }
+  QString Text() const {
+    if (count == 0) return QString();
+    return QStringLiteral("\r\n\r\nPominięte wartości poza zakresem: %1 (%2%3).")
+        .arg(count)
+        .arg(named.join(QStringLiteral("; ")))
+        .arg(count > kNamed ? QStringLiteral("; ...") : QString());
+  }
+};
+
+void AddRecordAttributes(XmlNode* element, db::Recordset& rs, LeftOut& leftOut, const QString& where) {
   for (int i = 0; i < rs.FieldCount(); ++i) {
     const QString name = rs.FieldName(i);
     if (name.startsWith(QLatin1String("hide_"))) continue;
-    element->SetAttribute(name, NzStr(rs.Field(i)));
+    const QVariant value = rs.Field(i);
+    if (OutOfBound(value)) {
+      element->SetAttribute(name, QString());
+      leftOut.Add(where, name);
+      continue;
+    }
+    element->SetAttribute(name, NzStr(value));
   }
 }
 
@@ -369,15 +404,18 @@ void ExportXml(const QString& path, const QString& query, const QVariantList& pa
           ? QString()
           : QString(detailQuery).replace(QLatin1String("[Condition]"), detailKey + QLatin1String(" = ?"));
   CurrentRecordset = CurrentDatabase->OpenRecordset(query, params);
+  LeftOut leftOut;
   try {
-    for (; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext()) {
+    for (int n = 1; !CurrentRecordset->Eof(); CurrentRecordset->MoveNext(), ++n) {
       XmlNode* row = AppendXmlElement(root, QStringLiteral("Wiersz"));
-      AddRecordAttributes(row, *CurrentRecordset);
+      const QString wiersz = QStringLiteral("wiersz %1").arg(n);
+      AddRecordAttributes(row, *CurrentRecordset, leftOut, wiersz);
       if (detailSql.isEmpty()) continue;
       db::RecordsetPtr details =
           CurrentDatabase->OpenRecordset(detailSql, {CurrentRecordset->Field(keyColumn)});
-      for (; !details->Eof(); details->MoveNext())
-        AddRecordAttributes(AppendXmlElement(row, QStringLiteral("Element")), *details);
+      for (int e = 1; !details->Eof(); details->MoveNext(), ++e)
+        AddRecordAttributes(AppendXmlElement(row, QStringLiteral("Element")), *details, leftOut,
+                            wiersz + QStringLiteral(", pozycja %1").arg(e));
       CloseRecordset(details);
     }
   } catch (...) {
@@ -388,7 +426,8 @@ void ExportXml(const QString& path, const QString& query, const QVariantList& pa
   QString error;
   if (!platform::WriteFileAtomic(path, doc->ToCp1250(), &error))
     throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, error).toStdString());
-  vb::MsgBox(QStringLiteral("Eksport przebiegł pomyślnie."), vb::vbInformation | vb::vbOKOnly);
+  vb::MsgBox(QStringLiteral("Eksport przebiegł pomyślnie.") + leftOut.Text(),
+             vb::vbInformation | vb::vbOKOnly);
 }
 
 QString HexToString(const QString& text) {

@@ -74,7 +74,10 @@ XmlNode* AppendXmlElement(XmlNode* parent, const QString& name, const QString& n
 // condition written as "[Condition]"), one Element per detail record whose
 // detail key column equals the record's key column. Failures throw to the
 // caller (db::Error or std::runtime_error) and leave any existing file as it
-// was; on success shows "Eksport przebiegł pomyślnie.".
+// was; on success shows "Eksport przebiegł pomyślnie.". A number no amount
+// holds (an older version's 1e308 or Inf, or the mark a list formula gives
+// for one) is written as an empty attribute and named after that line
+// ("Pominięte wartości poza zakresem: 1 (wiersz 2, pozycja 1: cena_brutto).").
 void ExportXml(const QString& path, const QString& query, const QVariantList& params,
                const QString& detailQuery, const QString& keyColumn, const QString& detailKey);
 // Hexadecimal digit pairs, each a byte in windows-1250, high digit first;

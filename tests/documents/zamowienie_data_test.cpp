@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <limits>
 
 #include "database/newcompany.h"
 #include "documents/faktura_z_zamowienia.h"
@@ -19,6 +20,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -340,7 +342,8 @@ TEST_F(ZamowienieData, InvoiceFromAStatement) {
   p = Invoice(fakturazam::Zrodlo::ZestawienieBezTowaru, same);
   EXPECT_EQ(Cells(p), (QList<Row>{{"Wymiana łożysk", "", "", "", "1", "124,07", "23", "152,60", "0"}}));
   EXPECT_EQ(Prices(p), Row{"152,6"});
-  EXPECT_EQ(WizardTotals(p).toStdString(), "Wartość netto: [124,07] zł; VAT: [28,54] zł; brutto: [152,61] zł");
+  EXPECT_EQ(WizardTotals(p).toStdString(),
+            "Wartość netto: [124,07] zł; VAT: [28,54] zł; brutto: [152,61] zł");
 
   // Goods at 8 % only: the labour's rate comes last.
   Db().Execute("UPDATE zestawienia_pola SET vat = '8' WHERE id_zestawienie = ?", {same});
@@ -373,6 +376,74 @@ TEST_F(ZamowienieData, InvoiceFromAStatement) {
   // The service order gone: no notes.
   Db().Execute("DELETE FROM zlecenia");
   EXPECT_FALSE(Invoice(fakturazam::Zrodlo::ZestawienieTowar, id).Uwagi);
+}
+
+// A statement an older version stored with hours, a rate, a quantity or a
+// price no amount holds: the invoice is refused before the wizard opens,
+// with the number's message, where the wizard offered "Robocizna | 1 | Inf
+// | 23 | Inf" and the save stored that line at 0.
+TEST_F(ZamowienieData, AnInvoiceFromAStatementOfNumbersNoInvoiceHoldsIsRefused) {
+  const qint64 id = Statement();
+  const QString labour = typed::TotalMessage(QStringLiteral("Wartość robocizny"));
+  const struct {
+    const char* what;
+    const char* sql;
+    QVariantList params;
+    QString message;
+  } cases[] = {
+      {"hours 1e308", "UPDATE zestawienia SET godziny = ? WHERE id = ?", {1e308, id}, labour},
+      {"hours Inf",
+       "UPDATE zestawienia SET godziny = ? WHERE id = ?",
+       {std::numeric_limits<double>::infinity(), id},
+       labour},
+      {"rate 1e308", "UPDATE zestawienia SET godziny_cena = '1e308' WHERE id = ?", {id}, labour},
+      {"quantity 1e308",
+       "UPDATE zestawienia_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM zestawienia_pola)",
+       {},
+       typed::TotalMessage(QStringLiteral("Ilość w pozycji 1"))},
+      {"price Inf",
+       "UPDATE zestawienia_pola SET brutto = 'Inf' WHERE rowid = (SELECT MAX(rowid) FROM zestawienia_pola)",
+       {},
+       typed::TotalMessage(QStringLiteral("Cena w pozycji 2"))},
+  };
+  for (const auto& c : cases) {
+    testsupport::ExecuteAsStored(Db(), QString::fromLatin1(c.sql), c.params);
+    for (const auto zrodlo :
+         {fakturazam::Zrodlo::ZestawienieTowar, fakturazam::Zrodlo::ZestawienieBezTowaru}) {
+      QString why;
+      try {
+        Invoice(zrodlo, id);
+      } catch (const db::Error& e) {
+        EXPECT_EQ(e.Number(), db::errDataConversion) << c.what;
+        why = e.Description();
+      }
+      EXPECT_EQ(why, QStringLiteral("Zestawienie: ") + c.message) << c.what;
+    }
+    // Back to the statement's own numbers for the next case.
+    testsupport::ExecuteAsStored(Db(),
+                                 QStringLiteral("UPDATE zestawienia SET godziny = 2.5, godziny_cena = '40'"));
+    testsupport::ExecuteAsStored(Db(), QStringLiteral("UPDATE zestawienia_pola SET ilosc = 1, brutto = '5'"));
+  }
+}
+
+// The same for a customer order an older version stored with a quantity
+// of Inf: refused before the wizard opens.
+TEST_F(ZamowienieData, AnInvoiceFromAnOrderOfNumbersNoInvoiceHoldsIsRefused) {
+  const qint64 id = Order(Lines());
+  testsupport::ExecuteAsStored(
+      Db(),
+      QStringLiteral(
+          "UPDATE zamowienia_pola SET ilosc = ? WHERE rowid = (SELECT MIN(rowid) FROM zamowienia_pola "
+          "WHERE id_parent = ?)"),
+      {std::numeric_limits<double>::infinity(), id});
+  QString why;
+  try {
+    Invoice(fakturazam::Zrodlo::Zamowienie, id);
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.Number(), db::errDataConversion);
+    why = e.Description();
+  }
+  EXPECT_EQ(why, QStringLiteral("Zamówienie: ") + typed::TotalMessage(QStringLiteral("Ilość w pozycji 1")));
 }
 
 TEST_F(ZamowienieData, TheLabourTakesTheFirmsStandardRate) {

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <array>
+#include <limits>
 
 #include "database/newcompany.h"
 #include "documents/zlecenia_docs.h"
@@ -27,6 +28,8 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/printout_texts.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -306,6 +309,33 @@ TEST_F(ZamowienieDocs, OnPaper) {
                                "Dostawa rano",
                                "Strona 1/1"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Lines an older version stored out of every bound (a quantity of 1e308,
+// a gross price of 1e308, an infinite quantity) print the mark in their
+// quantity, price and value cells, never "Inf", "1E+308" or hundreds of
+// digits; the line within the bound prints its values.
+TEST_F(ZamowienieDocs, NumbersOutOfEveryBoundPrintTheMarkOnPaper) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    Line("Ogromny", "O-1", "szt.", 1e308, "23", "12,3");
+    Line("Drogi", "D-1", "szt.", 2, "23", "1e308");
+    Line("Nieskończony", "N-1", "szt.", std::numeric_limits<double>::infinity(), "23", "5");
+  }
+  ModalCapture capture;
+  capture.Answer("Drukuj", [](QDialog& dialog) { dialog.reject(); });
+  std::unique_ptr<VBReport> r = DrukujZamowienie(QString::number(id));
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  const QString pdf = testsupport::ArtifactsDir() + "/zamowienie_poza_zakresem.pdf";
+  ASSERT_TRUE(PrintToPdf(*r, pdf));
+  const QString text = testsupport::PdfRawText(pdf);
+  EXPECT_TRUE(text.contains("36,90")) << text.toStdString();
+  // The quantity and the three values of each line of a quantity past the
+  // bound (4 + 4); both prices and the three values of the price past it (5).
+  EXPECT_EQ(text.count("poza zakresem"), 4 + 4 + 5) << text.toStdString();
+  testsupport::ExpectNoRawNumbers(text);
 }
 
 // The delivery box ends above the item table, with its address given or

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "database/newcompany.h"
@@ -25,6 +26,8 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/printout_texts.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -308,6 +311,33 @@ TEST_F(ZestawienieDocs, OnPaper) {
   ASSERT_GT(pageBreak, 0);
   EXPECT_TRUE(two.mid(pageBreak).contains("Towar 60"));
   EXPECT_TRUE(two.left(pageBreak).contains("Towar 2 "));
+}
+
+// Hours and quantities an older version stored out of every bound print
+// the mark, never "Inf", "1E+308" or hundreds of digits.
+TEST_F(ZestawienieDocs, NumbersOutOfEveryBoundPrintTheMarkOnPaper) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    CurrentDatabase->Execute("UPDATE zestawienia SET godziny = ? WHERE id = ?",
+                             {std::numeric_limits<double>::infinity(), id});
+    Line("Ogromny", "O-1", "szt.", 1e308, "12,3");
+  }
+  ModalCapture capture;
+  capture.Answer("Drukuj", [](QDialog& dialog) { dialog.reject(); });
+  std::unique_ptr<VBReport> r = DrukujZestawienie(QString::number(id));
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  const QString pdf = testsupport::ArtifactsDir() + "/zestawienie_poza_zakresem.pdf";
+  PrinterDC->setOutputFileName(pdf);
+  PrepareReport(*r);
+  ReportPages pages;
+  RenderReports({r.get()}, pages);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+  const QString text = testsupport::PdfRawText(pdf);
+  EXPECT_TRUE(text.contains("Śruba M6")) << text.toStdString();
+  EXPECT_EQ(text.count("poza zakresem"), 2) << text.toStdString();
+  testsupport::ExpectNoRawNumbers(text);
 }
 
 }  // namespace

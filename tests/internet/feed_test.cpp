@@ -4,11 +4,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStringEncoder>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "internet/feed.h"
 #include "shared/xmltags.h"
+#include "support/compressedbomb.h"
 #include "support/loopbackserver.h"
 #include "support/testsupport.h"
 
@@ -447,6 +449,45 @@ TEST_F(FeedLoaderTest, ALoadEndsFromTheEventLoopAndDeletingItDropsIt) {
   delete dropped;
   QCoreApplication::processEvents();
   EXPECT_EQ(finished, 1);
+  server.CloseAll();
+}
+
+// The network layer's words while a test runs (the warnings it prints).
+QStringList g_networkWords;
+QtMessageHandler g_outerHandler = nullptr;
+void KeepWords(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  g_networkWords << message;
+  if (g_outerHandler) g_outerHandler(type, context, message);
+}
+
+// A compressed body that inflates to 2 GiB from 2 MB, however it is framed,
+// ends at once with the inflating's reason, while the server keeps the
+// connection open: a load that waited for the reply's end would end only at
+// its time limit, a minute away.
+TEST_F(FeedLoaderTest, CompressedBombsEndAtOnceWithTheInflatingReason) {
+  options.timeoutMs = 60000;
+  const QString reason = QStringLiteral(
+      "odpowiedź serwera jest zbyt duża (po rozpakowaniu ponad 8 MB) albo jej spakowana treść jest "
+      "uszkodzona");
+  const std::pair<compressedbomb::Framing, const char*> bombs[] = {
+      {compressedbomb::Framing::Gzip, "/gzip.xml"},
+      {compressedbomb::Framing::Deflate, "/deflate.xml"},
+      {compressedbomb::Framing::ChunkedGzip, "/chunked.xml"},
+  };
+  g_networkWords.clear();
+  g_outerHandler = qInstallMessageHandler(KeepWords);
+  for (const auto& [framing, path] : bombs) {
+    const QByteArray reply = compressedbomb::Reply(framing);
+    EXPECT_LT(reply.size(), 3 << 20) << path;
+    server.SetBehaviourFor(QString::fromLatin1(path), {LoopbackServer::Mode::ReplyOpen, reply, 0});
+    news::FeedLoad load(server.BaseUrl() + QString::fromLatin1(path), options);
+    load.Start();
+    EXPECT_TRUE(FeedWaitUntil([&] { return load.Done(); })) << path;
+    EXPECT_FALSE(load.Bytes()) << path;
+    EXPECT_EQ(news::FeedFailureText(load.Failure(), 0, options.maxBytes), reason) << path;
+  }
+  qInstallMessageHandler(g_outerHandler);
+  EXPECT_TRUE(g_networkWords.isEmpty()) << g_networkWords.join(QLatin1Char('\n')).toStdString();
   server.CloseAll();
 }
 

@@ -49,10 +49,13 @@ TEST_F(Raporty2Test, TheWorkedMonthAsAList) {
   ASSERT_EQ(d.wiersze.size(), 5);
   EXPECT_EQ(Numery(d), QStringList({"08/03/24", "07/03/24", "09/03/24", "Nr korekty: 01/03/24",
                                     "Nr korekty: 02/03/24"}));
-  EXPECT_EQ(Cells(d.wiersze[0]), QStringList({"05.03.2024", "-", "140,00 EUR", "9,20 EUR", "149,20 EUR", "100%"}));
+  EXPECT_EQ(Cells(d.wiersze[0]),
+            QStringList({"05.03.2024", "-", "140,00 EUR", "9,20 EUR", "149,20 EUR", "100%"}));
   EXPECT_EQ(d.wiersze[0].kontrahent, "Kunde GmbH" + crlf + "NIP: 111-11-11-111");
-  EXPECT_EQ(Cells(d.wiersze[1]), QStringList({"05.03.2024", "19.03.2024", "260,00", "52,30", "312,30", "100,00"}));
-  EXPECT_EQ(Cells(d.wiersze[2]), QStringList({"12.03.2024", "26.03.2024", "200,00", "0,00", "200,00", "100%"}));
+  EXPECT_EQ(Cells(d.wiersze[1]),
+            QStringList({"05.03.2024", "19.03.2024", "260,00", "52,30", "312,30", "100,00"}));
+  EXPECT_EQ(Cells(d.wiersze[2]),
+            QStringList({"12.03.2024", "26.03.2024", "200,00", "0,00", "200,00", "100%"}));
   EXPECT_EQ(d.wiersze[3].numer, "Nr korekty: 01/03/24" + crlf + "Nr faktury korygowanej: 07/03/24");
   EXPECT_EQ(Cells(d.wiersze[3]), QStringList({"20.03.2024", "-", "-90,00", "-20,70", "-110,70", ""}));
   // E of February: only its correction of March.
@@ -99,8 +102,8 @@ TEST_F(Raporty2Test, PurchasesGoByTheDateOfReceipt) {
   StoreMonth();
   // Issued in February, received in March; issued in March, received in
   // April.
-  Faktura(1, "FZ/1", QDate(2024, 2, 28), QDate(2024, 3, 2), 100, 123, "0", {L("Papier", "1", "100,00", "23", "123,00")},
-          QStringLiteral("Hurtownia"));
+  Faktura(1, "FZ/1", QDate(2024, 2, 28), QDate(2024, 3, 2), 100, 123, "0",
+          {L("Papier", "1", "100,00", "23", "123,00")}, QStringLiteral("Hurtownia"));
   Faktura(1, "FZ/2", QDate(2024, 3, 30), QDate(2024, 4, 1), 100, 123, "0",
           {L("Papier", "1", "100,00", "23", "123,00")}, QStringLiteral("Hurtownia"));
   const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 1, kOd, kDo, "");
@@ -131,7 +134,8 @@ TEST_F(Raporty2Test, TheWorkedMonthAsAHistory) {
   EXPECT_EQ(Linia(a.linie[0]), QStringList({"Usługa serwisowa", "2", "90,00", "180,00", "221,40"}));
   EXPECT_EQ(a.linie[0].jm, "szt.");
   const HistoriaFaktura& b = d.faktury[1];
-  EXPECT_EQ(b.naglowek.section(crlf, 2), "Waluta dokumentu: EUR (euro), kurs: 4,321 zł/1 EUR; Tabela 50/A/NBP/2024" + crlf);
+  EXPECT_EQ(b.naglowek.section(crlf, 2),
+            "Waluta dokumentu: EUR (euro), kurs: 4,321 zł/1 EUR; Tabela 50/A/NBP/2024" + crlf);
   EXPECT_TRUE(b.naglowek.contains("termin zapłaty: -" + crlf));
   ASSERT_EQ(b.linie.size(), 2);
   EXPECT_EQ(Linia(b.linie[1]), QStringList({"Wsparcie", "2", "20,00", "40,00", "49,20"}));
@@ -192,7 +196,8 @@ TEST_F(Raporty2Test, TheHistorysGoodsAndContractors) {
   ASSERT_EQ(Naglowki(d), QStringList({"• Numer: 07/03/24"}));
   ASSERT_EQ(d.faktury[0].linie.size(), 1);
   EXPECT_EQ(Linia(d.faktury[0].linie[0]), QStringList({"Kabel zasilający", "3", "10,00", "30,00", "36,90"}));
-  EXPECT_EQ(QStringList({d.faktury[0].razemNetto, d.faktury[0].razemBrutto}), QStringList({"30,00", "36,90"}));
+  EXPECT_EQ(QStringList({d.faktury[0].razemNetto, d.faktury[0].razemBrutto}),
+            QStringList({"30,00", "36,90"}));
   ASSERT_EQ(d.towary.size(), 1);
   EXPECT_EQ(d.towary[0].nazwa, "Kabel zasilający");
   EXPECT_EQ(QStringList({d.razemNetto, d.razemVat, d.razemBrutto}),
@@ -242,6 +247,47 @@ TEST_F(Raporty2Test, AListOverValuesOutOfEveryBoundShowsNoRawNumber) {
   QStringList texts = {d.razemNetto, d.razemVat, d.razemBrutto};
   for (const ListaFakturWiersz& w : d.wiersze) texts << Cells(w);
   for (const QString& text : texts) EXPECT_FALSE(raw.match(text).hasMatch()) << text.toStdString();
+}
+
+// The same line of 1e308 in the history and the list: its quantity and
+// values show the mark, and so do its invoice's totals, the goods summary
+// and the totals of the whole list, which would include it.
+TEST_F(Raporty2Test, ALineOutOfEveryBoundShowsTheMarkAndSoDoTheTotalsHoldingIt) {
+  const rejestrtest::Month m = StoreMonth();
+  testsupport::ExecuteAsStored(Db(),
+                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
+                               "faktury_pola WHERE kat = ?)",
+                               {m.a});
+  const QString mark = QStringLiteral("poza zakresem");
+  FakturyHistoriaPrintData h = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", true);
+  ASSERT_GE(h.faktury.size(), 1);
+  const HistoriaFaktura& a = h.faktury[0];
+  ASSERT_EQ(a.linie.size(), 3);
+  EXPECT_EQ(Linia(a.linie[0]), QStringList({"Usługa serwisowa", mark, "90,00", mark, mark}));
+  EXPECT_EQ(Linia(a.linie[1]).value(1), "1");
+  EXPECT_EQ(QStringList({a.razemNetto, a.razemBrutto}), QStringList({mark, mark}));
+  EXPECT_EQ(QStringList({h.razemNetto, h.razemVat, h.razemBrutto}),
+            QStringList({mark + " zł", mark + " zł", mark + " zł"}));
+  ASSERT_GE(h.towary.size(), 1);
+  EXPECT_EQ(h.towary[0].nazwa, "Usługa serwisowa");
+  EXPECT_EQ(QStringList({h.towary[0].ilosc, h.towary[0].netto, h.towary[0].brutto}),
+            QStringList({mark, mark, mark}));
+
+  const ListaFakturPrintData l = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+  ASSERT_EQ(l.wiersze.size(), 5);
+  // The invoice and its correction, whose difference holds the line too.
+  int marked = 0;
+  for (const ListaFakturWiersz& w : l.wiersze) {
+    if (!w.numer.endsWith("07/03/24")) {
+      EXPECT_NE(w.brutto, mark) << w.numer.toStdString();
+      continue;
+    }
+    ++marked;
+    EXPECT_EQ(QStringList({w.netto, w.vat, w.brutto}), QStringList({mark, mark, mark}));
+  }
+  EXPECT_EQ(marked, 2);
+  EXPECT_EQ(QStringList({l.razemNetto, l.razemVat, l.razemBrutto}),
+            QStringList({mark + " zł", mark + " zł", mark + " zł"}));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "reports/printing.h"
 #include "reports/vbreport.h"
 #include "support/mouseat.h"
+#include "support/printout_texts.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -127,6 +129,34 @@ TEST_F(FakturyRaportyTest, DoubleClickOnAMonthCreatesAtOnceAndAnulujCloses) {
   EXPECT_EQ(list->currentRow(), 2);
   userinput::Click(window->ButtonClose);
   EXPECT_FALSE(window->isVisible());
+}
+
+// A month holding an invoice whose only line an older version stored as
+// 1e308 × 12,30 prints the mark in its entry and in the month's totals,
+// which would include it (it entered at 0,00 and the month totalled
+// without it), and no raw number anywhere.
+TEST_F(FakturyRaportyTest, AnEntryOutOfEveryBoundAndTheMonthsTotalsPrintTheMark) {
+  StoreWorkedMonth();
+  const qint64 big = Faktura(0, "20/03/24", QDate(2024, 3, 20), QDate(2024, 3, 20), 10, 12.3, "0",
+                             {L("Ogromny", "1", "10,00", "23", "12,30")});
+  testsupport::ExecuteAsStored(Db(), "UPDATE faktury_pola SET ilosc = 1e308 WHERE kat = ?", {big});
+  std::unique_ptr<VBReport> report = RaportRejestrVat(0, 3, 2024);
+  ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString pdf = testsupport::ArtifactsDir() + "/rejestr_vat_poza_zakresem.pdf";
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  PrepareReport(*report);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  const QString text = testsupport::PdfRawText(pdf);
+  EXPECT_TRUE(text.contains("20/03/24")) << text.toStdString();
+  // The entry's three values and its rate row's three, the month's three
+  // totals and the 23 % summary's three.
+  EXPECT_GE(text.count("poza zakresem"), 12) << text.toStdString();
+  EXPECT_FALSE(text.contains("800,29")) << text.toStdString();
+  testsupport::ExpectNoRawNumbers(text);
 }
 
 TEST_F(FakturyRaportyTest, TheWorkedMonthToAPdf) {

@@ -3,12 +3,16 @@
 // a template and the serial run of one sale invoice per contractor.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../database/newcompany.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_szablony_data.h"
 #include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
+#include "support/storedrows.h"
 
 using namespace szablony;
 using fakturyfixture::Insert;
@@ -313,6 +317,67 @@ TEST_F(SerialRunTest, AFailureStoresNothingAndKeepsTheCounter) {
     EXPECT_THROW(SerialRun(*db_, d), db::Error) << c.what;
     EXPECT_EQ(Count(QStringLiteral("faktury")), before) << c.what;
     EXPECT_EQ(Count(QStringLiteral("faktury_pola")), lines) << c.what;
+    EXPECT_EQ(Get(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 9) << c.what;
+  }
+}
+
+// A template written by an older version holds numbers no invoice holds: a
+// quantity of Inf, 1e308 × 12,30, a price written as "Inf", payments of Inf
+// or two lines of 5e14 whose sum is past the bound. The run refuses it with
+// the message of the number, before it stores anything, where it stored a
+// line of quantity inf, a total of 0 beside a 1e308 line, a payment of inf
+// or a total of 1e15.
+TEST_F(SerialRunTest, ATemplateHoldingNumbersNoInvoiceHoldsIsRefusedWithItsMessage) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Line {
+    double ilosc;
+    const char* brutto;
+  };
+  const struct {
+    const char* what;
+    std::vector<Line> lines;
+    double wplaty;
+    QString message;
+  } cases[] = {
+      {"quantity Inf", {{inf, "12,30"}}, 0, typed::TotalMessage(QStringLiteral("Ilość w pozycji 1"))},
+      {"1e308 x 12,3",
+       {{2, "1"}, {1e308, "12,3"}},
+       0,
+       typed::TotalMessage(QStringLiteral("Ilość w pozycji 2"))},
+      {"price Inf", {{1, "Inf"}}, 0, typed::TotalMessage(QStringLiteral("Cena w pozycji 1"))},
+      {"value past the bound",
+       {{1e10, "1e10"}},
+       0,
+       typed::TotalMessage(QStringLiteral("Wartość w pozycji 1"))},
+      {"payments Inf", {{1, "100"}}, inf, typed::TotalMessage(QStringLiteral("Suma wpłat"))},
+      {"two lines of 5e14",
+       {{1, "500000000000000"}, {1, "500000000000000"}},
+       0,
+       typed::TotalMessage(QStringLiteral("Suma wartości pozycji"))},
+  };
+  const qint64 invoices = Count(QStringLiteral("faktury"));
+  for (const auto& c : cases) {
+    testsupport::ExecuteAsStored(*db_, QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {s_});
+    for (const Line& l : c.lines)
+      testsupport::ExecuteAsStored(
+          *db_,
+          QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, jm, ilosc, brutto, vat, upust) "
+                         "VALUES (?, 'Pozycja', 'szt.', ?, ?, '23', 0)"),
+          {s_, l.ilosc, QString::fromLatin1(l.brutto)});
+    testsupport::ExecuteAsStored(*db_, QStringLiteral("UPDATE faktury SET wplaty = ? WHERE id = ?"),
+                                 {c.wplaty, s_});
+    const qint64 lines = Count(QStringLiteral("faktury_pola"));
+    QString why;
+    try {
+      SerialRun(*db_, Dane());
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.Number(), db::errDataConversion) << c.what;
+      why = e.Description();
+    }
+    EXPECT_EQ(why, QStringLiteral("Szablon: ") + c.message) << c.what;
+    EXPECT_EQ(Count(QStringLiteral("faktury")), invoices) << c.what;
+    EXPECT_EQ(Count(QStringLiteral("faktury_pola")), lines) << c.what;
+    EXPECT_EQ(Count(QStringLiteral("faktury_wplaty")), 0) << c.what;
     EXPECT_EQ(Get(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 9) << c.what;
   }
 }

@@ -284,9 +284,10 @@ TEST_F(KursyWindowTest, FailedDownloadsKeepFileDateAndGrid) {
   EXPECT_EQ(kursyfixture::ReadFile(), before);
 }
 
-// A reply whose rate for a currency it gives is no number above 0 is no
-// rate table: the table, its file and its date are kept, and the message
-// names the currency and its rate. An invoice copied afterwards takes the
+// A reply whose rate for a currency it gives is no rate a document holds
+// (a number from 0,0001, as a typed rate) is no rate table: the table, its
+// file and its date are kept, and the message names the currency and its
+// rate. An invoice copied afterwards takes the
 // rate of the table kept; a table loaded from an older file with such a
 // rate gives the copy złoty, never a rate of 0.
 TEST_F(KursyWindowTest, ARateThatIsNoNumberAboveZeroKeepsTheTableAndTheCopyInZloty) {
@@ -295,17 +296,15 @@ TEST_F(KursyWindowTest, ARateThatIsNoNumberAboveZeroKeepsTheTableAndTheCopyInZlo
   vb::MsgBoxCapture boxes;
   Kursy window;
   window.show();
-  const QString above = QStringLiteral("nie jest liczbą większą od 0 i nie większą niż 922") + QChar(0xA0) +
-                        "337" + QChar(0xA0) + "203" + QChar(0xA0) + "685" + QChar(0xA0) + "477";
+  const QString above = QStringLiteral("nie jest liczbą od 0,0001 do 922") + QChar(0xA0) + "337" +
+                        QChar(0xA0) + "203" + QChar(0xA0) + "685" + QChar(0xA0) + "477";
   const QString digits = QString(400, QLatin1Char('9')) + QStringLiteral(",5");
   const struct {
     QString rate, shown, fault;
   } cases[] = {
-      {"abc", "abc", "nie jest liczbą"},
-      {"0", "0", above},
-      {"-4,2631", "-4,2631", above},
-      {"1e308", "1e308", above},
-      {digits, QString(40, QLatin1Char('9')) + "...", "nie jest liczbą"},
+      {"abc", "abc", "nie jest liczbą"},   {"0", "0", above},
+      {"0,00000001", "0,00000001", above}, {"-4,2631", "-4,2631", above},
+      {"1e308", "1e308", above},           {digits, QString(40, QLatin1Char('9')) + "...", "nie jest liczbą"},
   };
   auto table = [](const QString& rate) {
     return QStringLiteral("217\r\n2026-12-18dolar\r\n1\r\nUSD\r\n3,9\r\neuro\r\n1\r\nEUR\r\n") + rate +

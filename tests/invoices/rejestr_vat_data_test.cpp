@@ -6,6 +6,7 @@
 
 #include "invoices/rejestr_vat_data.h"
 #include "rejestr_vat_fixture.h"
+#include "support/storedrows.h"
 
 using rejestrtest::RejestrVatTest;
 using namespace rejestrvat;
@@ -147,6 +148,36 @@ TEST_F(RejestrVatTest, AMonthWithoutInvoices) {
   EXPECT_TRUE(r.podsumowanie.isEmpty());
   EXPECT_EQ(QStringList({r.razemNetto, r.razemVat, r.razemBrutto, r.razemZw}),
             QStringList({"0,00", "0,00", "0,00", "0,00"}));
+}
+
+// A month holding invoices an older version stored out of every bound (a
+// line of 1e308 × 12,30, a line of gross "Inf"): each such entry shows the
+// mark where its values stand, and so do the month's totals and the summary
+// of its rate, which would include them; an entry within the bound keeps its
+// values.
+TEST_F(RejestrVatTest, EntriesOutOfEveryBoundAndTheTotalsThatWouldHoldThemShowTheMark) {
+  const qint64 big = Faktura(0, "1/03/24", QDate(2024, 3, 5), QDate(2024, 3, 5), 10, 12.3, "0",
+                             {L("Ogromny", "1", "10,00", "23", "12,30")});
+  const qint64 inf = Faktura(0, "2/03/24", QDate(2024, 3, 6), QDate(2024, 3, 6), 10, 12.3, "0",
+                             {L("Nieskończony", "1", "10,00", "23", "12,30")});
+  Faktura(0, "3/03/24", QDate(2024, 3, 7), QDate(2024, 3, 7), 1000, 1230, "0",
+          {L("Zwykły", "100", "10,00", "23", "12,30")});
+  testsupport::ExecuteAsStored(Db(), "UPDATE faktury_pola SET ilosc = 1e308 WHERE kat = ?", {big});
+  testsupport::ExecuteAsStored(Db(), "UPDATE faktury_pola SET brutto = 'Inf' WHERE kat = ?", {inf});
+  const RejestrVatPrintData r = LoadRejestrVatPrintData(Db(), 0, 3, 2024, "0");
+  ASSERT_EQ(r.wpisy.size(), 3);
+  const QString mark = QStringLiteral("poza zakresem");
+  for (int i : {0, 1}) {
+    const RejestrVatWpis& w = r.wpisy[i];
+    EXPECT_EQ(QStringList({w.brutto, w.vat, w.netto}), QStringList({mark, mark, mark})) << i;
+    ASSERT_EQ(w.stawki.size(), 1) << i;
+    EXPECT_EQ(w.stawki[0], S({mark, "23", mark, mark})) << i;
+  }
+  EXPECT_EQ(QStringList({r.wpisy[2].brutto, r.wpisy[2].vat, r.wpisy[2].netto}),
+            QStringList({"1230,00", "230,00", "1000,00"}));
+  EXPECT_EQ(QStringList({r.razemNetto, r.razemVat, r.razemBrutto}), QStringList({mark, mark, mark}));
+  ASSERT_EQ(r.podsumowanie.size(), 1);
+  EXPECT_EQ(r.podsumowanie[0], S({mark, "23", mark, mark}));
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ TEST(LinePreviewTest, ValueAndDiscountTexts) {
       {"23", "0", "abc", 123, false, "netto: 0,00\nVAT: 0,00\nbrutto: 0,00", ""},
       {"23", "x", "1,5", 123, true, "netto: 150,00\nVAT: 34,50\nbrutto: 184,50",
        "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+      // A quantity or a price no amount holds shows the mark, never "Inf".
+      {"23", "0", "1e308", 12.3, true, "netto: poza zakresem\nVAT: poza zakresem\nbrutto: poza zakresem",
+       "rabatu netto: 0,00\nrabatu brutto: 0,00"},
+      {"23", "10", "1e308", 12.3, true, "netto: poza zakresem\nVAT: poza zakresem\nbrutto: poza zakresem",
+       "rabatu netto: poza zakresem\nrabatu brutto: poza zakresem"},
+      {"23", "0", "2", 1e308, false, "netto: poza zakresem\nVAT: poza zakresem\nbrutto: poza zakresem", ""},
   };
   for (const Case& c : cases) {
     const towarpole::Podglad p =

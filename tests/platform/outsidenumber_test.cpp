@@ -59,6 +59,8 @@ TEST(OutsideNumber, EverySpellingWithinItsBound) {
       {"", Spelling::Rate, rate, Fault::NotANumber, 0},
       {"0", Spelling::Rate, rate, Fault::OutOfBound, 0},
       {"0,0001", Spelling::Rate, rate, Fault::None, 0.0001},
+      {"0,00009", Spelling::Rate, rate, Fault::OutOfBound, 0},
+      {"0,00000001", Spelling::Rate, rate, Fault::OutOfBound, 0},
       {"1", Spelling::Rate, rate, Fault::None, 1},
       {"-1", Spelling::Rate, rate, Fault::OutOfBound, 0},
       {"-4,2631", Spelling::Rate, rate, Fault::OutOfBound, 0},
@@ -131,8 +133,10 @@ TEST(OutsideNumber, FaultTexts) {
   EXPECT_EQ(outside::FaultText(Fault::OutOfBound, outside::kAmount),
             "nie jest liczbą od 0 do 922" + nb + "337" + nb + "203" + nb + "685" + nb + "477");
   EXPECT_EQ(outside::FaultText(Fault::NotFinite, outside::kRate),
-            "nie jest liczbą większą od 0 i nie większą niż 922" + nb + "337" + nb + "203" + nb + "685" + nb +
-                "477");
+            "nie jest liczbą od 0,0001 do 922" + nb + "337" + nb + "203" + nb + "685" + nb + "477");
+  // A bound without its low end.
+  EXPECT_EQ(outside::FaultText(Fault::OutOfBound, {0, 10, false}),
+            "nie jest liczbą większą od 0 i nie większą niż 10");
   EXPECT_EQ(outside::FaultText(Fault::None, outside::kRate), QString());
 }
 

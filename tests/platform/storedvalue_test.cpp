@@ -7,6 +7,7 @@
 
 #include "platform/db.h"
 #include "platform/storedvalue.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(StoredValue, AListColumnShowsTheMarkForANumberNoAmountHolds) {
   };
   for (const auto& c : cases) {
     db->Execute(QStringLiteral("DELETE FROM t"));
-    db->Execute(QStringLiteral("INSERT INTO t VALUES (?)"), {c.stored});
+    testsupport::ExecuteAsStored(*db, QStringLiteral("INSERT INTO t VALUES (?)"), {c.stored});
     const QString sql = c.pattern
                             ? QStringLiteral("SELECT FORMAT(x, '%1') FROM t").arg(QLatin1String(c.pattern))
                             : QStringLiteral("SELECT FORMAT(x) FROM t");

@@ -7,6 +7,7 @@
 #include "invoices/faktury_new_data.h"
 #include "kontr_fixture.h"
 #include "registers/dluznicy_data.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -54,14 +55,18 @@ TEST_F(DluznicyData, TheOverdueInvoicesOfExistingContractorsMakeTheList) {
 TEST_F(DluznicyData, EqualDebtsFollowTheRestOfTheKeyAndLargeDebtsTheirValue) {
   Db().Execute(QStringLiteral("DELETE FROM faktury"));
   // Two debts of 280,00: the payments as text decide, "50,00" above "120,00".
-  const qint64 a = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Sto dwadzieścia"), QString(), QStringLiteral("A"));
-  const qint64 b = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Pięćdziesiąt"), QString(), QStringLiteral("B"));
+  const qint64 a =
+      dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Sto dwadzieścia"), QString(), QStringLiteral("A"));
+  const qint64 b =
+      dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Pięćdziesiąt"), QString(), QStringLiteral("B"));
   AddFaktura(Db(), {QStringLiteral("A/1"), a, "2024-01-01", "2024-01-10", {{1, "400,00", "23"}}, 120});
   AddFaktura(Db(), {QStringLiteral("B/1"), b, "2024-01-01", "2024-01-10", {{1, "330,00", "23"}}, 50});
   // 1 200 000 000,00 stands above 300 000 000,00 (a text key of nine
   // digits would put it below).
-  const qint64 duzy = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Duży"), QString(), QStringLiteral("C"));
-  const qint64 sredni = dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Średni"), QString(), QStringLiteral("D"));
+  const qint64 duzy =
+      dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Duży"), QString(), QStringLiteral("C"));
+  const qint64 sredni =
+      dluznicyfixture::AddKontrahent(Db(), QStringLiteral("Średni"), QString(), QStringLiteral("D"));
   AddFaktura(Db(),
              {QStringLiteral("C/1"), sredni, "2024-01-01", "2024-01-10", {{1, "300000000,00", "23"}}, 0});
   AddFaktura(Db(),
@@ -116,7 +121,7 @@ TEST_F(DluznicyData, TheSidePaneShowsTheBlockTotalsAndInvoicesNewestFirst) {
 TEST_F(DluznicyData, TheSidePaneShowsAnAmountOutOfEveryBoundAsTheMark) {
   const qint64 id = AddFaktura(
       Db(), {QStringLiteral("FV/9"), firma.alfa, "2024-02-20", "2024-03-02", {{1, "50,00", "23"}}, 0});
-  Db().Execute("UPDATE faktury SET wplaty = -1e308 WHERE id = ?", {id});
+  testsupport::ExecuteAsStored(Db(), "UPDATE faktury SET wplaty = -1e308 WHERE id = ?", {id});
   const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), 0, firma.alfa, Now());
   ASSERT_TRUE(s.blok);
   EXPECT_TRUE(s.faktury.contains(QStringLiteral("FV/9, termin: 02.03.2024\r\nzadłużenie: poza zakresem")))
@@ -176,9 +181,10 @@ TEST_F(DluznicyData, DeletingRemovesTheInvoiceAndItsLinesOrNeither) {
   const QString numer =
       Db().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id = ?"), {firma.fv2}).toString();
   const QString plan = fakturynew::PlanZaplatyTemat(true, numer);
-  Db().Execute(QStringLiteral("INSERT INTO terminarz (temat, tresc, kontrahent, przedawnienie, ikona) "
-                              "SELECT ?, ?, nazwisko, 24, 5 FROM faktury WHERE id = ?"),
-               {plan, fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral("100,00"), firma.fv2});
+  Db().Execute(
+      QStringLiteral("INSERT INTO terminarz (temat, tresc, kontrahent, przedawnienie, ikona) "
+                     "SELECT ?, ?, nazwisko, 24, 5 FROM faktury WHERE id = ?"),
+      {plan, fakturynew::PlanZaplatyTrescPoczatek(true, numer) + QStringLiteral("100,00"), firma.fv2});
   Db().Execute(
       QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON faktury "
                      "BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <limits>
 
 #include "controls/selectperiod.h"
 #include "platform/msgbox.h"
@@ -13,6 +15,7 @@
 #include "registers/eksport_data.h"
 #include "shared/files.h"
 #include "shared/modal.h"
+#include "support/storedrows.h"
 #include "towar_fixture.h"
 
 namespace {
@@ -232,6 +235,47 @@ TEST_F(EksportTest, GoodsAndServicesEachTheirOwn) {
   EXPECT_EQ(rows[0].Names(), QStringList({"nazwa", "indeks", "jm", "cena_netto", "vat", "cena_brutto"}));
   EXPECT_EQ(rows[0].Attr("nazwa"), "Montaż");
   EXPECT_EQ(rows[0].Attr("cena_brutto"), "100,00");
+}
+
+// An invoice an older version stored with a line of quantity 1e308, a
+// gross price of 1e308 and payments of Inf: the data file carries neither
+// their digits nor the display mark; each is left out (an empty value) and
+// named after the export, as the import names what it leaves out.
+TEST_F(EksportTest, NumbersOutOfEveryBoundAreLeftOutAndNamed) {
+  const qint64 fv = Faktura("FV 1/03", 0, "2025-03-10 00:00:00");
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    CurrentDatabase->Execute("UPDATE faktury SET wplaty = ? WHERE id = ?",
+                             {std::numeric_limits<double>::infinity(), fv});
+    CurrentDatabase->Execute(
+        "INSERT INTO faktury_pola (kat, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust) VALUES "
+        "(?, 'Śruba', 'S1', 'szt.', '', 1e308, '12,3', '23', 0), (?, 'Drogi', '', 'h', '', 1, '1e308', '23', "
+        "0)",
+        {fv, fv});
+  }
+  eksport::Okres okres;
+  okres.OptionVal = 1;
+  okres.DateFrom = QStringLiteral("2025-03-01");
+  okres.DateTo = QStringLiteral("2025-03-31");
+  vb::MsgBoxCapture boxes;
+  eksport::Eksportuj(path_, eksport::BuildZapytanie(eksport::kFaktury, eksport::kSprzedazy, okres));
+  EXPECT_EQ(
+      boxes.LastPrompt(),
+      "Eksport przebiegł pomyślnie.\r\n\r\nPominięte wartości poza zakresem: 4 (wiersz 1: wplaty; wiersz "
+      "1, pozycja 1: ilosc; wiersz 1, pozycja 2: cena_netto; wiersz 1, pozycja 2: cena_brutto).");
+  QFile file(path_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  EXPECT_FALSE(text.contains("poza zakresem")) << text.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression("[0-9]{21}|\\bInf\\b|E\\+"))) << text.toStdString();
+  const QList<Elem> rows = ReadRows(path_);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].Attr("wplaty"), "");
+  ASSERT_EQ(rows[0].children.size(), 2);
+  EXPECT_EQ(rows[0].children[0].Attr("ilosc"), "");
+  EXPECT_EQ(rows[0].children[0].Attr("cena_brutto"), "12,30");
+  EXPECT_EQ(rows[0].children[1].Attr("cena_brutto"), "");
+  EXPECT_EQ(rows[0].children[1].Attr("ilosc"), "1");
 }
 
 TEST_F(EksportTest, AFailedExportKeepsTheOldFile) {

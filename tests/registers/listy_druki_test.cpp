@@ -624,9 +624,12 @@ TEST_F(NadanieTest, AQuarterOfAMillionFeesSumToTheGrosz) {
 // mark, and so does the sum they would be part of.
 TEST_F(NadanieTest, FeesOutOfEveryBoundPrintTheMark) {
   const qint64 lista = Lista();
-  List(lista, 1, "Pierwszy", 20, false, "", 4.2, 0);
-  List(lista, 2, "Drugi", 20, false, "", 1e20, 0);
-  List(lista, 3, "Trzeci", 20, false, "", 3.3, 0);
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    List(lista, 1, "Pierwszy", 20, false, "", 4.2, 0);
+    List(lista, 2, "Drugi", 20, false, "", 1e20, 0);
+    List(lista, 3, "Trzeci", 20, false, "", 3.3, 0);
+  }
   testsupport::ExecuteAsStored(
       Db(), "UPDATE listy_item SET oplata = ?, waga = ? WHERE k_nazwa = 'Trzeci'",
       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});

@@ -111,6 +111,9 @@ void LoopbackServer::Answer(QTcpSocket* socket, const Behaviour& behaviour) {
       socket->write(behaviour.reply);
       socket->disconnectFromHost();
       return;
+    case Mode::ReplyOpen:
+      socket->write(behaviour.reply);
+      return;
     case Mode::Slow: {
       QPointer<QTcpSocket> guard(socket);
       const QByteArray reply = behaviour.reply;

@@ -27,6 +27,7 @@ class LoopbackServer : public QTcpServer {
     Stall,       // keeps the connection open and sends nothing
     Slow,        // sends `reply` after `delayMs`, then closes
     Trickle,     // sends `reply` 16 bytes every `delayMs`, then closes
+    ReplyOpen,   // sends `reply` and keeps the connection open
   };
   struct Behaviour {
     Mode mode = Mode::Reply;

@@ -45,6 +45,25 @@ inline QString PdfLayoutText(const QString& pdf) {
   return text.replace(platform::Today().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("<dzisiaj>"));
 }
 
+// The PDF's text in reading order, its blanks and line ends made one space
+// (pdftotext -raw): a cell wrapped in a narrow column reads as its words.
+inline QString PdfRawText(const QString& pdf) {
+  QProcess run;
+  run.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(run.waitForFinished(60000));
+  return QString::fromUtf8(run.readAllStandardOutput()).simplified();
+}
+
+// Fails when a printout's text shows a number no amount holds by its digits
+// or words ("Inf", "NaN", an exponent, a run of more than 20 digits) rather
+// than by the mark.
+inline void ExpectNoRawNumbers(const QString& text) {
+  static const QRegularExpression raw(QStringLiteral("\\b-?(Inf|NaN)\\b|[0-9][Ee][+-]?[0-9]|[0-9]{21}"));
+  const QRegularExpressionMatch found = raw.match(text);
+  EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString() << "\n" << text.toStdString();
+}
+
 // Fails, naming the first line that differs, when the PDF's text is not the
 // kept text `name`.txt; the text read is left in the artifacts folder as
 // `name`.txt for a person to compare.

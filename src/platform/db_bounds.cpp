@@ -1,0 +1,168 @@
+// The numbers a write may store. Every number column of a firm's file (a
+// Double or a Single) holds an amount, a price, a quantity, a rate, a
+// percentage or hours, and no such number of this program lies outside
+// ±922 337 203 685 477 (stored::InAmountBound); no column at all holds an
+// infinity, and Not-a-Number, which the engine would store as Null, is
+// refused where it is bound. The check stands where the engine writes a
+// row (its pre-update hook), so a statement with bound parameters, a
+// recordset's AddNew or Edit and an import are held alike, whatever code
+// writes. A refused value fails its step and leaves the transaction unable
+// to commit until it is rolled back (to a savepoint opened before the
+// value, or whole), so nothing of it is stored.
+//
+// Rows written as a stored file holds them (the upgrade, a test's fixture:
+// db::kEveryOwner) and the rows the layer copies when it rebuilds a table
+// keep what they hold.
+#include <sqlite3.h>
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/db.h"
+#include "platform/db_internal.h"
+#include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
+
+namespace db {
+
+using namespace internal;
+
+namespace {
+
+constexpr outside::Bound kStoredBound{-outside::kMaxAmount, outside::kMaxAmount, true};
+
+bool NumberColumn(Kind kind) { return kind == Kind::Real || kind == Kind::Single || kind == Kind::Currency; }
+
+bool SameValue(sqlite3_value* a, sqlite3_value* b) {
+  const int type = sqlite3_value_type(a);
+  if (type != sqlite3_value_type(b)) return false;
+  if (type == SQLITE_INTEGER) return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+  return sqlite3_value_double(a) == sqlite3_value_double(b);
+}
+
+// Every row the engine is about to insert or change in the file's own
+// tables: the first number it refuses is kept for the step to report.
+void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* schema, const char* table,
+                     sqlite3_int64, sqlite3_int64) {
+  auto* impl = static_cast<Database::Impl*>(data);
+  if (!impl->boundsActive || !impl->boundFault.isEmpty() || operation == SQLITE_DELETE) return;
+  if (std::strcmp(schema, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0) return;
+  const BoundTable* bound = nullptr;
+  for (const BoundTable& written : *impl->boundTables)
+    if (sqlite3_stricmp(written.name.constData(), table) == 0) bound = &written;
+  const int n = sqlite3_preupdate_count(handle);
+  const int checked = bound ? int(bound->columns.size()) : n;
+  for (int k = 0; k < checked; ++k) {
+    const int i = bound ? bound->columns[size_t(k)] : k;
+    const bool number = bound && bound->number[size_t(k)];
+    sqlite3_value* value = nullptr;
+    if (i >= n || sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
+    const int type = sqlite3_value_type(value);
+    double d = 0;
+    if (type == SQLITE_FLOAT)
+      d = sqlite3_value_double(value);
+    else if (type == SQLITE_INTEGER && number)
+      d = double(sqlite3_value_int64(value));
+    else
+      continue;
+    if (std::isfinite(d) && (!number || stored::InAmountBound(d))) continue;
+    // A row changed in another column keeps what this one held.
+    sqlite3_value* before = nullptr;
+    if (operation == SQLITE_UPDATE && sqlite3_preupdate_old(handle, i, &before) == SQLITE_OK && before &&
+        SameValue(value, before))
+      continue;
+    const QString column = bound && i < bound->info->columns.size() ? bound->info->columns.at(i).name
+                                                                    : QStringLiteral("kolumna %1").arg(i + 1);
+    impl->boundFault = ValueRefusedText(QString::fromUtf8(table) + u'.' + column);
+    return;
+  }
+}
+
+}  // namespace
+
+QString ValueRefusedText(const QString& field) {
+  return QStringLiteral("Wartość pola '%1' %2; nic nie zostało zapisane.")
+      .arg(field, outside::FaultText(outside::Fault::OutOfBound, kStoredBound));
+}
+
+bool RefusedNumberOf(const Error& e, const QString& table, const QString& column) {
+  return e.Number() == errDataConversion &&
+         e.Description().compare(ValueRefusedText(table + u'.' + column), Qt::CaseInsensitive) == 0;
+}
+
+namespace internal {
+
+void InstallValueCheck(Database::Impl* impl) { sqlite3_preupdate_hook(impl->handle, CheckWrittenRow, impl); }
+
+void RefuseNotANumber(double value) {
+  if (!std::isnan(value) || WritesAsStored()) return;
+  throw Error(errDataConversion,
+              QStringLiteral("Wartość nieokreślona (NaN) nie jest liczbą i nie może zostać zapisana; nic nie "
+                             "zostało zapisane."));
+}
+
+}  // namespace internal
+
+void Database::Impl::ArmValueCheck(Stmt* s) {
+  boundsActive = false;
+  if (s->readOnly || boundsOff > 0 || WritesAsStored()) return;
+  // The facts of the tables it writes, read once per schema generation (a
+  // statement of a bulk write steps row after row).
+  if (s->boundGeneration != generation) {
+    s->boundTables.clear();
+    // Reading a table's facts steps statements of its own, which must not
+    // take the owned INSERT the statement about to step is noted for.
+    const int owned = std::exchange(ownedInsert, -1);
+    for (const QString& name : s->writes) {
+      std::shared_ptr<TableInfo> info = Table(name);
+      if (!info) continue;
+      BoundTable bound{info->name.toUtf8(), info, {}, {}};
+      for (int i = 0; i < info->columns.size(); ++i) {
+        const Kind kind = info->columns.at(i).kind;
+        if (kind == Kind::Text || kind == Kind::Date) continue;
+        bound.columns.push_back(i);
+        bound.number.push_back(NumberColumn(kind));
+      }
+      s->boundTables.push_back(std::move(bound));
+    }
+    ownedInsert = owned;
+    s->boundGeneration = generation;
+  }
+  boundTables = &s->boundTables;
+  boundsActive = true;
+}
+
+bool Database::Impl::EndValueCheck() {
+  boundsActive = false;
+  boundTables = nullptr;
+  if (boundFault.isEmpty() || faultDepth > 0) return false;
+  // The first refusal of the transaction: its step fails, and so does
+  // the commit while the refused row is part of it.
+  faultDepth = std::max(depth, 1);
+  return true;
+}
+
+void Database::Impl::RefuseStep(const Stmt* s) {
+  sqlite3_reset(s->st);
+  throw Error(errDataConversion, boundFault);
+}
+
+void Database::Impl::ValueCheckRolledBack(int toDepth) {
+  if (faultDepth > toDepth) {
+    faultDepth = 0;
+    boundFault.clear();
+  }
+}
+
+void Database::Impl::ValueCheckReleased(int toDepth) {
+  if (faultDepth > toDepth) faultDepth = toDepth;
+}
+
+void Database::Impl::RefuseFaultyCommit() {
+  if (faultDepth > 0) throw Error(errDataConversion, boundFault);
+}
+
+}  // namespace db
