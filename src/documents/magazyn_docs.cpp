@@ -469,6 +469,8 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 3, line.ilosc);
     editor.SetCell(row, 4, line.vat);
     editor.SetCell(row, 5, FormatNum(brutto, AmountFormat));
+    editor.Wiersze << line.rowid;
+    editor.OdczytLinie << line.rowid;
   }
   editor.Show();
 }

@@ -203,6 +203,8 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   Rodzaj = rodzaj;
   poleId = id;
   Odczyt = {};
+  Wiersze.clear();
+  OdczytLinie.clear();
   // A stored document keeps its rate; the dialog says so.
   SetShowsStoredRateNote(!poleId.isEmpty());
   nDontChangeQuantity = dontChangeQuantity;
@@ -455,10 +457,12 @@ void MagazynNewDoc::ButtonDel_Click() {
     Lista->setRowCount(0);
     listaId_.clear();
     listaCena_.clear();
+    Wiersze.clear();
     return;
   }
   const int row = Lista->currentRow();
   if (row < 0) return;
+  if (row < Wiersze.size()) Wiersze.removeAt(row);
   if (row < listaId_.size()) listaId_.removeAt(row);
   if (row < listaCena_.size()) listaCena_.removeAt(row);
   Lista->removeRow(row);
@@ -513,8 +517,10 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
     line.ilosc = Cell(r, 3);
     line.vat = Cell(r, 4);
     line.brutto = r <= listaCena_.size() ? listaCena_[r - 1] : QString();
+    line.rowid = Wiersze.value(r - 1);
     doc.linie.append(line);
   }
+  doc.odczytLinie = OdczytLinie;
   return doc;
 }
 

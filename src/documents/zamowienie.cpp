@@ -201,6 +201,7 @@ void Zamowienie::ButtonOK_Click() {
     if (!DoZastapienia(opcje.zastap)) return;
     if (IsNew()) opcje.licznik = Numer_Dok;
     opcje.odczyt = Odczyt;
+    opcje.odczytLinie = linie_.Odczytane();
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     if (error.Number() == db::errChangedMeanwhile)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 #include "documents/dokument_bloki.h"
@@ -52,6 +53,7 @@ struct ZapisOpcje {
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
   recordmark::Mark odczyt = {};
+  QVector<qint64> odczytLinie;  // the rows of the lines read with it
 };
 
 // Stores the order (a new row when its id is -1, else that row) with its

@@ -218,6 +218,7 @@ void Zestawienie::ButtonOK_Click() {
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
     opcje.odczyt = Odczyt;
+    opcje.odczytLinie = linie_.Odczytane();
     id = zestawienia::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     PokazBladZapisu(error);

@@ -30,6 +30,7 @@ struct Linia {
   QStringList cells;
   QString towarId;
   QString cena;
+  qint64 rowid = 0;  // the stored line it corrects
 };
 
 // A stored line as the wizard shows it: the discount folded into the price.
@@ -75,7 +76,7 @@ struct Przygotowanie {
   QString numerDokumentu;                   // the invoice's own number
   QStringList sposoby;
   QString sposobLast;
-  QVector<Linia> linie;  // by line id
+  QVector<Linia> linie;          // by line id
   recordmark::Mark odczyt = {};  // taken before the invoice was read
 };
 
@@ -98,9 +99,9 @@ struct Korekta {
   QDate data, dataOtrzymania;
   QString osoba, osoba2;  // as the lists read; "(nie podano)" is stored as ""
   qint64 numerFaktury = 0;
-  QString wzor;             // the pattern of a sale's number ("" the firm's)
-  bool zmianaStanu = true;  // "Dokonaj zmiany stanu w magazynie"
-  QVector<Linia> linie;     // in grid order
+  QString wzor;                  // the pattern of a sale's number ("" the firm's)
+  bool zmianaStanu = true;       // "Dokonaj zmiany stanu w magazynie"
+  QVector<Linia> linie;          // in grid order
   recordmark::Mark odczyt = {};  // Przygotowanie::odczyt
 };
 

@@ -51,9 +51,10 @@ struct Osoba {
 struct TableCopy {
   QStringList fields;
   QList<QVariantList> rows;
-  // The stored row each position was read from (the list columns only):
-  // a move changes the values at two positions, never the rows they are
-  // stored in, so that the stored order stays the order shown.
+  // The stored row each position was read from (the list columns only).
+  // A move exchanges two positions with their rows; the save finds each
+  // column by its list and name, and these tell which row of a name held
+  // twice was read.
   QList<qint64> rowids = {};
   int Pos(const QString& field) const;
 };
@@ -198,8 +199,9 @@ QString RecalcQuestion();
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
 
 // The list-columns page's moves within one department's rows of the copy:
-// the row at `at` and its neighbour above (or below) change places and
-// their indexes by one. False when there is no such neighbour.
+// the row at `at` and its neighbour above (or below) change places (each
+// with the stored row it was read from) and their indexes by one. False
+// when there is no such neighbour.
 bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bool up);
 
 // A conditions file that could not be written; what() is the Polish

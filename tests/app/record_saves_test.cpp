@@ -29,7 +29,9 @@
 #include "registers/poczta_data.h"
 #include "registers/towar_data.h"
 #include "scheduler/terminarz_plan_data.h"
+#include "settings/kreator_data.h"
 #include "settings/opcje_data.h"
+#include "shared/firmakonta.h"
 #include "shared/recordmark.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
@@ -93,9 +95,11 @@ std::vector<RecordCase> RecordCases() {
                      f.sposob = s.sposob;
                      f.uwagi = QStringLiteral("A");
                      f.kontrahent = s.kontrahent;
-                     for (const fakturyedit::StoredLine& l : s.lines)
+                     for (const fakturyedit::StoredLine& l : s.lines) {
                        f.lines.append({l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, QStringLiteral("10"),
-                                       QStringLiteral("12,30"), l.vat, QStringLiteral("0")});
+                                       QStringLiteral("12,30"), l.vat, QStringLiteral("0"), l.rowid});
+                       f.readLines << l.rowid;
+                     }
                      return [&db, f] {
                        fakturyedit::SaveInvoice(db, f, 0, false);
                        return true;
@@ -224,6 +228,7 @@ std::vector<RecordCase> RecordCases() {
                      doc.kontrahent.Nazwa = z.kontrahent.Nazwa;
                      doc.waluta = z.waluta;
                      doc.linie = z.linie;
+                     for (const magazyn::Linia& l : z.linie) doc.odczytLinie << l.rowid;
                      doc.dzis = Now().date();
                      return [&db, doc] { return magazyn::ZapiszDokument(db, doc).id != 0; };
                    }});
@@ -258,6 +263,7 @@ std::vector<RecordCase> RecordCases() {
                      opcje.odczyt = recordmark::Take(db);
                      zamowienie::Zamowienie z = *zamowienie::Wczytaj(db, id);
                      const QList<zamowienie::Linia> linie = zamowienie::WczytajLinie(db, id);
+                     for (const zamowienie::Linia& l : linie) opcje.odczytLinie << l.rowid;
                      z.uwagi = QStringLiteral("A");
                      return [&db, z, linie, opcje] { return zamowienie::Zapisz(db, z, linie, opcje) != 0; };
                    }});
@@ -276,6 +282,7 @@ std::vector<RecordCase> RecordCases() {
                      opcje.odczyt = recordmark::Take(db);
                      zestawienia::Zestawienie z = *zestawienia::Wczytaj(db, id);
                      const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(db, id);
+                     for (const zestawienia::Linia& l : linie) opcje.odczytLinie << l.rowid;
                      z.przedmiot = QStringLiteral("A");
                      return [&db, z, linie, opcje] { return zestawienia::Zapisz(db, z, linie, opcje) != 0; };
                    }});
@@ -486,6 +493,33 @@ Save Discount(db::Database& db) {
   return [&db, z] { return towar::SaveRabat(db, z).id != 0; };
 }
 
+// The first-settings wizard: the accounts read as it opens, its account
+// "Bank W 33 4444" at "Zakończ".
+Save Wizard(db::Database& db) {
+  const firma::KontaOdczyt konta = firma::CzytajKonta(db);
+  kreator::KreatorData d = kreator::KreatorStart();
+  d.pole[0] = QStringLiteral("Firma W");
+  d.pole[7] = QStringLiteral("33 4444");
+  d.pole[8] = QStringLiteral("Bank W");
+  return [&db, d, konta] {
+    kreator::SaveKreator(db, d, konta);
+    return true;
+  };
+}
+
+// A warehouse document of two lines, "Towar" and "Drugi", open in its
+// editor, A's remark typed. The lines name goods that are not in the
+// register (the editor leaves out a line without a goods id).
+Save Warehouse(db::Database& db) {
+  const RecordCase c = RecordCases()[5];
+  const qint64 id = c.make(db);
+  db.Execute(QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, jm, ilosc, vat, brutto) "
+                            "VALUES (?, 'Drugi', 'szt.', 1, '23', 1)"),
+             {id});
+  db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_pola SET id_towar = '999999' WHERE id_doc = ?"), {id});
+  return c.open(db, id);
+}
+
 std::vector<ChildCase> ChildCases() {
   using recordmark::kDataChanged;
   using recordmark::kDataGone;
@@ -660,11 +694,20 @@ std::vector<ChildCase> ChildCases() {
   cases.push_back({"list columns: both hide one", hideSecond,
                    QStringLiteral("UPDATE opcje_kolumny SET visible = 0 ") + second, true, kDataChanged,
                    firstColumns, QStringLiteral("-1:1000;0:1000|")});
-  // Lines are paired by position (a correction keeps its invoice's): their
-  // saves rewrite the lines whole after checking the invoice's row and every
-  // line stored now, so a line another instance added refuses the save
-  // rather than being lost; this program removes a line only in a save that
-  // writes the invoice's row as well.
+  cases.push_back({"wizard: B adds an account",
+                   Wizard,
+                   accountB,
+                   false,
+                   {},
+                   kKonta,
+                   QStringLiteral("Bank W/33 4444;Bank B/11 2222 3333 4444 5555 6666 7777")});
+  cases.push_back({"wizard: B edits the account it replaces", Wizard,
+                   QStringLiteral("UPDATE firma_konta SET numer = 'B'"), true, kDataChanged,
+                   "SELECT (" + kKonta + ") || '|' || (SELECT nazwa_firmy FROM opcje_dane_firmy)",
+                   QStringLiteral("Bank/B|Firma")});
+  // Lines are written by their rows: a line another program added, removed
+  // or changed since the editor read the document refuses the save, and
+  // nothing of A's is stored.
   const auto invoice = [](db::Database& db) {
     const qint64 id = Invoice(db);
     return RecordCases()[0].open(db, id);
@@ -681,6 +724,40 @@ std::vector<ChildCase> ChildCases() {
       {"invoice lines: B removes one, its save writing the invoice too", invoice,
        QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2';UPDATE faktury SET netto = 0"), true,
        recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
+  cases.push_back({"invoice lines: B removes one", invoice,
+                   QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2'"), true,
+                   recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
+  cases.push_back(
+      {"invoice lines: B removes one and adds another", invoice,
+       QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 1';INSERT INTO faktury_pola "
+                      "(kat, id_towar, nazwa, jm, ilosc, brutto, vat) SELECT id, '', 'B', 'szt.', 1, "
+                      "'1,00', '23' FROM faktury"),
+       true, recordmark::kDocumentChanged, lines, QStringLiteral("Linia 2;B|")});
+  cases.push_back({"invoice lines: nothing between",
+                   invoice,
+                   QString(),
+                   false,
+                   {},
+                   lines,
+                   QStringLiteral("Linia 1;Linia 2|A")});
+  const QString docLines = QStringLiteral(
+      "SELECT group_concat(nazwa, ';') || '|' || (SELECT IFNULL(uwagi, '') FROM magazyn_dokumenty) FROM "
+      "(SELECT nazwa FROM magazyn_dokumenty_pola ORDER BY rowid)");
+  cases.push_back(
+      {"warehouse lines: B adds one", Warehouse,
+       QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, ilosc) SELECT id, 'B', 1 "
+                      "FROM magazyn_dokumenty"),
+       true, recordmark::kDocumentChanged, docLines, QStringLiteral("Towar;Drugi;B|")});
+  cases.push_back({"warehouse lines: B removes one", Warehouse,
+                   QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE nazwa = 'Drugi'"), true,
+                   recordmark::kDocumentChanged, docLines, QStringLiteral("Towar|")});
+  cases.push_back({"warehouse lines: nothing between",
+                   Warehouse,
+                   QString(),
+                   false,
+                   {},
+                   docLines,
+                   QStringLiteral("Towar;Drugi|A")});
   cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
@@ -744,6 +821,100 @@ TEST(RecordSaves, AChildRowOrASecondWriterNeverWritesOverAnotherInstance) {
     if (c.refused) {
       EXPECT_EQ(b->Scalar(c.result).toString(), before);
     }
+  }
+}
+
+// ---- The list columns, saved by their list and name ----
+
+// The settings dialog's "Kolumny" page on the invoice list (idcat 1), whose
+// "Wystawiono" (data) stands right above "Kontrahent" (kontrahent).
+using ColumnEdit = std::function<void(opcje::OpcjeData&)>;
+
+QList<int> InvoiceListRows(const opcje::OpcjeData& d) {
+  QList<int> rows;
+  const int idcat = d.kolumny.Pos(QStringLiteral("idcat"));
+  for (int i = 0; i < d.kolumny.rows.size(); ++i)
+    if (d.kolumny.rows[i][idcat].toLongLong() == 1) rows << i;
+  return rows;
+}
+
+int PlaceOf(const opcje::OpcjeData& d, const QList<int>& rows, const char* nazwa) {
+  const int column = d.kolumny.Pos(QStringLiteral("nazwa"));
+  for (int i = 0; i < rows.size(); ++i)
+    if (d.kolumny.rows[rows[i]][column].toString() == QLatin1String(nazwa)) return i;
+  return -1;
+}
+
+ColumnEdit MoveUp(const char* nazwa) {
+  return [nazwa](opcje::OpcjeData& d) {
+    const QList<int> rows = InvoiceListRows(d);
+    ASSERT_TRUE(opcje::MoveColumn(d.kolumny, rows, PlaceOf(d, rows, nazwa), true));
+  };
+}
+
+ColumnEdit Hide(const char* nazwa) {
+  return [nazwa](opcje::OpcjeData& d) {
+    const QList<int> rows = InvoiceListRows(d);
+    d.kolumny.rows[rows[PlaceOf(d, rows, nazwa)]][d.kolumny.Pos(QStringLiteral("visible"))] = false;
+  };
+}
+
+TEST(RecordSaves, ListColumnsAreSavedByTheirListAndName) {
+  struct Case {
+    const char* name;
+    ColumnEdit b, a;
+    bool refused;
+    const char* expected;  // the two columns in the list's order, name:visible
+  };
+  const Case cases[] = {
+      {"B moves Kontrahent up, A hides it", MoveUp("kontrahent"), Hide("kontrahent"), false,
+       "kontrahent:0;data:-1"},
+      {"B hides Kontrahent, A moves it up", Hide("kontrahent"), MoveUp("kontrahent"), false,
+       "kontrahent:0;data:-1"},
+      {"B hides Wystawiono, A hides Kontrahent", Hide("data"), Hide("kontrahent"), false,
+       "data:0;kontrahent:0"},
+      {"both move Kontrahent up", MoveUp("kontrahent"), MoveUp("kontrahent"), true, "kontrahent:-1;data:-1"},
+      {"B moves Kontrahent up, A moves Wystawiono down", MoveUp("kontrahent"),
+       [](opcje::OpcjeData& d) {
+         const QList<int> rows = InvoiceListRows(d);
+         ASSERT_TRUE(opcje::MoveColumn(d.kolumny, rows, PlaceOf(d, rows, "data"), false));
+       },
+       true, "kontrahent:-1;data:-1"},
+      {"both hide Kontrahent", Hide("kontrahent"), Hide("kontrahent"), true, "data:-1;kontrahent:0"},
+  };
+  const QString columns = QStringLiteral(
+      "SELECT group_concat(nazwa || ':' || visible, ';') || '|' || (SELECT IFNULL(tel, '') FROM "
+      "opcje_dane_firmy) FROM (SELECT * FROM opcje_kolumny WHERE idcat = 1 AND nazwa IN ('data', "
+      "'kontrahent') ORDER BY [index], rowid)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->Scalar(columns).toString(), QStringLiteral("data:-1;kontrahent:-1|"));
+    // The firm's data saved once, as after the first settings: a new
+    // file's empty values are stored as empty texts then.
+    ASSERT_TRUE(Settings(*a, [](opcje::OpcjeData&) {})());
+    const Save save = Settings(
+        *a,
+        [&c](opcje::OpcjeData& d) {
+          c.a(d);
+          d.tel = QStringLiteral("A");
+        },
+        false, true);
+    auto b = db::Database::Open(a->Path(), DatabasePassword());
+    {
+      opcje::OpcjeData d = opcje::LoadOpcje(*b);
+      c.b(d);
+      opcje::SaveRequest request;
+      request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
+      request.columnsChanged = true;
+      opcje::SaveOpcje(*b, d, request);
+    }
+    const Outcome o = SaveOutcome(save);
+    EXPECT_EQ(o.stored, !c.refused) << o.message.toStdString();
+    EXPECT_EQ(o.message, c.refused ? recordmark::kDataChanged : QString());
+    EXPECT_EQ(b->Scalar(columns).toString(),
+              QString::fromLatin1(c.expected) + (c.refused ? QStringLiteral("|") : QStringLiteral("|A")));
   }
 }
 
