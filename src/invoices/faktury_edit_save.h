@@ -97,7 +97,7 @@ void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaT
 // korekta off, its title, number, date and receipt date Null. False when
 // the row does not exist. With the editor's mark, an invoice another
 // instance wrote since is refused as SaveInvoice refuses it.
-bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read = {});
+bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read);
 
 // Why the invoice's numbers cannot be stored, "" when they can: a rate
 // (other than the 0 an older row without one reads as), a quantity, a

@@ -68,12 +68,12 @@ struct KontrahentRecord {
 std::optional<KontrahentRecord> ReadKontrahent(db::Database& db, qint64 id);
 
 // Writes the boxes and the date: a new row in the folder `kat` when `id` is
-// -1, else the row `id`. Returns the row's id, or nothing when the row to
-// update no longer exists (then nothing is written). A row another instance
-// wrote since `read` was taken is not written: db::Error
-// (errChangedMeanwhile, recordmark::kDataChanged).
+// -1 (`read` recordmark::New{}), else the row `id`. Returns the row's id, or
+// nothing when the row to update no longer exists (then nothing is written).
+// A row another instance wrote since `read` was taken is not written:
+// db::Error (errChangedMeanwhile, recordmark::kDataChanged).
 std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, const KontrahentRecord& record,
-                                     const recordmark::Mark& read = {});
+                                     const recordmark::Mark& read);
 
 // The address the e-mail box's double click opens: "mailto:" and the stored
 // address percent-encoded as one address, so that a "?" or "&" in it adds
@@ -100,12 +100,12 @@ struct OsobaRecord {
 QVector<OsobaRecord> LoadOsobyFull(db::Database& db, qint64 kontrahentId);
 std::optional<OsobaRecord> ReadOsoba(db::Database& db, qint64 id);
 // Adds the person to the contractor when `osoba.id` is 0 (the new id is
-// returned), else rewrites that person; nothing when it no longer exists.
-// A person another instance wrote since `read` (taken before the person was
-// read) is not written: db::Error (errChangedMeanwhile,
-// recordmark::kDataChanged).
+// returned; `read` recordmark::New{}), else rewrites that person; nothing
+// when it no longer exists. A person another instance wrote since `read`
+// (taken before the person was read) is not written: db::Error
+// (errChangedMeanwhile, recordmark::kDataChanged).
 std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba,
-                                const recordmark::Mark& read = {});
+                                const recordmark::Mark& read);
 void DeleteOsoba(db::Database& db, qint64 id);
 
 // ---- Events and their scheduler twins ----

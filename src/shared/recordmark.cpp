@@ -2,7 +2,7 @@
 
 namespace recordmark {
 
-Mark Take(db::Database& db) { return Mark{db.ChangeMark()}; }
+Mark Take(db::Database& db) { return Mark(db.ChangeMark()); }
 
 namespace {
 

@@ -13,11 +13,19 @@
 
 namespace recordmark {
 
-// What a window took before it read its record; a window that read nothing
-// (a new record) holds the default and its save checks nothing.
+// What a save of a new record passes where a save of a read record passes
+// the mark of its read: the save says in its call which it is, and one that
+// names neither does not build.
+struct New {};
+
+// What a window took before it read its record. A save of a new record
+// passes New, which checks nothing.
 struct Mark {
   qint64 value = -1;
   bool Taken() const { return value >= 0; }
+  Mark() = default;
+  constexpr Mark(New) {}  // NOLINT(google-explicit-constructor): a new record's save names it
+  constexpr explicit Mark(qint64 taken) : value(taken) {}
 };
 
 inline const QString kDocumentChanged = QStringLiteral(

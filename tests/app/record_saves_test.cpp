@@ -128,7 +128,7 @@ std::vector<RecordCase> RecordCases() {
                    [](db::Database& db) {
                      kontrahenci::KontrahentRecord r;
                      r.pole[0] = QStringLiteral("Kontrahent");
-                     return *kontrahenci::SaveKontrahent(db, -1, 0, r);
+                     return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
                    },
                    [](db::Database& db, qint64 id) -> Save {
                      const recordmark::Mark read = recordmark::Take(db);
@@ -432,12 +432,12 @@ Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& ed
 qint64 Contractor(db::Database& db) {
   kontrahenci::KontrahentRecord r;
   r.pole[0] = QStringLiteral("Kontrahent");
-  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r);
+  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
   kontrahenci::OsobaRecord o;
   o.nazwisko = QStringLiteral("Osoba");
   o.telefon = QStringLiteral("000");
   o.email = QStringLiteral("o@x.pl");
-  kontrahenci::SaveOsoba(db, id, o);
+  kontrahenci::SaveOsoba(db, id, o, recordmark::New{});
   kontrahenci::EventSave e;
   e.event.parent = QString::number(id);
   e.event.rodzaj = QStringLiteral("Spotkanie");
