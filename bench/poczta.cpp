@@ -62,7 +62,8 @@ void BM_SaveBook(benchmark::State& state) {
     const qint64 klucz = poczta::OtworzKopie(*CurrentDatabase, book);
     state.ResumeTiming();
     poczta::ZapiszKsiazke(*CurrentDatabase, book,
-                          poczta::Ksiazka{QStringLiteral("1/2024"), QString(), QDate()}, kItems, klucz);
+                          poczta::Ksiazka(recordmark::New{}, QStringLiteral("1/2024"), QString(), QDate()),
+                          kItems, klucz);
   }
 }
 

@@ -8,10 +8,10 @@
 #
 #   cmake -DROOT=<checkout> -P check_marks.cmake
 #
-# STILL_DEFAULTED: the records whose data still carry their mark as a
-# defaulted member, each "file|member". The list only shrinks: when a
-# record's read hands its mark over with the data and its save cannot be
-# built without it, take the record off the list.
+# STILL_DEFAULTED: records whose data would still carry their mark as a
+# defaulted member, each "file|member"; none is left. A record's data that
+# carry a mark are made with it (a constructor taking the mark of the read,
+# or recordmark::New), and recordmark::Mark has no default.
 
 cmake_minimum_required(VERSION 3.16)
 
@@ -19,19 +19,7 @@ if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_marks.cmake")
 endif()
 
-set(STILL_DEFAULTED
-    "src/invoices/faktury_edit_save.h|read"
-    "src/invoices/korekty_data.h|odczyt"
-    "src/scheduler/terminarz_plan_data.h|odczyt"
-    "src/registers/poczta_data.h|odczyt"
-    "src/registers/towar_data.h|odczyt"
-    "src/registers/kontrahenci_data.h|odczyt"
-    "src/settings/opcje_data.h|znacznik"
-    "src/documents/zlecenie_data.h|odczyt"
-    "src/documents/kasa_doc_data.h|odczyt"
-    "src/documents/zamowienie_data.h|odczyt"
-    "src/documents/magazyn_data.h|odczyt"
-    "src/documents/zestawienie_data.h|odczyt")
+set(STILL_DEFAULTED)
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
 list(SORT sources)

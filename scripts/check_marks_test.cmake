@@ -1,6 +1,6 @@
 # The marks check on small made-up checkouts: a required mark passes; a
 # defaulted parameter or member fails and is named, also one written with
-# spaces; a comment may show one; a record on the check's list passes.
+# spaces; a comment may show one; data made with their mark pass.
 #
 #   cmake -DCHECK=<check_marks.cmake> -DWORK=<scratch folder> -P check_marks_test.cmake
 
@@ -43,9 +43,8 @@ run_case(defaulted_member fail "plan_data.h:3" src/scheduler/plan_data.h
          "struct Plan {\n  QString temat\;\n  recordmark::Mark odczyt = {}\;\n}\;\n")
 run_case(spaced fail "plan_data.h:1" src/scheduler/plan_data.h "  recordmark::Mark  &odczyt={ }\;\n")
 run_case(in_a_comment pass "" src/scheduler/plan_data.h "// not `recordmark::Mark odczyt = {}` any more\n")
-run_case(still_listed pass "" src/documents/magazyn_data.h "struct Dokument {\n  recordmark::Mark odczyt = {}\;\n}\;\n")
-run_case(listed_file_other_member fail "magazyn_data.h:1" src/documents/magazyn_data.h
-         "  recordmark::Mark inny = {}\;\n")
+run_case(made_with_its_mark pass "" src/documents/magazyn_data.h
+         "struct Dokument {\n  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}\n  recordmark::Mark odczyt\;\n}\;\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the marks check failed")

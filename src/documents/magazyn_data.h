@@ -103,6 +103,9 @@ struct Linia {
 };
 
 struct Dokument {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no Dokument without one.
+  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 rodzaj = 0;
   QString poleId;          // "" for a new document
   bool ruchStanu = false;  // "Dokonaj zmiany stanu" ticked and nDontChangeQuantity off
@@ -118,8 +121,8 @@ struct Dokument {
   QDate dzis;               // today, for the counter row
   qint64 zamowienieId = 0;  // the customer order a new document is made from; 0 none
   QList<Linia> linie;
-  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
-  QVector<qint64> odczytLinie;   // the rows of the lines it read (those the user removed too)
+  recordmark::Mark odczyt;      // taken before the editor read the stored document
+  QVector<qint64> odczytLinie;  // the rows of the lines it read (those the user removed too)
 };
 
 // The first document of the kind whose number equals `numer` as the

@@ -202,7 +202,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   if (Form) Unload();
   Rodzaj = rodzaj;
   poleId = id;
-  Odczyt = {};
+  Odczyt = recordmark::New{};
   Wiersze.clear();
   OdczytLinie.clear();
   // A stored document keeps its rate; the dialog says so.
@@ -489,10 +489,9 @@ void MagazynNewDoc::ButtonSelect_Click() {
 // ---- Save and close ----------------------------------------------------------
 
 magazyn::Dokument MagazynNewDoc::Collect() const {
-  magazyn::Dokument doc;
+  magazyn::Dokument doc(Odczyt);
   doc.rodzaj = Rodzaj;
   doc.poleId = poleId;
-  doc.odczyt = Odczyt;
   doc.ruchStanu = !nDontChangeQuantity && poleChange->isChecked();
   doc.numer = poletxt[1]->text();
   doc.data = poleData->dateTime();

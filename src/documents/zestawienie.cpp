@@ -206,7 +206,7 @@ zestawienia::Zestawienie Zestawienie::Document() const {
 void Zestawienie::ButtonOK_Click() {
   if (!GotowyDoZapisu()) return;
   db::Database& db = *CurrentDatabase;
-  zestawienia::ZapisOpcje opcje;
+  zestawienia::ZapisOpcje opcje(Odczyt);
   qint64 id = -1;
   try {
     opcje.zastap = zestawienia::Duplikat(db, Tekst(0), Id());
@@ -217,7 +217,6 @@ void Zestawienie::ButtonOK_Click() {
       if (ok) opcje.idZlecenie = zlecenie;
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
-    opcje.odczyt = Odczyt;
     opcje.odczytLinie = linie_.Odczytane();
     id = zestawienia::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {

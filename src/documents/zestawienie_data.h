@@ -61,12 +61,15 @@ std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 se
 
 // What a save writes besides the row and its lines.
 struct ZapisOpcje {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no ZapisOpcje without one.
+  explicit ZapisOpcje(const recordmark::Mark& mark) : odczyt(mark) {}
   std::optional<qint64> zastap;      // the duplicate to delete first, with its lines
   std::optional<qint64> idZlecenie;  // the service order: linked and marked done
   std::optional<qint64> licznik;     // a new statement's counter, written with today
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
   QVector<qint64> odczytLinie;  // the rows of the lines read with it
 };
 

@@ -904,9 +904,8 @@ QString Person(const QComboBox* box) {
 }  // namespace
 
 InvoiceToSave Faktury_edit::ToSave() const {
-  InvoiceToSave f;
+  InvoiceToSave f(read_);
   f.id = poleId.toLongLong();
-  f.read = read_;
   f.szablon = IsSzablon;
   f.proforma = IsProforma;
   f.rodzaj = Rodzaj;

@@ -42,6 +42,9 @@ struct KorektaToSave {
 };
 
 struct InvoiceToSave {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no InvoiceToSave without one.
+  explicit InvoiceToSave(const recordmark::Mark& mark) : read(mark) {}
   qint64 id = 0;
   bool szablon = false, proforma = false;
   int rodzaj = 0;  // as loaded: 0 sale, 1 purchase
@@ -62,7 +65,7 @@ struct InvoiceToSave {
   // Set while the correction tab shows: it is written with the invoice and
   // the invoice's lines and stock stay as they are.
   std::optional<KorektaToSave> korekta;
-  recordmark::Mark read = {};  // taken before the editor read the invoice
+  recordmark::Mark read;  // taken before the editor read the invoice
   // The rows of the lines the editor read (those the user removed too).
   QVector<qint64> readLines;
 };

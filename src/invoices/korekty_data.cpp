@@ -111,9 +111,8 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
                         const QString& amountFormat) {
   const recordmark::Mark odczyt = recordmark::Take(db);
   const fakturyedit::StoredInvoice f = fakturyedit::LoadInvoice(db, id);
-  Przygotowanie p;
+  Przygotowanie p(odczyt);
   p.id = id;
-  p.odczyt = odczyt;
   p.rodzaj = f.rodzaj;
   p.kontrahentId = f.kontrahent.Id;
   p.numerDokumentu = f.numer;

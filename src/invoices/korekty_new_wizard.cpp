@@ -408,9 +408,8 @@ void Korekty_new_wizard::reject() {
 // ---- The save ---------------------------------------------------------------------------
 
 korekty::Korekta Korekty_new_wizard::Dane() const {
-  korekty::Korekta k;
+  korekty::Korekta k(Odczyt);
   k.id = poleId->text().toLongLong();
-  k.odczyt = Odczyt;
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
   k.tytul = poleTytul->currentText();

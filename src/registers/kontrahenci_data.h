@@ -143,13 +143,16 @@ qint64 FindTwin(db::Database& db, const EventRecord& event);
 int TwinTresciMax(db::Database& db);
 
 struct EventSave {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no EventSave without one.
+  explicit EventSave(const recordmark::Mark& mark) : odczyt(mark) {}
   EventRecord event;     // id 0: a new event of `parent`
   int pictureEntry = 0;  // the picture combo's 0-based entry: 0 "(Brak)"
   bool twin = false;     // "Zapisz również jako plan terminarza"
   qint64 twinId = 0;     // the twin found when the event was loaded
   // Taken before the event and its twin were read: an event or a twin
   // another instance wrote since is not written over.
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
 };
 struct EventSaved {
   bool stored = false;       // false: the edited event no longer exists

@@ -52,5 +52,5 @@ class TowarUslugi_rabaty : public QDialog {
   void WypelnijOsoby();
   QString towarId_;
   QString rabatId_;
-  recordmark::Mark odczyt_;  // taken before the edited discount was read
+  recordmark::Mark odczyt_ = recordmark::New{};  // taken before the edited discount was read
 };

@@ -231,7 +231,7 @@ class Opcje : public QDialog {
   void HandOverDefault(QWidget* multiLine);
   QTreeWidgetItem* Node(const QString& key) const;
 
-  opcje::OpcjeData loaded_;
+  opcje::OpcjeData loaded_{recordmark::New{}};
   bool filling_ = false;
   // Declared after FakAddTexts, which it edits.
   blocktext::Editor fakAdd_{FakAddTexts};

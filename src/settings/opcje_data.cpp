@@ -642,7 +642,8 @@ bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bo
 FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 OpcjeData LoadOpcje(db::Database& db) {
-  OpcjeData d;
+  // Should the mark not be taken, the save compares values only.
+  OpcjeData d(recordmark::New{});
   Try([&] { d.znacznik = recordmark::Take(db); });
   db::RecordsetPtr options;
   Try([&] {

@@ -64,6 +64,9 @@ using firma::Konto;
 // Every value the pages show and the save writes. A value that cannot be
 // read (a missing row, column or option, a Null) stays empty.
 struct OpcjeData {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no OpcjeData without one.
+  explicit OpcjeData(const recordmark::Mark& mark) : znacznik(mark) {}
   // The file's change mark taken before the values were read, and the
   // values as read (LoadOpcje sets both; a copy of the data shares them).
   // The save writes only the options, counters and list rows that differ
@@ -71,7 +74,7 @@ struct OpcjeData {
   // without `odczyt` (data built by hand) it writes every value. After a
   // commit `odczyt` holds what was stored, the accounts added with their
   // rows, so that a second save of the same data writes nothing again.
-  recordmark::Mark znacznik = {};
+  recordmark::Mark znacznik;
   mutable std::shared_ptr<const OpcjeData> odczyt = {};
   // The firm's row (shared/firmadane.h); without one the company fields
   // stay empty and the save writes no company row.

@@ -19,11 +19,13 @@ namespace recordmark {
 struct New {};
 
 // What a window took before it read its record. A save of a new record
-// passes New, which checks nothing.
+// passes New, which checks nothing. There is no mark of nothing: a mark
+// comes from a read (Take) or says New, so that neither a save nor a
+// record's data that carry a mark can be made without saying which.
 struct Mark {
   qint64 value = -1;
   bool Taken() const { return value >= 0; }
-  Mark() = default;
+  Mark() = delete;
   constexpr Mark(New) {}  // NOLINT(google-explicit-constructor): a new record's save names it
   constexpr explicit Mark(qint64 taken) : value(taken) {}
 };

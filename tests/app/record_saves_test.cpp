@@ -86,7 +86,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE faktury_pola SET korekta_nazwa = 'B' WHERE kat = ?",
                    "SELECT korekta_nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1",
                    kDocumentChanged, Invoice, [](db::Database& db, qint64 id) -> Save {
-                     fakturyedit::InvoiceToSave f;
+                     fakturyedit::InvoiceToSave f(recordmark::New{});
                      f.read = recordmark::Take(db);
                      const fakturyedit::StoredInvoice s = fakturyedit::LoadInvoice(db, id);
                      f.id = id;
@@ -111,7 +111,7 @@ std::vector<RecordCase> RecordCases() {
                    Invoice, [](db::Database& db, qint64 id) -> Save {
                      const korekty::Przygotowanie p = korekty::Przygotuj(
                          db, id, Now().date(), [] { return false; }, QStringLiteral("0.00"));
-                     korekty::Korekta k;
+                     korekty::Korekta k(recordmark::New{});
                      k.id = id;
                      k.odczyt = p.odczyt;
                      k.numer = QStringLiteral("K/1");
@@ -176,7 +176,7 @@ std::vector<RecordCase> RecordCases() {
          in.numer = QStringLiteral("1");
          in.date_start = QDate(2026, 11, 1);
          const qint64 raport = kasa::ZapiszRaport(db, -1, db.LastInsertId(), in, Now().date());
-         kasa::DokumentKasowy d;
+         kasa::DokumentKasowy d(recordmark::New{});
          d.id_raport = raport;
          d.kind = kasa::KP;
          d.numer = QStringLiteral("KP/1");
@@ -198,7 +198,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE magazyn_dokumenty_pola SET nazwa = 'B' WHERE id_doc = ?",
                    "SELECT nazwa FROM magazyn_dokumenty_pola WHERE id_doc = ?", kDocumentChanged,
                    [](db::Database& db) {
-                     magazyn::Dokument doc;
+                     magazyn::Dokument doc(recordmark::New{});
                      doc.rodzaj = magazyn::kWZ;
                      doc.numer = QStringLiteral("WZ/1");
                      doc.data = Now();
@@ -216,7 +216,7 @@ std::vector<RecordCase> RecordCases() {
                      return magazyn::ZapiszDokument(db, doc).id;
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     magazyn::Dokument doc;
+                     magazyn::Dokument doc(recordmark::New{});
                      doc.odczyt = recordmark::Take(db);
                      const magazyn::Zapisany z = *magazyn::LoadDokument(db, id);
                      doc.rodzaj = z.rodzaj;
@@ -239,10 +239,10 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("Z/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zlecenia::Zapisz(db, z, {});
+                     return zlecenia::Zapisz(db, z, zlecenia::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zlecenia::ZapisOpcje opcje;
+                     zlecenia::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zlecenia::Zlecenie z = *zlecenia::Wczytaj(db, id);
                      z.przedmiot = QStringLiteral("A");
@@ -256,10 +256,11 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("ZA/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))}, {});
+                     return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))},
+                                               zamowienie::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zamowienie::ZapisOpcje opcje;
+                     zamowienie::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zamowienie::Zamowienie z = *zamowienie::Wczytaj(db, id);
                      const QList<zamowienie::Linia> linie = zamowienie::WczytajLinie(db, id);
@@ -275,10 +276,11 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("ZS/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))}, {});
+                     return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))},
+                                                zestawienia::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zestawienia::ZapisOpcje opcje;
+                     zestawienia::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zestawienia::Zestawienie z = *zestawienia::Wczytaj(db, id);
                      const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(db, id);
@@ -289,7 +291,7 @@ std::vector<RecordCase> RecordCases() {
   cases.push_back({"plan", "terminarz", "temat", "UPDATE terminarz SET tresc = 'B' WHERE id = ?",
                    "SELECT tresc FROM terminarz WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     terminarz::PlanFields f;
+                     terminarz::PlanFields f(recordmark::New{});
                      f.data = Now();
                      f.temat = QStringLiteral("Plan");
                      return terminarz::SavePlan(db, 0, f);
@@ -302,7 +304,7 @@ std::vector<RecordCase> RecordCases() {
   cases.push_back({"dispatch book", "listy", "uwagi", "UPDATE listy SET numer = 'B' WHERE id = ?",
                    "SELECT numer FROM listy WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     poczta::Ksiazka k;
+                     poczta::Ksiazka k(recordmark::New{});
                      k.numer = QStringLiteral("L/1");
                      return poczta::ZapiszKsiazke(db, -1, k, 0, poczta::OtworzKopie(db, -1));
                    },
@@ -438,7 +440,7 @@ qint64 Contractor(db::Database& db) {
   o.telefon = QStringLiteral("000");
   o.email = QStringLiteral("o@x.pl");
   kontrahenci::SaveOsoba(db, id, o, recordmark::New{});
-  kontrahenci::EventSave e;
+  kontrahenci::EventSave e(recordmark::New{});
   e.event.parent = QString::number(id);
   e.event.rodzaj = QStringLiteral("Spotkanie");
   e.event.tresc = QStringLiteral("Opis");
@@ -461,7 +463,7 @@ Save Person(db::Database& db) {
 // terminarza" ticked: A's text and 10:00.
 Save Event(db::Database& db) {
   const qint64 k = Contractor(db);
-  kontrahenci::EventSave save;
+  kontrahenci::EventSave save(recordmark::New{});
   save.odczyt = recordmark::Take(db);
   save.event = kontrahenci::LoadEvents(db, QString::number(k)).first();
   save.twinId = kontrahenci::FindTwin(db, save.event);
@@ -478,7 +480,7 @@ Save Discount(db::Database& db) {
   t.nazwa = QStringLiteral("Towar");
   t.jm = QStringLiteral("szt.");
   t.vat = QStringLiteral("23");
-  towar::RabatZapis z;
+  towar::RabatZapis z(recordmark::New{});
   z.idTowar = towar::SaveTowar(db, t);
   z.idKontrahent = k;
   z.procent = 5;

@@ -99,7 +99,7 @@ class MagazynTest : public ::testing::Test {
 
   static magazyn::Dokument NewDoc(qint64 rodzaj, const QString& numer, const QList<magazyn::Linia>& linie,
                                   bool ruch = true) {
-    magazyn::Dokument doc;
+    magazyn::Dokument doc(recordmark::New{});
     doc.rodzaj = rodzaj;
     doc.ruchStanu = ruch;
     doc.numer = numer;

@@ -46,6 +46,8 @@
 #include "documents/zlecenie.h"
 #include "internet/internetlinks.h"
 #include "internet/kanalyrss.h"
+#include "internet/mobile_opcje.h"
+#include "internet/mobile_status.h"
 #include "internet/siteshow.h"
 #include "internet/update.h"
 #include "invoices/faktury_browse.h"
@@ -64,8 +66,6 @@
 #include "invoices/faktury_waluta.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/korekty_new_wizard.h"
-#include "internet/mobile_opcje.h"
-#include "internet/mobile_status.h"
 #include "invoices/kursy.h"
 #include "invoices/print/selectprintdocument.h"
 #include "invoices/towarpole.h"
@@ -87,11 +87,11 @@
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_zestawienie.h"
 #include "registers/kontrahent_dane.h"
+#include "registers/korespondencja.h"
+#include "registers/listaraport.h"
 #include "registers/mobile_towar.h"
 #include "registers/mobile_towary.h"
 #include "registers/mobile_zamowienia.h"
-#include "registers/korespondencja.h"
-#include "registers/listaraport.h"
 #include "registers/poczta_item.h"
 #include "registers/poczta_kat.h"
 #include "registers/poczta_listy.h"
@@ -478,8 +478,9 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
        [this] {
          zamowienie::Zamowienie order;
          order.numer = QStringLiteral("12/2010");
-         const qint64 id = zamowienie::Zapisz(*CurrentDatabase, order,
-                                              {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}}, {});
+         const qint64 id =
+             zamowienie::Zapisz(*CurrentDatabase, order, {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}},
+                                zamowienie::ZapisOpcje(recordmark::New{}));
          auto* editor = Keep(std::make_unique<Zamowienie>(QString::number(id), nullptr));
          EXPECT_TRUE(editor->GetInfo());
          return Made{editor, {}};
@@ -564,8 +565,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Faktury_szablon_nazwa", plain([] { return std::make_unique<Faktury_szablon_nazwa>(); })},
       {"Faktury_szablony", plain([] { return std::make_unique<Faktury_szablony>(); })},
       {"Faktury_termin", plain([wizard] { return std::make_unique<Faktury_termin>(*wizard); })},
-      {"Faktury_waluta",
-       plain([kasaDoc] {
+      {"Faktury_waluta", plain([kasaDoc] {
          auto w = std::make_unique<Faktury_waluta>(*kasaDoc, QString(), 1.0, QString());
          // A rate a user leaves the box with (an empty one keeps the focus).
          w->poletxt[0]->setText(QStringLiteral("1"));
@@ -574,15 +574,13 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Korekty_new_wizard", plain([] { return std::make_unique<Korekty_new_wizard>(0); })},
       {"Kursy", plain([] { return std::make_unique<Kursy>(); })},
       {"OpcjeMobile (login)", plain([] { return std::make_unique<OpcjeMobile>(); })},
-      {"OpcjeMobile (settings)",
-       plain([] {
+      {"OpcjeMobile (settings)", plain([] {
          auto w = std::make_unique<OpcjeMobile>();
          w->zvMobileDane0->hide();
          w->zvMobileDane1->show();
          return w;
        })},
-      {"Zamowienia_Internet",
-       plain([] {
+      {"Zamowienia_Internet", plain([] {
          // Shown without its first fetch.
          auto w = std::make_unique<Zamowienia_Internet>();
          w->onStart.stop();
@@ -647,8 +645,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
       {"Szukaj", plain([] { return std::make_unique<Szukaj>(); })},
       {"TextMaxEdit", plain([] { return std::make_unique<TextMaxEdit>(); })},
       {"Update", plain([] { return std::make_unique<Update>(); })},
-      {"Update (result)",
-       plain([] {
+      {"Update (result)", plain([] {
          auto wizard = std::make_unique<Update>();
          wizard->ShowVersionReply(QStringLiteral("1||005004001||Szybsze listy.||/pobierz/"));
          return wizard;

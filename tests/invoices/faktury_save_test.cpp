@@ -612,7 +612,7 @@ TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
     auto other = db::Database::Open(D().Path());
     const korekty::Przygotowanie p = korekty::Przygotuj(
         *other, invoice, QDate(2026, 12, 19), [] { return false; }, QStringLiteral("0.00"));
-    korekty::Korekta k;
+    korekty::Korekta k(recordmark::New{});
     k.id = invoice;
     k.odczyt = p.odczyt;
     k.numer = QStringLiteral("01/12/26");
@@ -665,7 +665,7 @@ TEST_F(FakturySave, LinesWrittenAgainKeepTheirCorrectionValues) {
   const QString expected = Value(corrected, {invoice}).toString();
   Faktury_edit& e = Open(invoice);
   fakturyedit::InvoiceToSave f = e.ToSave();
-  f.read = {};  // a save that checks nothing of the kind
+  f.read = recordmark::New{};  // a save that checks nothing of the kind
   fakturyedit::SaveInvoice(D(), f, 0, false);
   EXPECT_EQ(Value(corrected, {invoice}).toString(), expected);
   EXPECT_FALSE(expected.isEmpty());

@@ -166,7 +166,7 @@ class KontrEventTest : public KontrDbTest {
     kontrahent = AddKontrahent(QStringLiteral("Firma O'Brien"), 40000);
   }
   EventSave New(const QString& rodzaj, const QString& tresc, QTime time, bool twin, int entry = 0) {
-    EventSave s;
+    EventSave s(recordmark::New{});
     s.event.parent = QString::number(kontrahent);
     s.event.rodzaj = rodzaj;
     s.event.tresc = tresc;
