@@ -7,7 +7,9 @@
 // to the file, so another window of this program or another program on the
 // same file is seen alike.
 #include <QString>
+#include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "platform/db.h"
 
@@ -60,10 +62,19 @@ struct Texts {
 inline Texts DocumentTexts() { return {}; }
 inline Texts DataTexts() { return {kDataChanged, kDataGone}; }
 
+// Told of every check of a stored row that was given recordmark::New in
+// place of the mark of its read: a save that writes over the row without
+// looking whether another instance wrote it since. The tests set it and
+// fail on any such save of the windows' own calls; unset in the program.
+inline std::function<void(const QString& table, const QVariant& id)> UnmarkedSave;
+// Tells UnmarkedSave, when set.
+void NoteUnmarked(const QString& table, const QVariant& id);
+
 // Throws db::Error(errChangedMeanwhile) with texts.gone when the row whose
 // column idColumn holds id is not in table any more, and with texts.changed
 // when it or one of the parts' rows keyed by partKey (the id itself when
-// empty) was written after mark. Nothing when the mark was not taken.
+// empty) was written after mark. Nothing when the mark was not taken
+// (New), but NoteUnmarked.
 void CheckUnchanged(db::Database& db, const Mark& mark, const QString& table, const QString& idColumn,
                     const QVariant& id, const QVector<Part>& parts = {}, const Texts& texts = {},
                     const QVariant& partKey = QVariant());
