@@ -15,6 +15,7 @@
 #include "invoices/towarpole_edit.h"
 #include "platform/db.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"

@@ -11,6 +11,7 @@
 #include "database/companydb.h"
 #include "documents/magazyn_data.h"
 #include "platform/db.h"
+#include "shared/recordmark.h"
 #include "support/benchmain.h"
 
 namespace {

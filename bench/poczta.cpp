@@ -11,6 +11,7 @@
 #include "registers/poczta_data.h"
 #include "registers/poczta_listy.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 

@@ -21,6 +21,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 

@@ -17,6 +17,7 @@
 #include "documents/kasa_doc_data.h"
 #include "platform/db.h"
 #include "shared/firmadane.h"
+#include "shared/recordmark.h"
 
 class VBReport;
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "scheduler/terminarz_plan_data.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class ImageList;

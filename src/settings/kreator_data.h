@@ -8,6 +8,7 @@
 
 #include "platform/db.h"
 #include "shared/firmakonta.h"
+#include "shared/recordmark.h"
 
 namespace kreator {
 

@@ -12,6 +12,7 @@
 
 #include "settings/blocktext.h"
 #include "settings/opcje_data.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class ListView;

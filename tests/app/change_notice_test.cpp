@@ -54,6 +54,7 @@
 #include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"

@@ -42,6 +42,7 @@
 #include "scheduler/terminarz_plan_data.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/changes.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 using panelfixture::ShowPageOf;

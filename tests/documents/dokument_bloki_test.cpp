@@ -11,6 +11,7 @@
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "documents/zlecenie_data.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
 #include "platform/msgbox.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/printout_texts.h"
 #include "support/storedrows.h"

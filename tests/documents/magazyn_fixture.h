@@ -8,6 +8,7 @@
 
 #include "database/newcompany.h"
 #include "documents/magazyn_data.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/storedrows.h"

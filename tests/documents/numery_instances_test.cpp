@@ -26,6 +26,7 @@
 #include "invoices/korekty_data.h"
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/today.h"
 

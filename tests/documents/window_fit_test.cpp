@@ -108,6 +108,7 @@
 #include "settings/kreator.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
 #include "support/cuttexts.h"

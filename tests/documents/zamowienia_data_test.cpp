@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "shared/lvcoldata.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {

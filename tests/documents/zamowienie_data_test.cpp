@@ -17,6 +17,7 @@
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/vat.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/storedrows.h"

@@ -7,6 +7,7 @@
 #include "database/newcompany.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zestawienie_data.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {

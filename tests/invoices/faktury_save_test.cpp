@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/storedrows.h"

@@ -9,6 +9,7 @@
 #include "database/companydb.h"
 #include "faktury_fixture.h"
 #include "invoices/korekty_data.h"
+#include "shared/recordmark.h"
 #include "support/testsupport.h"
 #include "support/today.h"
 

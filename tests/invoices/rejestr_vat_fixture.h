@@ -13,6 +13,7 @@
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
 #include "reports/report_fixture.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 

@@ -46,6 +46,7 @@
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/mouseat.h"

@@ -27,6 +27,7 @@
 #include "scheduler/terminarz_rules.h"
 #include "scheduler/terminarzlist2.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/vb.h"
 #include "registers/poczta_data.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 
 namespace {
 

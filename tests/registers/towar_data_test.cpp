@@ -8,6 +8,7 @@
 #include "registers/towar_indeks.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_page_data.h"
+#include "shared/recordmark.h"
 #include "support/storedrows.h"
 #include "towar_fixture.h"
 

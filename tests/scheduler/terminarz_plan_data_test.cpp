@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "scheduler/terminarz_plan_data.h"
+#include "shared/recordmark.h"
 #include "terminarz_fixture.h"
 
 using terminarzfixture::At;

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "settings/opcje_data.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/storedrows.h"
