@@ -15,6 +15,7 @@
 #include "invoices/towarpole_edit.h"
 #include "platform/db.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -118,7 +119,7 @@ BENCHMARK(BM_CorrectedLineEditResum)->Unit(benchmark::kMillisecond);
 // new line stored and applied to the good's stock and the WZ's lines.
 void BM_SaveInvoiceWithStockAndWz(benchmark::State& state) {
   Firm firm(false);
-  fakturyedit::InvoiceToSave f;
+  fakturyedit::InvoiceToSave f(recordmark::New{});
   f.id = firm.invoice;
   f.numer = QStringLiteral("FV 1/2024");
   f.dataWystawienia = f.dataSprzedazy = f.terminZaplaty = QDate(2024, 3, 1);

@@ -10,6 +10,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
+#include "shared/recordmark.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct Firm {
 
 void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
   Firm firm;
-  korekty::Korekta k;
+  korekty::Korekta k(recordmark::New{});
   k.id = firm.invoice;
   k.numer = QStringLiteral("01/03/24");
   k.tytul = QStringLiteral("Zwrot towaru");
@@ -74,7 +75,7 @@ void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
   // second save would only be refused.
   for (auto _ : state) {
     state.PauseTiming();
-    fakturyedit::UsunKorekte(*firm.database, firm.invoice);
+    fakturyedit::UsunKorekte(*firm.database, firm.invoice, recordmark::Take(*firm.database));
     state.ResumeTiming();
     if (korekty::ZapiszKorekte(*firm.database, k).maJuzKorekte) {
       state.SkipWithError("not stored");

@@ -11,6 +11,7 @@
 #include "database/companydb.h"
 #include "documents/magazyn_data.h"
 #include "platform/db.h"
+#include "shared/recordmark.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct Firm {
 };
 
 magazyn::Dokument Document(const QList<qint64>& goods, const QString& quantity) {
-  magazyn::Dokument doc;
+  magazyn::Dokument doc(recordmark::New{});
   doc.rodzaj = magazyn::kWZ;
   doc.ruchStanu = true;
   doc.numer = QStringLiteral("WZ/1");

@@ -46,6 +46,7 @@
 #include "scheduler/graphicalcalendar.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 
@@ -375,10 +376,11 @@ BENCHMARK(BM_ZamowienieOffer)->Unit(benchmark::kMillisecond)->Iterations(20);
 // opened from the debtor window's "Więcej" stores it, with the page shown;
 // and the page's next show after such a save made behind another section.
 void SavePhone(int n) {
+  const recordmark::Mark read = recordmark::Take(*CurrentDatabase);
   std::optional<kontrahenci::KontrahentRecord> record = kontrahenci::ReadKontrahent(*CurrentDatabase, 1);
   if (!record) std::abort();
   record->pole[3] = QStringLiteral("22 %1").arg(100000 + n);
-  if (!kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record)) std::abort();
+  if (!kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record, read)) std::abort();
 }
 
 void BM_DluznicyContractorSave(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "registers/poczta_data.h"
 #include "registers/poczta_listy.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 
@@ -62,7 +63,8 @@ void BM_SaveBook(benchmark::State& state) {
     const qint64 klucz = poczta::OtworzKopie(*CurrentDatabase, book);
     state.ResumeTiming();
     poczta::ZapiszKsiazke(*CurrentDatabase, book,
-                          poczta::Ksiazka{QStringLiteral("1/2024"), QString(), QDate()}, kItems, klucz);
+                          poczta::Ksiazka(recordmark::New{}, QStringLiteral("1/2024"), QString(), QDate()),
+                          kItems, klucz);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
@@ -64,14 +65,15 @@ QList<zamowienie::Linia> Lines() {
 qint64 g_id = -1;
 
 qint64 Stored() {
-  if (g_id < 0) g_id = zamowienie::Zapisz(*CurrentDatabase, Order(), Lines(), {});
+  if (g_id < 0)
+    g_id = zamowienie::Zapisz(*CurrentDatabase, Order(), Lines(), zamowienie::ZapisOpcje(recordmark::New{}));
   return g_id;
 }
 
 void BM_SaveNew(benchmark::State& state) {
   const zamowienie::Zamowienie z = Order();
   const QList<zamowienie::Linia> lines = Lines();
-  zamowienie::ZapisOpcje opcje;
+  zamowienie::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
   for (auto _ : state) g_id = zamowienie::Zapisz(*CurrentDatabase, z, lines, opcje);
   state.counters["peak_MB"] = printbench::PeakMegabytes();

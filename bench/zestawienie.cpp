@@ -21,6 +21,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/benchmain.h"
 
@@ -57,14 +58,16 @@ qint64 g_id = -1;
 void BM_SaveNew(benchmark::State& state) {
   const zestawienia::Zestawienie z = Statement();
   const QList<zestawienia::Linia> lines = Lines();
-  zestawienia::ZapisOpcje opcje;
+  zestawienia::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
   for (auto _ : state) g_id = zestawienia::Zapisz(*CurrentDatabase, z, lines, opcje);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_ReopenWithWindow(benchmark::State& state) {
-  if (g_id < 0) g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(), {});
+  if (g_id < 0)
+    g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(),
+                               zestawienia::ZapisOpcje(recordmark::New{}));
   Panel panel;
   ModalCapture capture;
   int rows = 0;
@@ -81,7 +84,9 @@ void BM_ReopenWithWindow(benchmark::State& state) {
 }
 
 void BM_BuildAndRenderPdf(benchmark::State& state) {
-  if (g_id < 0) g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(), {});
+  if (g_id < 0)
+    g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(),
+                               zestawienia::ZapisOpcje(recordmark::New{}));
   const QString t =
       ReadTemplateFile(platform::ProgramFile(QStringLiteral("szablony/zlecenia/zestawienie.zvs")));
   qsizetype pages = 0;

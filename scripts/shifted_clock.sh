@@ -9,8 +9,11 @@
 #
 #   scripts/shifted_clock.sh <build folder> <jobs>
 #
-# The quick halves run ("data" and "window"); the slow suites (two programs,
-# the print service, the X server, old files of every version) run under the
+# The quick halves of the test programs run ("data" and "window": the tests
+# named Suite.Case); the slow suites (two programs, the print service, the X
+# server, old files of every version) and the checks of the sources and the
+# build (which read files, not the clock, and some of which build in the
+# build folder, whose file times a faked clock would confuse) run under the
 # real clock only. The monotonic clock is left alone, so that timers and
 # waits keep their lengths.
 set -euo pipefail
@@ -27,7 +30,7 @@ failed=0
 for clock in "${clocks[@]}"; do
   echo "== the tests under a clock set to $clock"
   if ! LD_PRELOAD="$library" FAKETIME="@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=offscreen \
-       ctest --output-on-failure -j "$jobs" --timeout 300 -LE slow -E '^(compile_|clock_reads|include_floors|page_names|table_owners)'; then
+       ctest --output-on-failure -j "$jobs" --timeout 300 -LE slow -R '[.]'; then
     echo "== failed under a clock set to $clock"
     failed=1
   fi

@@ -235,9 +235,8 @@ void Kasa_Doc::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_);
 void Kasa_Doc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
 
 kasa::DokumentKasowy Kasa_Doc::Dokument() const {
-  kasa::DokumentKasowy d;
+  kasa::DokumentKasowy d(odczyt_);
   d.id = id_;
-  d.odczyt = odczyt_;
   d.id_raport = idRaport_;
   d.kind = kind_;
   d.numer = poleTxt[0]->text();

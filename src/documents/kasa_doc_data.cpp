@@ -42,9 +42,11 @@ std::optional<NowyDokument> PrzygotujNowy(db::Database& db, qint64 idRaport, int
 }
 
 std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
+  // The document comes with the mark of its read.
+  const recordmark::Mark odczyt = recordmark::Take(db);
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kasa_item WHERE id = ?"), {id});
   if (rs->Eof()) return std::nullopt;
-  DokumentKasowy d;
+  DokumentKasowy d(odczyt);
   d.id = id;
   d.id_raport = rs->Field("id_raport").toLongLong();
   d.kind = int(rs->Field("kind").toLongLong());

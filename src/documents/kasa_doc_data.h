@@ -24,6 +24,9 @@ QString WzorNumeru(int kind, int year);
 QString NumerDokumentu(const QString& wzor, qint64 nr);
 
 struct DokumentKasowy {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no DokumentKasowy without one.
+  explicit DokumentKasowy(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 id = -1;  // -1: a new document
   qint64 id_raport = -1;
   int kind = 0;
@@ -45,7 +48,7 @@ struct DokumentKasowy {
   bool cancel = false;
 
   double Razem() const;
-  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
+  recordmark::Mark odczyt;  // taken before the editor read the stored document
 };
 
 // What a new document of the report is offered: the next position, the

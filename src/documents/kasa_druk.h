@@ -17,13 +17,14 @@
 #include "documents/kasa_doc_data.h"
 #include "platform/db.h"
 #include "shared/firmadane.h"
+#include "shared/recordmark.h"
 
 class VBReport;
 
 // The cash voucher: the entry and the firm. Throws db::Error, also for an id
 // without an entry.
 struct KasaDokPrintData {
-  kasa::DokumentKasowy dok;
+  kasa::DokumentKasowy dok{recordmark::New{}};
   FirmaDane firma;
 };
 KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id);

@@ -51,6 +51,8 @@ void LinieGrid::Reset() {
   grid_->setColumnCount(kColumns);
   listaId_.clear();
   listaCena_.clear();
+  wiersze_.clear();
+  odczytane_.clear();
   static const char* const headers[kColumns] = {"Nazwa towaru", "Indeks", "Jm.",        "Ilość",
                                                 "Cena netto",   "VAT",    "Cena brutto"};
   static const int widths[kColumns] = {2200, 1300, 700, 400, 1200, 800, 1200};
@@ -92,7 +94,12 @@ int LinieGrid::AddRow() {
 }
 
 void LinieGrid::Append(const QList<zestawienia::Linia>& linie) {
+  odczytane_.clear();
   for (const zestawienia::Linia& l : linie) {
+    // The stored rows come first: a row added later stands after them.
+    wiersze_.resize(grid_->rowCount());
+    wiersze_.append(l.rowid);
+    odczytane_.append(l.rowid);
     SetListaNew(l.idTowar);
     SetTowarNew(l.brutto);
     const int row = AddRow();
@@ -117,6 +124,7 @@ QList<zestawienia::Linia> LinieGrid::Lines() const {
     l.ilosc = zestawienia::IloscZTekstu(Cell(row, 3));
     l.vat = Cell(row, 5);
     l.brutto = listaCena_.value(row - 1);
+    l.rowid = wiersze_.value(row - 1);
     linie.append(l);
   }
   return linie;
@@ -168,6 +176,7 @@ void LinieGrid::Usun(int row) {
   if (row < 1 || row > grid_->rowCount()) return;
   if (row <= listaId_.size()) listaId_.removeAt(row - 1);
   if (row <= listaCena_.size()) listaCena_.removeAt(row - 1);
+  if (row <= wiersze_.size()) wiersze_.removeAt(row - 1);
   grid_->removeRow(row - 1);
 }
 
@@ -175,4 +184,5 @@ void LinieGrid::Wyczysc() {
   grid_->setRowCount(0);
   listaId_.clear();
   listaCena_.clear();
+  wiersze_.clear();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "documents/zestawienie_data.h"
 
@@ -54,12 +55,16 @@ class LinieGrid {
   const QStringList& ListaTowar() const { return listaId_; }
   const QStringList& ListaCena() const { return listaCena_; }
 
-  // Stored lines appended in their order: the net unit price derived from
-  // the gross and the rate, both in the amount format.
+  // The stored lines of the document appended in their order: the net unit
+  // price derived from the gross and the rate, both in the amount format.
+  // Each row keeps the stored row of its line, and their rows are the rows
+  // read (Odczytane).
   void Append(const QList<zestawienia::Linia>& linie);
   // The rows as they are stored: the quantity to three decimals, the price
-  // from the list.
+  // from the list, the stored row of a line read (0 for one added).
   QList<zestawienia::Linia> Lines() const;
+  // The rows of the lines read by the last Append, those removed since too.
+  const QVector<qint64>& Odczytane() const { return odczytane_; }
 
   // "Dodaj": an empty current row with the entries "" and "0", then the
   // line dialog on it as a new line.
@@ -78,4 +83,6 @@ class LinieGrid {
 
   QTableWidget* grid_;
   QStringList listaId_, listaCena_;
+  QVector<qint64> wiersze_;    // the stored row of each grid row read
+  QVector<qint64> odczytane_;  // the rows of the lines read
 };

@@ -7,6 +7,7 @@
 #include "documents/zamowienia_data.h"
 #include "invoices/faktury_new_data.h"
 #include "platform/vb.h"
+#include "shared/doclines.h"
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
@@ -166,19 +167,14 @@ std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64
 
 namespace {
 
-// Reads the stored lines of a document: goods id and quantity.
-struct StoredLine {
-  QString idTowar;
-  double ilosc = 0;
-};
-
-QList<StoredLine> StoredLines(db::Database& db, qint64 id) {
-  QList<StoredLine> lines;
-  db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT id_towar, ilosc FROM magazyn_dokumenty_pola WHERE id_doc = ? ORDER BY rowid"),
-      {id});
-  for (; !rs->Eof(); rs->MoveNext()) lines.append({NzStr(rs->Field(0)), rs->Field(1).toDouble()});
-  return lines;
+const doclines::Table& Linie() {
+  static const doclines::Table table{
+      QStringLiteral("magazyn_dokumenty_pola"),
+      QStringLiteral("id_doc"),
+      {QStringLiteral("id_towar"), QStringLiteral("nazwa"), QStringLiteral("indeks"), QStringLiteral("jm"),
+       QStringLiteral("ilosc"), QStringLiteral("vat"), QStringLiteral("brutto")},
+      {QStringLiteral("ilosc"), QStringLiteral("brutto")}};
+  return table;
 }
 
 void DeleteDocumentRows(db::Database& db, qint64 id) {
@@ -206,10 +202,13 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   SaveResult result;
   db::Transaction transaction(db);
   const bool isNew = doc.poleId.isEmpty();
-  if (!isNew)
+  if (!isNew) {
     recordmark::CheckUnchanged(db, doc.odczyt, QStringLiteral("magazyn_dokumenty"), QStringLiteral("id"),
                                doc.poleId.toLongLong(),
                                {{QStringLiteral("magazyn_dokumenty_pola"), QStringLiteral("id_doc")}});
+    doclines::CheckRead(db, doc.odczyt, Linie(), doc.poleId.toLongLong(), doc.odczytLinie,
+                        recordmark::DocumentTexts());
+  }
 
   if (zastap) DeleteDocumentRows(db, *zastap);  // its stock effect stays, as the user chose
 
@@ -271,29 +270,23 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   rs->Update();
   rs.reset();
 
-  if (!isNew) {
-    const qint64 oldId = doc.poleId.toLongLong();
-    if (doc.ruchStanu)
-      for (const StoredLine& line : StoredLines(db, oldId)) {
-        RuchTowaru(db, doc.rodzaj, line.idTowar, line.ilosc, -1);
-        result.stockMoved = true;
-      }
-    db.Execute(QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE id_doc = ?"), {oldId});
-  }
-
+  // The lines by their rows: only those the user added, changed or removed
+  // are written, and only they move stock. A row left out of the grid (no
+  // goods-id entry) is no line.
+  QList<doclines::Line> linie;
   for (const Linia& line : doc.linie) {
     if (line.idTowar.isEmpty()) continue;
     const QString idTowar = line.idTowar == QLatin1String("OLD") ? QString() : line.idTowar;
-    const double ilosc = StoredQuantity(line.ilosc);
-    db.Execute(
-        QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, id_towar, nazwa, indeks, jm, ilosc, "
-                       "vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {result.id, idTowar.isEmpty() ? QVariant() : QVariant(idTowar), line.nazwa, line.indeks, line.jm,
-         ilosc, line.vat, PriceOf(line.brutto)});
-    if (doc.ruchStanu) {
-      RuchTowaru(db, doc.rodzaj, idTowar, ilosc, +1);
-      result.stockMoved = true;
-    }
+    linie.append({isNew ? 0 : line.rowid,
+                  {idTowar.isEmpty() ? QVariant() : QVariant(idTowar), line.nazwa, line.indeks, line.jm,
+                   StoredQuantity(line.ilosc), line.vat, PriceOf(line.brutto)}});
+  }
+  for (const doclines::Written& w : doclines::Save(db, Linie(), result.id, linie)) {
+    if (!doc.ruchStanu) continue;
+    // The goods id and the quantity: the first and the fifth column.
+    if (!w.before.isEmpty()) RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]), w.before[4].toDouble(), -1);
+    if (!w.after.isEmpty()) RuchTowaru(db, doc.rodzaj, NzStr(w.after[0]), w.after[4].toDouble(), +1);
+    result.stockMoved = true;
   }
 
   if (isNew) {
@@ -352,8 +345,8 @@ std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id) {
   rs.reset();
 
   rs = db.OpenRecordset(
-      QStringLiteral("SELECT nazwa, indeks, jm, ilosc, id_towar, brutto, vat FROM magazyn_dokumenty_pola "
-                     "WHERE id_doc = ? ORDER BY rowid"),
+      QStringLiteral("SELECT nazwa, indeks, jm, ilosc, id_towar, brutto, vat, rowid AS kv_row FROM "
+                     "magazyn_dokumenty_pola WHERE id_doc = ? ORDER BY rowid"),
       {id});
   for (; !rs->Eof(); rs->MoveNext()) {
     Linia line;
@@ -364,6 +357,7 @@ std::optional<Zapisany> LoadDokument(db::Database& db, qint64 id) {
     line.idTowar = NzStr(rs->Field(4));
     line.brutto = vb::CStr(rs->Field(5));
     line.vat = NzStr(rs->Field(6));
+    line.rowid = rs->Field(7).toLongLong();
     doc.linie.append(line);
   }
   return doc;

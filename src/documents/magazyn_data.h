@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -95,12 +96,16 @@ KontrahentKolumny KolumnyKontrahenta();
 struct Linia {
   QString idTowar;  // the goods-id list entry: "" leaves the row out, "OLD" stores no goods id
   QString nazwa, indeks, jm;
-  QString ilosc;   // column 3 as text
-  QString vat;     // column 4
-  QString brutto;  // the price-list entry, a number in the user's format
+  QString ilosc;     // column 3 as text
+  QString vat;       // column 4
+  QString brutto;    // the price-list entry, a number in the user's format
+  qint64 rowid = 0;  // the stored line it was read from; 0 for a line added
 };
 
 struct Dokument {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no Dokument without one.
+  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 rodzaj = 0;
   QString poleId;          // "" for a new document
   bool ruchStanu = false;  // "Dokonaj zmiany stanu" ticked and nDontChangeQuantity off
@@ -116,7 +121,8 @@ struct Dokument {
   QDate dzis;               // today, for the counter row
   qint64 zamowienieId = 0;  // the customer order a new document is made from; 0 none
   QList<Linia> linie;
-  recordmark::Mark odczyt = {};  // taken before the editor read the stored document
+  recordmark::Mark odczyt;      // taken before the editor read the stored document
+  QVector<qint64> odczytLinie;  // the rows of the lines it read (those the user removed too)
 };
 
 // The first document of the kind whose number equals `numer` as the

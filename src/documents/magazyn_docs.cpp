@@ -426,7 +426,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
   if (!item) return;
   const qint64 id = KeyToId(item->Key);
   std::optional<magazyn::Zapisany> doc;
-  recordmark::Mark odczyt;
+  recordmark::Mark odczyt = recordmark::New{};
   try {
     odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
@@ -470,6 +470,8 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 3, line.ilosc);
     editor.SetCell(row, 4, line.vat);
     editor.SetCell(row, 5, FormatNum(brutto, AmountFormat));
+    editor.Wiersze << line.rowid;
+    editor.OdczytLinie << line.rowid;
   }
   editor.Show();
 }

@@ -203,7 +203,9 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   if (Form) Unload();
   Rodzaj = rodzaj;
   poleId = id;
-  Odczyt = {};
+  Odczyt = recordmark::New{};
+  Wiersze.clear();
+  OdczytLinie.clear();
   // A stored document keeps its rate; the dialog says so.
   SetShowsStoredRateNote(!poleId.isEmpty());
   nDontChangeQuantity = dontChangeQuantity;
@@ -456,10 +458,12 @@ void MagazynNewDoc::ButtonDel_Click() {
     Lista->setRowCount(0);
     listaId_.clear();
     listaCena_.clear();
+    Wiersze.clear();
     return;
   }
   const int row = Lista->currentRow();
   if (row < 0) return;
+  if (row < Wiersze.size()) Wiersze.removeAt(row);
   if (row < listaId_.size()) listaId_.removeAt(row);
   if (row < listaCena_.size()) listaCena_.removeAt(row);
   Lista->removeRow(row);
@@ -486,10 +490,9 @@ void MagazynNewDoc::ButtonSelect_Click() {
 // ---- Save and close ----------------------------------------------------------
 
 magazyn::Dokument MagazynNewDoc::Collect() const {
-  magazyn::Dokument doc;
+  magazyn::Dokument doc(Odczyt);
   doc.rodzaj = Rodzaj;
   doc.poleId = poleId;
-  doc.odczyt = Odczyt;
   doc.ruchStanu = !nDontChangeQuantity && poleChange->isChecked();
   doc.numer = poletxt[1]->text();
   doc.data = poleData->dateTime();
@@ -514,8 +517,10 @@ magazyn::Dokument MagazynNewDoc::Collect() const {
     line.ilosc = Cell(r, 3);
     line.vat = Cell(r, 4);
     line.brutto = r <= listaCena_.size() ? listaCena_[r - 1] : QString();
+    line.rowid = Wiersze.value(r - 1);
     doc.linie.append(line);
   }
+  doc.odczytLinie = OdczytLinie;
   return doc;
 }
 

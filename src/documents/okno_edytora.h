@@ -65,7 +65,7 @@ class OknoEdytora : public QDialog {
   QString Forma_Numeru;
   // Taken by the opener before it read the stored document; the save
   // refuses a document another instance wrote since.
-  recordmark::Mark Odczyt;
+  recordmark::Mark Odczyt = recordmark::New{};
 
   // The editor's save; a committed save closes the window as accepted.
   virtual void ButtonOK_Click() = 0;

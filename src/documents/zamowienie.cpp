@@ -195,13 +195,13 @@ zamowienie::Zamowienie Zamowienie::Document() const {
 void Zamowienie::ButtonOK_Click() {
   if (!GotowyDoZapisu()) return;
   db::Database& db = *CurrentDatabase;
-  zamowienie::ZapisOpcje opcje;
+  zamowienie::ZapisOpcje opcje(Odczyt);
   qint64 id = -1;
   try {
     opcje.zastap = zamowienie::Duplikat(db, Tekst(0), IsNew() ? 0 : Id());
     if (!DoZastapienia(opcje.zastap)) return;
     if (IsNew()) opcje.licznik = Numer_Dok;
-    opcje.odczyt = Odczyt;
+    opcje.odczytLinie = linie_.Odczytane();
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errLocked)

@@ -105,12 +105,8 @@ qint64 Zapisz(db::Database& db, const Zamowienie& z, const QList<Linia>& linie, 
                    values) == 0)
       throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
-  UsunLinie(db, id);
-  for (const Linia& l : linie)
-    db.Execute(
-        QStringLiteral("INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, ilosc, vat, "
-                       "brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
+  zestawienia::ZapiszLinieDokumentu(db, QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"), id,
+                                    z.id < 0, linie, opcje.odczyt, opcje.odczytLinie);
   if (opcje.licznik)
     zamowienia::WriteCounter(db, zamowienia::Zamowienia, licznik, z.data.date(), z.data.date());
   transaction.Commit();

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 #include "documents/dokument_bloki.h"
@@ -47,11 +48,15 @@ QList<Linia> WczytajLinie(db::Database& db, qint64 id);
 std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 self);
 
 struct ZapisOpcje {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no ZapisOpcje without one.
+  explicit ZapisOpcje(const recordmark::Mark& mark) : odczyt(mark) {}
   std::optional<qint64> zastap;   // the duplicate to delete first, with its lines
   std::optional<qint64> licznik;  // a new order's counter, written with its issue date
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
+  QVector<qint64> odczytLinie;  // the rows of the lines read with it
 };
 
 // Stores the order (a new row when its id is -1, else that row) with its

@@ -215,7 +215,7 @@ void Zestawienie::ButtonOK_Click() {
   const std::optional<double> godziny = godziny_->Take();
   if (!godziny || !poleWaluta[0]->Take()) return;
   db::Database& db = *CurrentDatabase;
-  zestawienia::ZapisOpcje opcje;
+  zestawienia::ZapisOpcje opcje(Odczyt);
   qint64 id = -1;
   try {
     opcje.zastap = zestawienia::Duplikat(db, Tekst(0), Id());
@@ -226,7 +226,7 @@ void Zestawienie::ButtonOK_Click() {
       if (ok) opcje.idZlecenie = zlecenie;
     }
     if (IsNew()) opcje.licznik = Numer_Dok;
-    opcje.odczyt = Odczyt;
+    opcje.odczytLinie = linie_.Odczytane();
     id = zestawienia::Zapisz(db, Document(*godziny), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
     PokazBladZapisu(error);

@@ -7,6 +7,7 @@
 #include "documents/zamowienia_data.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "shared/doclines.h"
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
@@ -37,8 +38,8 @@ QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, cons
                                    qint64 id) {
   QList<Linia> linie;
   db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto FROM ") + tabela +
-          QStringLiteral(" WHERE ") + rodzic + QStringLiteral(" = ? ORDER BY rowid"),
+      QStringLiteral("SELECT id_towar, nazwa, indeks, jm, ilosc, vat, brutto, rowid AS kv_row FROM ") +
+          tabela + QStringLiteral(" WHERE ") + rodzic + QStringLiteral(" = ? ORDER BY rowid"),
       {id});
   for (; !rs->Eof(); rs->MoveNext()) {
     Linia l;
@@ -49,9 +50,26 @@ QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, cons
     l.ilosc = rs->Field(4).toDouble();
     l.vat = NzStr(rs->Field(5));
     l.brutto = NzStr(rs->Field(6));
+    l.rowid = rs->Field(7).toLongLong();
     linie.append(l);
   }
   return linie;
+}
+
+void ZapiszLinieDokumentu(db::Database& db, const QString& tabela, const QString& rodzic, qint64 id,
+                          bool nowy, const QList<Linia>& linie, const recordmark::Mark& odczyt,
+                          const QVector<qint64>& odczytane) {
+  const doclines::Table table{
+      tabela,
+      rodzic,
+      {QStringLiteral("id_towar"), QStringLiteral("nazwa"), QStringLiteral("indeks"), QStringLiteral("jm"),
+       QStringLiteral("ilosc"), QStringLiteral("vat"), QStringLiteral("brutto")},
+      {QStringLiteral("ilosc"), QStringLiteral("brutto")}};
+  if (!nowy) doclines::CheckRead(db, odczyt, table, id, odczytane, recordmark::DocumentTexts());
+  QList<doclines::Line> now;
+  for (const Linia& l : linie)
+    now.append({nowy ? 0 : l.rowid, {l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto}});
+  doclines::Save(db, table, id, now);
 }
 
 QList<Linia> WczytajLinie(db::Database& db, qint64 id) {
@@ -118,11 +136,8 @@ qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie,
                    values) == 0)
       throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu."));
   }
-  UsunLinie(db, id);
-  for (const Linia& l : linie)
-    db.Execute(QStringLiteral("INSERT INTO zestawienia_pola (id_zestawienie, id_towar, nazwa, indeks, jm, "
-                              "ilosc, vat, brutto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {id, l.idTowar, l.nazwa, l.indeks, l.jm, l.ilosc, l.vat, l.brutto});
+  ZapiszLinieDokumentu(db, QStringLiteral("zestawienia_pola"), QStringLiteral("id_zestawienie"), id, z.id < 0,
+                       linie, opcje.odczyt, opcje.odczytLinie);
   if (opcje.licznik)
     zamowienia::WriteCounter(db, zamowienia::Zestawienia, licznik, z.data.date(), numbering::Today());
   transaction.Commit();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 #include "platform/db.h"
@@ -23,6 +24,7 @@ struct Linia {
   double ilosc = 0;
   QString vat;
   QString brutto;
+  qint64 rowid = 0;  // the stored line it was read from; 0 for a line added
 };
 
 struct Zestawienie {
@@ -45,6 +47,12 @@ QList<Linia> WczytajLinie(db::Database& db, qint64 id);
 // column `rodzic` holds id, in stored order (the statements' and the
 // customer orders' lines share one shape). Both names are the program's own.
 QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, const QString& rodzic, qint64 id);
+// Writes a stored document's lines by their rows against what its editor
+// read (`odczytane` taken with `odczyt`), in the caller's transaction; a new
+// document's (`nowy`) are all added.
+void ZapiszLinieDokumentu(db::Database& db, const QString& tabela, const QString& rodzic, qint64 id,
+                          bool nowy, const QList<Linia>& linie, const recordmark::Mark& odczyt,
+                          const QVector<qint64>& odczytane);
 
 // The first other statement (zamowienie No) stored under the number,
 // compared as the database compares text; nothing when only `self` (or no
@@ -53,17 +61,23 @@ std::optional<qint64> Duplikat(db::Database& db, const QString& numer, qint64 se
 
 // What a save writes besides the row and its lines.
 struct ZapisOpcje {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no ZapisOpcje without one.
+  explicit ZapisOpcje(const recordmark::Mark& mark) : odczyt(mark) {}
   std::optional<qint64> zastap;      // the duplicate to delete first, with its lines
   std::optional<qint64> idZlecenie;  // the service order: linked and marked done
   std::optional<qint64> licznik;     // a new statement's counter, written with today
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
+  QVector<qint64> odczytLinie;  // the rows of the lines read with it
 };
 
 // Stores the statement (a new row when its id is -1, else that row) with
-// its lines in one transaction and returns its id. Throws db::Error with
-// nothing written.
+// its lines in one transaction and returns its id. The lines of a stored
+// statement are written by their rows (shared/doclines.h): a line another
+// program added or removed since the read refuses the save. Throws
+// db::Error with nothing written.
 qint64 Zapisz(db::Database& db, const Zestawienie& z, const QList<Linia>& linie, const ZapisOpcje& opcje);
 
 // Deletes the statement and its lines in one transaction; the service

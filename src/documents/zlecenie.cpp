@@ -120,7 +120,7 @@ void Zlecenie::ButtonOK_Click() {
     return;
   }
   db::Database& db = *CurrentDatabase;
-  zlecenia::ZapisOpcje opcje;
+  zlecenia::ZapisOpcje opcje(Odczyt);
   try {
     opcje.zastap = zlecenia::Duplikat(db, poletxt[0]->text(), Id());
   } catch (const db::Error& error) {
@@ -129,7 +129,6 @@ void Zlecenie::ButtonOK_Click() {
   }
   if (!DoZastapienia(opcje.zastap)) return;
   if (IsNew()) opcje.licznik = Numer_Dok;
-  opcje.odczyt = Odczyt;
   qint64 id = -1;
   try {
     id = zlecenia::Zapisz(db, Document(), opcje);

@@ -40,11 +40,14 @@ std::optional<qint64> ZestawienieZlecenia(db::Database& db, qint64 idZlecenie);
 
 // What a save writes besides the row.
 struct ZapisOpcje {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no ZapisOpcje without one.
+  explicit ZapisOpcje(const recordmark::Mark& mark) : odczyt(mark) {}
   std::optional<qint64> zastap;   // the duplicate to delete first (its statements stay)
   std::optional<qint64> licznik;  // a new order's counter, written with its date
   // Taken before the editor read the stored document: one another instance
   // wrote since is not written (db::Error, errChangedMeanwhile).
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
 };
 
 // Stores the order (a new row when its id is -1, else that row) in one

@@ -362,6 +362,8 @@ void Faktury_edit::Form_Load() {
   // The per-line prices and goods ids, paired with the grid rows by position.
   fakturaCeny_.clear();
   listaTowary_.clear();
+  listaWiersze_.clear();
+  readLines_.clear();
   korektaCeny_.clear();
   Wedlug = 1;
   NowaPozycja = false;
@@ -503,9 +505,15 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
                                           f.kontrahent.Id.isEmpty() ? -1 : f.kontrahent.Id.toLongLong()));
     SetPersonText(kontrahenta, f.korektaOsobaKontrahenta);
   }
-  // The lines, each correction line beside the line it corrects.
+  // The lines, each correction line beside the line it corrects; the lists
+  // paired with the grids' rows start again with them.
   Lista->setRowCount(0);
   Korekta_Lista->setRowCount(0);
+  fakturaCeny_.clear();
+  listaTowary_.clear();
+  korektaCeny_.clear();
+  listaWiersze_.clear();
+  readLines_.clear();
   for (const StoredLine& l : f.lines) {
     const int r = Lista->rowCount();
     Lista->insertRow(r);
@@ -513,6 +521,8 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
             StoredLineCells(l.nazwa, l.indeks, l.jm, l.sww, l.ilosc, l.brutto, l.vat, l.upust, AmountFormat));
     SetListaNew(l.idTowar);
     SetFakturaNew(Ogolny(l.brutto));
+    listaWiersze_ << l.rowid;
+    readLines_ << l.rowid;
     if (korekta) {
       Korekta_Lista->insertRow(r);
       FillRow(Korekta_Lista, r,
@@ -583,6 +593,8 @@ void Faktury_edit::Form_Unload() {
   sumator_.reset();
   fakturaCeny_.clear();
   listaTowary_.clear();
+  listaWiersze_.clear();
+  readLines_.clear();
   korektaCeny_.clear();
   korektaVisible_ = false;
   if (!Form) return;
@@ -731,6 +743,7 @@ void Faktury_edit::ButtonDel_Click() {
   if (r < 0 || r >= Lista->rowCount()) return;
   fakturaCeny_.removeAt(r);
   listaTowary_.removeAt(r);
+  if (r < listaWiersze_.size()) listaWiersze_.removeAt(r);
   if (Lista->rowCount() < 2)
     Lista->setRowCount(0);
   else
@@ -897,9 +910,8 @@ QString Person(const QComboBox* box) {
 }  // namespace
 
 InvoiceToSave Faktury_edit::ToSave() const {
-  InvoiceToSave f;
+  InvoiceToSave f(read_);
   f.id = poleId.toLongLong();
-  f.read = read_;
   f.szablon = IsSzablon;
   f.proforma = IsProforma;
   f.rodzaj = Rodzaj;
@@ -930,7 +942,9 @@ InvoiceToSave Faktury_edit::ToSave() const {
   for (int r = 0; r < Lista->rowCount(); ++r)
     f.lines.append(LineToSave{listaTowary_.value(r), Cell(Lista, r, ColNazwa), Cell(Lista, r, ColIndeks),
                               Cell(Lista, r, ColJm), Cell(Lista, r, ColPKWiU), Cell(Lista, r, ColIlosc),
-                              fakturaCeny_.value(r), Cell(Lista, r, ColVat), Cell(Lista, r, ColUpust)});
+                              fakturaCeny_.value(r), Cell(Lista, r, ColVat), Cell(Lista, r, ColUpust),
+                              listaWiersze_.value(r)});
+  f.readLines = readLines_;
   if (korektaVisible_) {
     KorektaToSave k;
     k.numer = Korekta_PoleNumer->text();
@@ -945,7 +959,7 @@ InvoiceToSave Faktury_edit::ToSave() const {
       k.lines.append(KorektaLineToSave{Cell(Korekta_Lista, r, ColNazwa), Cell(Korekta_Lista, r, ColIndeks),
                                        Cell(Korekta_Lista, r, ColJm), Cell(Korekta_Lista, r, ColPKWiU),
                                        Cell(Korekta_Lista, r, ColIlosc), korektaCeny_.value(r),
-                                       Cell(Korekta_Lista, r, ColVat)});
+                                       Cell(Korekta_Lista, r, ColVat), listaWiersze_.value(r)});
     f.korekta = k;
   }
   return f;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <array>
 #include <functional>
 #include <map>
@@ -194,13 +195,16 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
 
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaCeny_, listaTowary_, korektaCeny_;
+  // The stored row of each grid line (the stored lines come first, a line
+  // added is appended after them) and the rows of every line read.
+  QVector<qint64> listaWiersze_, readLines_;
   QString kontoNazwa_, kontoNumer_, kontoBic_;
   double bruttoRazem_ = 0;
   double wplatyKwota_ = 0;
   bool IsProforma = false;
   bool NowaPozycja = false;
   bool korektaVisible_ = false;
-  recordmark::Mark read_;  // taken before the invoice was read
+  recordmark::Mark read_ = recordmark::New{};  // taken before the invoice was read
 };
 
 // The opening protocol of the invoice page, the debtor detail and the

@@ -78,11 +78,12 @@ StoredInvoice LoadInvoice(db::Database& db, qint64 id) {
   f.korektaOsobaKontrahenta = Text(r, zakup ? "korekta_osoba" : "korekta_osoba2");
   rs.reset();
 
-  auto lines =
-      db.OpenRecordset(QStringLiteral("SELECT * FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {id});
+  auto lines = db.OpenRecordset(
+      QStringLiteral("SELECT rowid AS kv_row, * FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {id});
   for (; !lines->Eof(); lines->MoveNext()) {
     const db::Recordset& l = *lines;
     StoredLine line;
+    line.rowid = l.Field("kv_row").toLongLong();
     line.nazwa = Text(l, "nazwa");
     line.indeks = Text(l, "indeks");
     line.jm = Text(l, "jm");

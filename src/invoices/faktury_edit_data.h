@@ -24,6 +24,7 @@ struct StoredLine {
   QString korektaNazwa, korektaIndeks, korektaJm, korektaSww, korektaVat;
   QVariant korektaIlosc;
   double korektaBrutto = 0;
+  qint64 rowid = 0;  // the stored row, which a save of the line writes
 };
 
 // A person list entry: the name shown and the row's id.

@@ -7,6 +7,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
+#include "shared/doclines.h"
 #include "shared/recordmark.h"
 #include "shared/stock.h"
 #include "shared/words.h"
@@ -101,20 +102,24 @@ void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaT
   set += QStringLiteral(", korekta_tytul = ?, korekta_osoba = ?, korekta_osoba2 = ?");
   params << k.tytul << k.osoba << k.osoba2 << invoiceId;
   db.Execute(QStringLiteral("UPDATE faktury SET ") + set + QStringLiteral(" WHERE id = ?"), params);
-  // The i-th corrected row belongs to the i-th stored line, in rowid order.
+  // A corrected row belongs to the line it was read beside; one given
+  // without its line's row, to the i-th stored line in rowid order.
   QVector<qint64> rowids;
   {
     auto rs = db.OpenRecordset(
         QStringLiteral("SELECT rowid AS r FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {invoiceId});
     for (; !rs->Eof(); rs->MoveNext()) rowids << rs->Field("r").toLongLong();
   }
-  for (int i = 0; i < k.lines.size() && i < rowids.size(); ++i) {
+  for (int i = 0; i < k.lines.size(); ++i) {
     const KorektaLineToSave& l = k.lines[i];
+    const qint64 rowid = l.rowid != 0 ? l.rowid : rowids.value(i);
+    if (rowid == 0) break;
+    if (!rowids.contains(rowid)) throw db::Error(db::errChangedMeanwhile, recordmark::kDocumentChanged);
     db.Execute(
         QStringLiteral("UPDATE faktury_pola SET korekta_nazwa = ?, korekta_indeks = ?, korekta_jm = ?, "
                        "korekta_sww = ?, korekta_ilosc = ?, korekta_brutto = ?, korekta_vat = ? "
                        "WHERE rowid = ?"),
-        {l.nazwa, l.indeks, l.jm, l.sww, Ilosc(l.ilosc), Liczba(l.brutto), l.vat, rowids[i]});
+        {l.nazwa, l.indeks, l.jm, l.sww, Ilosc(l.ilosc), Liczba(l.brutto), l.vat, rowid});
   }
 }
 
@@ -202,6 +207,60 @@ void WriteRow(db::Database& db, const InvoiceToSave& f, const QVariant& storedRo
              values);
 }
 
+const doclines::Table& Linie() {
+  static const doclines::Table table{
+      QStringLiteral("faktury_pola"),
+      QStringLiteral("kat"),
+      {QStringLiteral("id_towar"), QStringLiteral("nazwa"), QStringLiteral("indeks"), QStringLiteral("jm"),
+       QStringLiteral("sww"), QStringLiteral("ilosc"), QStringLiteral("brutto"), QStringLiteral("vat"),
+       QStringLiteral("upust")},
+      {QStringLiteral("ilosc"), QStringLiteral("brutto"), QStringLiteral("upust")}};
+  return table;
+}
+
+// With the editor's mark, the invoice's lines stored now must be those it
+// read: a line another program added or removed since refuses the save
+// (one written since CheckInvoiceUnchanged refuses). Without the mark every
+// stored line counts as read.
+void CheckReadLines(db::Database& db, const InvoiceToSave& f) {
+  doclines::CheckRead(db, f.read, Linie(), f.id, f.readLines, recordmark::DocumentTexts());
+}
+
+// The lines by their rows (doclines): a line left as it was is not
+// written, and the stock rule moves the goods of the lines written only.
+void WriteLines(db::Database& db, const InvoiceToSave& f, bool autoChanges, SaveResult& result) {
+  const bool stockRule = autoChanges && !f.proforma && !f.szablon;
+  const double s = f.rodzaj == 0 ? 1.0 : -1.0;
+  qint64 wz = 0;
+  if (!f.szablon) {
+    const QVariant doc = db.Scalar(
+        QStringLiteral("SELECT id FROM magazyn_dokumenty WHERE faktura = ? ORDER BY id LIMIT 1"), {f.numer});
+    wz = doc.isNull() ? 0 : doc.toLongLong();
+  }
+  QList<doclines::Line> now;
+  for (const LineToSave& l : f.lines)
+    now.append(
+        {l.rowid,
+         {l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, Ilosc(l.ilosc), l.brutto, l.vat, Liczba(l.upust)}});
+  int n = 0;
+  for (const doclines::Written& w : doclines::Save(db, Linie(), f.id, now)) {
+    if (stockRule) {
+      // The goods id and the quantity: the first and the sixth column.
+      if (const QString idTowar = vb::CStr(w.before.value(0)); !w.before.isEmpty() && !idTowar.isEmpty()) {
+        const double ilosc = Liczba(w.before.value(5));
+        MoveStock(db, wz, idTowar, -ilosc, s * ilosc);
+        result.towarChanged = true;
+      }
+      if (const QString idTowar = vb::CStr(w.after.value(0)); !w.after.isEmpty() && !idTowar.isEmpty()) {
+        const double ilosc = w.after.value(5).toDouble();
+        MoveStock(db, wz, idTowar, ilosc, -s * ilosc);
+        result.towarChanged = true;
+      }
+    }
+    if (!w.after.isEmpty() && AfterLineStored) AfterLineStored(++n);
+  }
+}
+
 }  // namespace
 
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
@@ -213,6 +272,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
   if (db.Scalar(QStringLiteral("SELECT 1 FROM faktury WHERE id = ?"), {f.id}).isNull())
     throw db::Error(db::errNoCurrentRecord, kInvoiceGone);
   CheckInvoiceUnchanged(db, f.read, f.id);
+  CheckReadLines(db, f);
   if (f.korekta) WriteKorekta(db, f.id, f.rodzaj, *f.korekta);
   if (replaceId != 0 && replaceId != f.id) {
     fakturynew::UsunPlanZaplaty(db, replaceId);
@@ -237,69 +297,7 @@ SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceI
     db.Execute(QStringLiteral("UPDATE magazyn_dokumenty SET faktura = ? WHERE faktura = ?"),
                {f.numer, previous});
 
-  if (!f.korekta) {
-    const bool stockRule = autoChanges && !f.proforma && !f.szablon;
-    const double s = f.rodzaj == 0 ? 1.0 : -1.0;
-    qint64 wz = 0;
-    if (!f.szablon) {
-      const QVariant doc =
-          db.Scalar(QStringLiteral("SELECT id FROM magazyn_dokumenty WHERE faktura = ? ORDER BY id LIMIT 1"),
-                    {f.numer});
-      wz = doc.isNull() ? 0 : doc.toLongLong();
-    }
-    if (stockRule) {
-      auto old = db.OpenRecordset(
-          QStringLiteral("SELECT id_towar, ilosc FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {f.id});
-      for (; !old->Eof(); old->MoveNext()) {
-        const QString idTowar = vb::CStr(old->Field("id_towar"));
-        if (idTowar.isEmpty()) continue;
-        const double ilosc = Liczba(old->Field("ilosc"));
-        MoveStock(db, wz, idTowar, -ilosc, s * ilosc);
-        result.towarChanged = true;
-      }
-    }
-    // A line's correction values stay with it: the i-th corrected row
-    // belongs to the i-th line.
-    static const QStringList kKorektaPola = {
-        QStringLiteral("korekta_nazwa"), QStringLiteral("korekta_indeks"), QStringLiteral("korekta_jm"),
-        QStringLiteral("korekta_sww"),   QStringLiteral("korekta_ilosc"),  QStringLiteral("korekta_brutto"),
-        QStringLiteral("korekta_vat")};
-    QVector<QVariantList> korekty;
-    {
-      auto old = db.OpenRecordset(QStringLiteral("SELECT ") + kKorektaPola.join(QStringLiteral(", ")) +
-                                      QStringLiteral(" FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
-                                  {f.id});
-      for (; !old->Eof(); old->MoveNext()) {
-        QVariantList values;
-        for (const QString& pole : kKorektaPola) values << old->Field(pole);
-        korekty.append(values);
-      }
-    }
-    db.Execute(QStringLiteral("DELETE FROM faktury_pola WHERE kat = ?"), {f.id});
-    int n = 0;
-    for (const LineToSave& l : f.lines) {
-      const double ilosc = Ilosc(l.ilosc);
-      QVariantList values{f.id,  l.idTowar, l.nazwa,  l.indeks, l.jm,
-                          l.sww, ilosc,     l.brutto, l.vat,    Liczba(l.upust)};
-      QString columns = QStringLiteral("kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust");
-      QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-      if (n < korekty.size()) {
-        columns += QStringLiteral(", ") + kKorektaPola.join(QStringLiteral(", "));
-        for (const QVariant& v : std::as_const(korekty[n])) {
-          values << v;
-          marks += QStringLiteral(", ?");
-        }
-      }
-      db.Execute(QStringLiteral("INSERT INTO faktury_pola (") + columns + QStringLiteral(") VALUES (") +
-                     marks + QStringLiteral(")"),
-                 values);
-      if (stockRule && !l.idTowar.isEmpty()) {
-        MoveStock(db, wz, l.idTowar, ilosc, -s * ilosc);
-        result.towarChanged = true;
-      }
-      if (AfterLineStored) AfterLineStored(++n);
-    }
-  }
+  if (!f.korekta) WriteLines(db, f, autoChanges, result);
   tx.Commit();
   return result;
 }

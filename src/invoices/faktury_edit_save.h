@@ -20,11 +20,13 @@ namespace fakturyedit {
 // goods id and its gross price at full precision.
 struct LineToSave {
   QString idTowar, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust;
+  qint64 rowid = 0;  // the stored line it was read from; 0 for a line added in the editor
 };
 
 // One row of the correction grid with its price at full precision.
 struct KorektaLineToSave {
   QString nazwa, indeks, jm, sww, ilosc, brutto, vat;
+  qint64 rowid = 0;  // the stored line it corrects; 0: the line at its place
 };
 
 struct KorektaToSave {
@@ -40,6 +42,9 @@ struct KorektaToSave {
 };
 
 struct InvoiceToSave {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no InvoiceToSave without one.
+  explicit InvoiceToSave(const recordmark::Mark& mark) : read(mark) {}
   qint64 id = 0;
   bool szablon = false, proforma = false;
   int rodzaj = 0;  // as loaded: 0 sale, 1 purchase
@@ -60,7 +65,9 @@ struct InvoiceToSave {
   // Set while the correction tab shows: it is written with the invoice and
   // the invoice's lines and stock stay as they are.
   std::optional<KorektaToSave> korekta;
-  recordmark::Mark read = {};  // taken before the editor read the invoice
+  recordmark::Mark read;  // taken before the editor read the invoice
+  // The rows of the lines the editor read (those the user removed too).
+  QVector<qint64> readLines;
 };
 
 // A text box checked against its column before a save.
@@ -84,14 +91,16 @@ enum class KorektaRefusal { None, NoNumber, Duplicate };
 // The checks of a correction's save: an empty number, or one that another
 // invoice's correction has (compared without letter case).
 KorektaRefusal CheckKorekta(db::Database& db, qint64 invoiceId, const QString& numer);
-// Writes the correction's header columns and the i-th corrected row into the
-// i-th stored line (rowid order). Runs in the caller's transaction.
+// Writes the correction's header columns and each corrected row into the
+// stored line it corrects (by its row; without one, the i-th stored line in
+// rowid order). A line gone meanwhile refuses the save as a change. Runs in
+// the caller's transaction.
 void WriteKorekta(db::Database& db, qint64 invoiceId, int rodzaj, const KorektaToSave& k);
 // Removes the correction from the invoice's row in one transaction:
 // korekta off, its title, number, date and receipt date Null. False when
 // the row does not exist. With the editor's mark, an invoice another
 // instance wrote since is refused as SaveInvoice refuses it.
-bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read = {});
+bool UsunKorekte(db::Database& db, qint64 invoiceId, const recordmark::Mark& read);
 
 // Why the invoice's numbers cannot be stored, "" when they can: a rate
 // (other than the 0 an older row without one reads as), a quantity, a
@@ -115,8 +124,10 @@ struct SaveResult {
 // the firm changed), the row, the re-link of its warehouse documents to a changed
 // number, and, without a correction, its lines with the stock rule and the
 // first linked warehouse document. Throws db::Error; a failure leaves the
-// database as it was. The lines written again keep the correction values
-// of the stored lines they replace (paired by position).
+// database as it was. Lines are written by their rows: only those the user
+// added, changed or removed, each keeping its correction values, and the
+// stock rule moves the goods of those only; a line another program added or
+// removed since the editor read the invoice refuses the save as a change.
 // An invoice deleted meanwhile (by another instance on the same file) is
 // not written at all: the save throws db::Error with kInvoiceGone; one
 // whose row or lines another instance wrote since f.read was taken throws

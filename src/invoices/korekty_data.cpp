@@ -37,6 +37,7 @@ Linia LiniaKorekty(const fakturyedit::StoredLine& line, const QString& amountFor
                                          line.vat, QVariant(), amountFormat);
   l.towarId = line.idTowar;
   l.cena = fakturyedit::Ogolny(cena);
+  l.rowid = line.rowid;
   return l;
 }
 
@@ -110,9 +111,8 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
                         const QString& amountFormat) {
   const recordmark::Mark odczyt = recordmark::Take(db);
   const fakturyedit::StoredInvoice f = fakturyedit::LoadInvoice(db, id);
-  Przygotowanie p;
+  Przygotowanie p(odczyt);
   p.id = id;
-  p.odczyt = odczyt;
   p.rodzaj = f.rodzaj;
   p.kontrahentId = f.kontrahent.Id;
   p.numerDokumentu = f.numer;
@@ -221,7 +221,18 @@ Zapisana ZapiszKorekte(db::Database& db, const Korekta& k) {
   z.osoba2 = bezNiePodano(k.osoba2);
   for (const Linia& l : k.linie) {
     auto cell = [&](int i) { return i < l.cells.size() ? l.cells[i] : QString(); };
-    z.lines << fakturyedit::KorektaLineToSave{cell(0), cell(1), cell(2), cell(3), cell(4), l.cena, cell(6)};
+    z.lines << fakturyedit::KorektaLineToSave{cell(0), cell(1), cell(2), cell(3),
+                                              cell(4), l.cena,  cell(6), l.rowid};
+  }
+  // The corrected lines are the invoice's lines as read, one beside each: a
+  // line another program added or removed since refuses the correction.
+  if (k.odczyt.Taken()) {
+    QVector<qint64> read, now;
+    for (const Linia& l : k.linie) read << l.rowid;
+    db::RecordsetPtr rs = db.OpenRecordset(
+        QStringLiteral("SELECT rowid AS kv_row FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {k.id});
+    for (; !rs->Eof(); rs->MoveNext()) now << rs->Field(0).toLongLong();
+    if (read != now) throw db::Error(db::errChangedMeanwhile, recordmark::kDocumentChanged);
   }
   db.Execute(QStringLiteral("UPDATE faktury SET korekta = -1 WHERE id = ?"), {k.id});
   fakturyedit::WriteKorekta(db, k.id, k.rodzaj, z);

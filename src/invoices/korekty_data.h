@@ -30,6 +30,7 @@ struct Linia {
   QStringList cells;
   QString towarId;
   QString cena;
+  qint64 rowid = 0;  // the stored line it corrects
 };
 
 // A stored line as the wizard shows it: the discount folded into the price.
@@ -61,6 +62,9 @@ numbering::Series SeriaKorekt(db::Database& db);
 std::optional<bool> MaKorekte(db::Database& db, qint64 id);
 
 struct Przygotowanie {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no Przygotowanie without one.
+  explicit Przygotowanie(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 id = 0;
   int rodzaj = 0;  // 0 sale, 1 purchase
   QString kontrahentId;
@@ -75,8 +79,8 @@ struct Przygotowanie {
   QString numerDokumentu;                   // the invoice's own number
   QStringList sposoby;
   QString sposobLast;
-  QVector<Linia> linie;  // by line id
-  recordmark::Mark odczyt = {};  // taken before the invoice was read
+  QVector<Linia> linie;     // by line id
+  recordmark::Mark odczyt;  // taken before the invoice was read
 };
 
 // Everything the correction command puts into the wizard. Throws db::Error
@@ -92,6 +96,9 @@ QString GenerujNumer(const QString& forma, const QString& poleNumer, qint64& num
 // ---- The save ----------------------------------------------------------------
 
 struct Korekta {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no Korekta without one.
+  explicit Korekta(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 id = 0;
   int rodzaj = 0;
   QString numer, tytul, sposob;
@@ -101,7 +108,7 @@ struct Korekta {
   QString wzor;             // the pattern of a sale's number ("" the firm's)
   bool zmianaStanu = true;  // "Dokonaj zmiany stanu w magazynie"
   QVector<Linia> linie;     // in grid order
-  recordmark::Mark odczyt = {};  // Przygotowanie::odczyt
+  recordmark::Mark odczyt;  // Przygotowanie::odczyt
 };
 
 struct Zapisana {

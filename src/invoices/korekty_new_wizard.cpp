@@ -222,6 +222,7 @@ void Korekty_new_wizard::BuildWindow() {
 void Korekty_new_wizard::Form_Load() {
   korektaValues_.clear();
   listaValues_.clear();
+  Wiersze.clear();
   for (int i = 1; i <= 5; ++i) Combo2->addItem(QString::number(i));
   Combo2->setEditText(QStringLiteral("1"));
   wedlug_ = 1;
@@ -408,9 +409,8 @@ void Korekty_new_wizard::reject() {
 // ---- The save ---------------------------------------------------------------------------
 
 korekty::Korekta Korekty_new_wizard::Dane() const {
-  korekty::Korekta k;
+  korekty::Korekta k(Odczyt);
   k.id = poleId->text().toLongLong();
-  k.odczyt = Odczyt;
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
   k.tytul = poleTytul->currentText();
@@ -427,6 +427,7 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
     for (int c = 0; c < kKolumny; ++c) l.cells << (Lista->item(r, c) ? Lista->item(r, c)->text() : QString());
     l.towarId = listaValues_.value(r);
     l.cena = korektaValues_.value(r);
+    l.rowid = Wiersze.value(r);
     k.linie << l;
   }
   return k;
@@ -495,6 +496,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
     w.AddListaRow(l.cells);
     w.SetListaNew(l.towarId);
     w.SetKorektaNew(l.cena);
+    w.Wiersze << l.rowid;
   }
   w.Forma_Numeru = p.forma;
   for (int i = 0; i < 4; ++i) {

@@ -68,12 +68,12 @@ struct KontrahentRecord {
 std::optional<KontrahentRecord> ReadKontrahent(db::Database& db, qint64 id);
 
 // Writes the boxes and the date: a new row in the folder `kat` when `id` is
-// -1, else the row `id`. Returns the row's id, or nothing when the row to
-// update no longer exists (then nothing is written). A row another instance
-// wrote since `read` was taken is not written: db::Error
-// (errChangedMeanwhile, recordmark::kDataChanged).
+// -1 (`read` recordmark::New{}), else the row `id`. Returns the row's id, or
+// nothing when the row to update no longer exists (then nothing is written).
+// A row another instance wrote since `read` was taken is not written:
+// db::Error (errChangedMeanwhile, recordmark::kDataChanged).
 std::optional<qint64> SaveKontrahent(db::Database& db, qint64 id, qint64 kat, const KontrahentRecord& record,
-                                     const recordmark::Mark& read = {});
+                                     const recordmark::Mark& read);
 
 // The address the e-mail box's double click opens: "mailto:" and the stored
 // address percent-encoded as one address, so that a "?" or "&" in it adds
@@ -100,12 +100,12 @@ struct OsobaRecord {
 QVector<OsobaRecord> LoadOsobyFull(db::Database& db, qint64 kontrahentId);
 std::optional<OsobaRecord> ReadOsoba(db::Database& db, qint64 id);
 // Adds the person to the contractor when `osoba.id` is 0 (the new id is
-// returned), else rewrites that person; nothing when it no longer exists.
-// A person another instance wrote since `read` (taken before the person was
-// read) is not written: db::Error (errChangedMeanwhile,
-// recordmark::kDataChanged).
+// returned; `read` recordmark::New{}), else rewrites that person; nothing
+// when it no longer exists. A person another instance wrote since `read`
+// (taken before the person was read) is not written: db::Error
+// (errChangedMeanwhile, recordmark::kDataChanged).
 std::optional<qint64> SaveOsoba(db::Database& db, qint64 kontrahentId, const OsobaRecord& osoba,
-                                const recordmark::Mark& read = {});
+                                const recordmark::Mark& read);
 void DeleteOsoba(db::Database& db, qint64 id);
 
 // ---- Events and their scheduler twins ----
@@ -143,13 +143,16 @@ qint64 FindTwin(db::Database& db, const EventRecord& event);
 int TwinTresciMax(db::Database& db);
 
 struct EventSave {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no EventSave without one.
+  explicit EventSave(const recordmark::Mark& mark) : odczyt(mark) {}
   EventRecord event;     // id 0: a new event of `parent`
   int pictureEntry = 0;  // the picture combo's 0-based entry: 0 "(Brak)"
   bool twin = false;     // "Zapisz również jako plan terminarza"
   qint64 twinId = 0;     // the twin found when the event was loaded
   // Taken before the event and its twin were read: an event or a twin
   // another instance wrote since is not written over.
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
 };
 struct EventSaved {
   bool stored = false;       // false: the edited event no longer exists

@@ -237,7 +237,7 @@ void Kontrahenci_events::PrepareNew(const QString& ParentId) {
   eventId_.clear();
   parentId_ = ParentId;
   twinId_ = 0;
-  odczyt_ = {};
+  odczyt_ = recordmark::New{};
 }
 
 void Kontrahenci_events::GetInfo(const QString& Id) {
@@ -276,7 +276,7 @@ void Kontrahenci_events::ButtonSave_Click() {
     return;
   }
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
-  kontrahenci::EventSave save;
+  kontrahenci::EventSave save(odczyt_);
   save.event.id = kontrahenci::IdFromText(eventId_).value_or(0);
   save.event.parent = parentId_;
   save.event.rodzaj = Combo1->currentText();
@@ -285,7 +285,6 @@ void Kontrahenci_events::ButtonSave_Click() {
   save.pictureEntry = qMax(0, poleRysunek->currentIndex());
   save.twin = Check1->isChecked();
   save.twinId = twinId_;
-  save.odczyt = odczyt_;
   kontrahenci::EventSaved saved;
   try {
     if (save.twin) {

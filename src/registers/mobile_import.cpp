@@ -16,6 +16,7 @@
 #include "registers/kontrahenci_data.h"
 #include "shared/kontrahentblok.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -181,7 +182,8 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
     record.pole[11] = item.email;
     record.pole[13] = note;
     record.pole[19] = b.Kod;
-    const std::optional<qint64> id = kontrahenci::SaveKontrahent(db, -1, request.katalog, record);
+    const std::optional<qint64> id =
+        kontrahenci::SaveKontrahent(db, -1, request.katalog, record, recordmark::New{});
     nips.insert(NipCompareForm(b.NIP));
     ++result.noweKontrahenty;
     return id ? QString::number(*id) : QString();

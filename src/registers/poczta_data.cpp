@@ -243,8 +243,7 @@ Ksiazka WczytajKsiazke(db::Database& db, qint64 id) {
   db::RecordsetPtr rs =
       db.OpenRecordset(QStringLiteral("SELECT numer, uwagi, wyslano FROM listy WHERE id = ?"), {id});
   if (rs->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
-  Ksiazka k;
-  k.odczyt = odczyt;
+  Ksiazka k(odczyt);
   k.numer = Tekst(rs->Field("numer"));
   k.uwagi = Tekst(rs->Field("uwagi"));
   const QVariant w = rs->Field("wyslano");

@@ -99,10 +99,15 @@ QList<qint64> PrzesylkiGrupy(db::Database& db, qint64 grupa);
 
 // A book as its editor opens it.
 struct Ksiazka {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no Ksiazka without one.
+  explicit Ksiazka(const recordmark::Mark& mark) : odczyt(mark) {}
+  Ksiazka(const recordmark::Mark& mark, const QString& numer, const QString& uwagi, const QDate& wyslano)
+      : numer(numer), uwagi(uwagi), wyslano(wyslano), odczyt(mark) {}
   QString numer;
   QString uwagi;
-  QDate wyslano;  // null: not sent yet
-  recordmark::Mark odczyt = {};  // WczytajKsiazke takes it before it reads the book
+  QDate wyslano;            // null: not sent yet
+  recordmark::Mark odczyt;  // WczytajKsiazke takes it before it reads the book
 };
 
 // Prepares the working copy: the book's items (none for a new book, id -1)

@@ -180,7 +180,7 @@ void Listy::keyPressEvent(QKeyEvent* event) {
 
 void Listy::PrepareNew() {
   id_ = -1;
-  odczyt_ = {};
+  odczyt_ = recordmark::New{};
   klucz_ = poczta::OtworzKopie(*CurrentDatabase, -1);
   List->Clear();
   poleData->setDate(platform::Today());
@@ -320,8 +320,7 @@ void Listy::ButtonSave_Click() {
     vb::MsgBox(QStringLiteral("Brak pozycji!"), vb::vbExclamation);
     return;
   }
-  poczta::Ksiazka k;
-  k.odczyt = odczyt_;
+  poczta::Ksiazka k(odczyt_);
   k.numer = poletxt0->text();
   k.uwagi = poletxt1->toPlainText();
   if (poleDataCheck->isChecked()) k.wyslano = poleData->date();

@@ -117,6 +117,9 @@ std::optional<Rabat> LoadRabat(db::Database& db, qint64 id);
 qint64 FindRabatDuplikat(db::Database& db, qint64 kontrahentId, qint64 towarId, qint64 rabatId);
 
 struct RabatZapis {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no RabatZapis without one.
+  explicit RabatZapis(const recordmark::Mark& mark) : odczyt(mark) {}
   qint64 id = 0;  // the edited discount, 0 for a new one
   qint64 idTowar = 0;
   qint64 idKontrahent = 0;
@@ -127,7 +130,7 @@ struct RabatZapis {
   // Taken before the edited discount was read: one another instance wrote
   // since is not written over (db::Error errChangedMeanwhile,
   // recordmark::kDataChanged).
-  recordmark::Mark odczyt = {};
+  recordmark::Mark odczyt;
 };
 struct RabatWynik {
   qint64 id = 0;        // the row written

@@ -130,7 +130,7 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   const std::optional<double> typedProcent = procent_->Take();
   if (!typedProcent) return;
   const double procent = *typedProcent;
-  towar::RabatZapis z;
+  towar::RabatZapis z(odczyt_);
   z.id = rabatId_.toLongLong();
   z.idTowar = towarId_.toLongLong();
   z.idKontrahent = Kontrahent_ID.toLongLong();
@@ -138,7 +138,6 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   z.nazwa = poletxt[1]->text();
   z.data = QDateTime(poleData->date(), QTime(0, 0));
   z.idOsoba = Osoby->currentData().toLongLong();
-  z.odczyt = odczyt_;
   towar::RabatWynik wynik;
   try {
     const qint64 found = towar::FindRabatDuplikat(*CurrentDatabase, z.idKontrahent, z.idTowar, z.id);

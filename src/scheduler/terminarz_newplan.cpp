@@ -328,8 +328,7 @@ void Terminarz_NewPlan::ShowFields(const terminarz::PlanFields& f) {
 }
 
 terminarz::PlanFields Terminarz_NewPlan::Fields() const {
-  terminarz::PlanFields f;
-  f.odczyt = odczyt_;
+  terminarz::PlanFields f(odczyt_);
   f.data = poleData->dateTime();
   f.temat = poletxt[0]->text();
   f.tresc = Tresc->toPlainText();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "scheduler/terminarz_plan_data.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class ImageList;
@@ -97,7 +98,7 @@ class Terminarz_NewPlan : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  recordmark::Mark odczyt_;  // of the stored plan shown (ShowFields)
+  recordmark::Mark odczyt_ = recordmark::New{};  // of the stored plan shown (ShowFields)
   void FocusOn(QWidget* field);
   QWidget* CheckField(terminarz::PlanCheck check) const;
 

@@ -81,8 +81,7 @@ std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id) {
                      "FROM terminarz WHERE id = ?"),
       {id});
   if (rs->Eof()) return std::nullopt;
-  PlanFields f;
-  f.odczyt = odczyt;
+  PlanFields f(odczyt);
   f.data = vb::CDate(rs->Field(0));
   f.temat = rs->Field(1).toString();
   f.tresc = rs->Field(2).toString();

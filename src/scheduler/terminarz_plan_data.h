@@ -17,6 +17,9 @@ namespace terminarz {
 
 // The editor's fields, with the window's start values.
 struct PlanFields {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no PlanFields without one.
+  explicit PlanFields(const recordmark::Mark& mark) : odczyt(mark) {}
   QDateTime data;
   QString temat;
   QString tresc;
@@ -36,7 +39,7 @@ struct PlanFields {
   QDateTime end;  // invalid: the end picker unticked
   bool informuj = false;
   QString okres = QStringLiteral("15");
-  recordmark::Mark odczyt = {};  // LoadPlanFields takes it before it reads the row
+  recordmark::Mark odczyt;  // LoadPlanFields takes it before it reads the row
 };
 
 // The first check a save fails, in the order the editor asks them.

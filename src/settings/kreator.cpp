@@ -13,6 +13,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/toolbarn.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_data.h"
@@ -26,7 +27,6 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-#include "invoices/wizard_controls.h"
 
 namespace {
 
@@ -117,6 +117,15 @@ Opcje_kreator::Opcje_kreator(QWidget* parent) : QDialog(parent) {
   BuildStep5();
   SetFlatBorders(this, QStringLiteral("TextBox"));
   SetFlatBorders(this, QStringLiteral("ListBox"));
+
+  // The accounts the wizard's one replaces, read before any entry is made.
+  if (CurrentDatabase && CurrentDatabase->IsOpen()) {
+    try {
+      kontaOdczyt_ = firma::CzytajKonta(*CurrentDatabase);
+    } catch (const db::Error&) {
+      // Unread: the save then adds its account beside those stored.
+    }
+  }
 
   // The starting values.
   const kreator::KreatorData start = kreator::KreatorStart();
@@ -390,7 +399,7 @@ void Opcje_kreator::SaveKreator() {
   const kreator::KreatorData d = Entries();
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   try {
-    kreator::SaveKreator(*CurrentDatabase, d);
+    kreator::SaveKreator(*CurrentDatabase, d, kontaOdczyt_);
   } catch (const db::Error& e) {
     // Nothing was stored; the wizard stays on its last step with every entry.
     vb::MsgBox(e.Description(), vb::vbCritical);

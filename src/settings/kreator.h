@@ -78,6 +78,10 @@ class Opcje_kreator : public QDialog {
   void FakturyExample();
   QWidget* BoxOf(int index) const;
 
+  // The firm's accounts as they were when the wizard opened: its account
+  // takes their place, by row, at "Zakończ".
+  firma::KontaOdczyt kontaOdczyt_;
+
   // Declared after FakAddTexts, which it edits.
   blocktext::Editor fakAdd_{FakAddTexts};
 };

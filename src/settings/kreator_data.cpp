@@ -61,7 +61,7 @@ int FirstEmptyBox(const KreatorData& data, int step) {
   return -1;
 }
 
-void SaveKreator(db::Database& db, const KreatorData& d) {
+void SaveKreator(db::Database& db, const KreatorData& d, const firma::KontaOdczyt& konta) {
   db::Transaction transaction(db);
   const bool zapisana = ZmienFirme(db, [&](db::Recordset& rs) {
     const std::pair<const char*, int> fields[] = {
@@ -106,7 +106,10 @@ void SaveKreator(db::Database& db, const KreatorData& d) {
     rs->SetField("nazwisko", d.pole[14]);
     rs->Update();
   }
-  firma::ZapiszKonta(db, {{d.pole[8], d.pole[7], QString()}});
+  // The wizard's one account replaces those it read.
+  firma::Konto konto{d.pole[8], d.pole[7], QString()};
+  if (!konta.konta.isEmpty()) konto.rowid = konta.konta.first().rowid;
+  firma::ZapiszZmianyKont(db, konta, {konto});
   transaction.Commit();
 }
 

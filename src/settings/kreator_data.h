@@ -7,6 +7,8 @@
 #include <array>
 
 #include "platform/db.h"
+#include "shared/firmakonta.h"
+#include "shared/recordmark.h"
 
 namespace kreator {
 
@@ -38,10 +40,14 @@ int FirstEmptyBox(const KreatorData& data, int step);
 
 // Writes every step in one transaction: the company row (the bank account
 // included), the options (both routes), the warehouse pattern, one more
-// person and the one bank account of firma_konta.
+// person and the wizard's bank account in place of the accounts `konta`
+// read when the wizard opened: the first read row takes it, the others read
+// are removed, by row against the read, so an account another instance
+// added since stays, and one it changed or removed since refuses the save
+// (db::Error errChangedMeanwhile, recordmark::kDataChanged).
 // On any failure nothing is stored and db::Error goes to the caller. The
 // options cache is not touched: see KreatorAfterCommit.
-void SaveKreator(db::Database& db, const KreatorData& data);
+void SaveKreator(db::Database& db, const KreatorData& data, const firma::KontaOdczyt& konta);
 // After the commit: the options cache reads every option again (should
 // that fail, it takes at least the three block texts).
 void KreatorAfterCommit(const KreatorData& data);

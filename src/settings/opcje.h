@@ -13,6 +13,7 @@
 #include "controls/numberbox.h"
 #include "settings/blocktext.h"
 #include "settings/opcje_data.h"
+#include "shared/recordmark.h"
 
 class BlueCommand;
 class ListView;
@@ -235,7 +236,7 @@ class Opcje : public QDialog {
   void HandOverDefault(QWidget* multiLine);
   QTreeWidgetItem* Node(const QString& key) const;
 
-  opcje::OpcjeData loaded_;
+  opcje::OpcjeData loaded_{recordmark::New{}};
   bool filling_ = false;
   // Declared after FakAddTexts, which it edits.
   blocktext::Editor fakAdd_{FakAddTexts};

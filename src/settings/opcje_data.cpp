@@ -412,38 +412,133 @@ bool SameCell(const QVariant& a, const QVariant& b) {
   return a == b || a.toString() == b.toString();
 }
 
-// The list columns by position against what was read: only the cells the
-// page changed are written, each refused when another instance (or a list
-// of this one, which keeps its widths there) wrote that cell since; a width
-// changed meanwhile in a column the page did not move stays. False when the
-// copy cannot be matched with what was read (then the caller rewrites it).
+// A list column is known by its list and its name (the lists write their
+// widths by them too); its rowid only tells which stored row it was read
+// from, should a firm's file hold one name twice in a list.
+struct ColumnKey {
+  qint64 idcat = 0;
+  QString nazwa;
+};
+
+ColumnKey KeyOf(const TableCopy& copy, const QVariantList& row) {
+  return {row.value(copy.Pos(QStringLiteral("idcat"))).toLongLong(),
+          row.value(copy.Pos(QStringLiteral("nazwa"))).toString()};
+}
+
+// The stored row of a column now: the one read from when it still holds the
+// column, else the only row of that list and name; 0 when there is none.
+qint64 StoredColumnRow(db::Database& db, const ColumnKey& key, qint64 readRowid) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral(
+          "SELECT rowid AS kv_row FROM opcje_kolumny WHERE idcat = ? AND nazwa = ? ORDER BY rowid"),
+      {key.idcat, key.nazwa});
+  QVector<qint64> rows;
+  for (; !rs->Eof(); rs->MoveNext()) rows.append(rs->Field(0).toLongLong());
+  if (rows.contains(readRowid)) return readRowid;
+  return rows.size() == 1 ? rows.first() : 0;
+}
+
+// Columns of one list that share an index are shown in the order of their
+// rows: where the page shows them in another order, they are written again
+// in its order, each with the values stored now (another instance's widths
+// stay).
+void KeepShownOrder(db::Database& db, qint64 idcat, const QList<ColumnKey>& shown) {
+  struct Stored {
+    qint64 rowid;
+    qint64 index;
+    qsizetype shownAt;
+  };
+  std::vector<Stored> rows;
+  {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(QStringLiteral("SELECT rowid AS kv_row, [index], nazwa FROM "
+                                        "opcje_kolumny WHERE idcat = ? ORDER BY [index], rowid"),
+                         {idcat});
+    for (; !rs->Eof(); rs->MoveNext()) {
+      qsizetype at = shown.size() + qsizetype(rows.size());
+      const QString nazwa = rs->Field(2).toString();
+      for (qsizetype i = 0; i < shown.size(); ++i)
+        if (db::CompareText(shown[i].nazwa, nazwa) == 0) {
+          at = i;
+          break;
+        }
+      rows.push_back({rs->Field(0).toLongLong(), rs->Field(1).toLongLong(), at});
+    }
+  }
+  for (size_t from = 0; from < rows.size();) {
+    size_t to = from;
+    while (to < rows.size() && rows[to].index == rows[from].index) ++to;
+    std::vector<Stored> group(rows.begin() + qsizetype(from), rows.begin() + qsizetype(to));
+    std::stable_sort(group.begin(), group.end(),
+                     [](const Stored& a, const Stored& b) { return a.shownAt < b.shownAt; });
+    bool inOrder = true;
+    for (size_t i = 0; i < group.size(); ++i) inOrder = inOrder && group[i].rowid == rows[from + i].rowid;
+    if (!inOrder) {
+      // New rows come after every stored one, so the group's rows written
+      // again in the page's order are read back in it.
+      for (const Stored& row : group) {
+        db.Execute(QStringLiteral("INSERT INTO opcje_kolumny SELECT * FROM opcje_kolumny WHERE rowid = ?"),
+                   {row.rowid});
+        db.Execute(QStringLiteral("DELETE FROM opcje_kolumny WHERE rowid = ?"), {row.rowid});
+      }
+    }
+    from = to;
+  }
+}
+
+// The list columns by their identity against what was read: only the cells
+// the page changed are written, each refused when another instance (or a
+// list of this one, which keeps its widths there) wrote that cell of that
+// column since, or removed the column; a width changed meanwhile in a column
+// the page did not change stays, and so does every column the page left as
+// it was read. False when the copy cannot be matched with what was read
+// (then the caller rewrites it).
 bool WriteKolumnyZmiany(db::Database& db, const OpcjeData& d) {
   const TableCopy& now = d.kolumny;
   const TableCopy* read = d.odczyt ? &d.odczyt->kolumny : nullptr;
   if (!read || read->fields != now.fields || read->rows.size() != now.rows.size() ||
-      now.rowids.size() != now.rows.size() || read->rowids != now.rowids)
+      now.rowids.size() != now.rows.size() || read->rowids.size() != read->rows.size() ||
+      now.Pos(QStringLiteral("idcat")) < 0 || now.Pos(QStringLiteral("nazwa")) < 0)
     return false;
+  QHash<qint64, qsizetype> readAt;
+  for (qsizetype i = 0; i < read->rowids.size(); ++i) readAt.insert(read->rowids[i], i);
+  const int index = now.Pos(QStringLiteral("index"));
+  QHash<qint64, QList<ColumnKey>> moved;  // the lists whose order the page changed, as it shows them
   for (qsizetype i = 0; i < now.rows.size(); ++i) {
+    if (!readAt.contains(now.rowids[i])) return false;
+    const QVariantList& row = now.rows[i];
+    const QVariantList& was = read->rows[readAt.value(now.rowids[i])];
+    const ColumnKey key = KeyOf(now, row);
+    const ColumnKey wasKey = KeyOf(*read, was);
+    if (key.idcat != wasKey.idcat || db::CompareText(key.nazwa, wasKey.nazwa) != 0) return false;
+    QList<qsizetype> changed;
+    for (qsizetype f = 0; f < now.fields.size(); ++f)
+      if (!SameCell(row.value(f), was.value(f))) changed << f;
+    if (changed.isEmpty()) continue;
+    const qint64 rowid = StoredColumnRow(db, key, now.rowids[i]);
+    SameAsRead(rowid != 0);
+    QStringList cells;
+    for (qsizetype f : changed) cells << QStringLiteral("\"%1\"").arg(now.fields[f]);
+    db::RecordsetPtr stored = db.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM opcje_kolumny WHERE rowid = ?").arg(cells.join(u", ")), {rowid});
     QStringList sets;
     QVariantList values;
-    for (qsizetype f = 0; f < now.fields.size(); ++f) {
-      const QVariant& value = now.rows[i].value(f);
-      const QVariant& was = read->rows[i].value(f);
-      if (SameCell(value, was)) continue;
-      const QString field = now.fields[f];
-      const QVariantList stored = [&] {
-        db::RecordsetPtr rs = db.OpenRecordset(
-            QStringLiteral("SELECT \"%1\" FROM opcje_kolumny WHERE rowid = ?").arg(field), {now.rowids[i]});
-        return rs->Eof() ? QVariantList() : QVariantList{rs->Field(0)};
-      }();
-      SameAsRead(!stored.isEmpty() && SameCell(stored.first(), was));
-      sets << QStringLiteral("\"%1\" = ?").arg(field);
-      values << value;
+    for (qsizetype c = 0; c < changed.size(); ++c) {
+      SameAsRead(SameCell(stored->Field(int(c)), was.value(changed[c])));
+      sets << cells[c] + QStringLiteral(" = ?");
+      values << row.value(changed[c]);
     }
-    if (sets.isEmpty()) continue;
+    stored->Close();
     db.Execute(QStringLiteral("UPDATE opcje_kolumny SET %1 WHERE rowid = ?").arg(sets.join(u", ")),
-               values << now.rowids[i]);
+               values << rowid);
+    if (index >= 0 && changed.contains(index)) moved.insert(key.idcat, {});
   }
+  for (qsizetype i = 0; i < now.rows.size(); ++i) {
+    const ColumnKey key = KeyOf(now, now.rows[i]);
+    auto list = moved.find(key.idcat);
+    if (list != moved.end()) list->append(key);
+  }
+  for (auto list = moved.cbegin(); list != moved.cend(); ++list) KeepShownOrder(db, list.key(), list.value());
   return true;
 }
 
@@ -538,13 +633,17 @@ bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bo
     neighbour[index] = neighbour[index].toLongLong() + (up ? 1 : -1);
   }
   std::swap(moved, neighbour);
+  // Each column keeps the row it was read from: the save finds it by it.
+  if (kolumny.rowids.size() == kolumny.rows.size())
+    kolumny.rowids.swapItemsAt(departmentRows[at], departmentRows[other]);
   return true;
 }
 
 FileError::FileError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 OpcjeData LoadOpcje(db::Database& db) {
-  OpcjeData d;
+  // Should the mark not be taken, the save compares values only.
+  OpcjeData d(recordmark::New{});
   Try([&] { d.znacznik = recordmark::Take(db); });
   db::RecordsetPtr options;
   Try([&] {
@@ -635,13 +734,8 @@ OpcjeData LoadOpcje(db::Database& db) {
     d.fakturyZerowanie = Flag(*rs, "zerowanie");
     if (d.fakturyZerowanie) d.fakturyZerowanieOkres = Text(*rs, "zerowanie_okres");
   });
-  Try([&] {
-    db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
-    for (; !rs->Eof(); rs->MoveNext())
-      d.konta.append(
-          {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), rs->Field(3).toLongLong()});
-  });
+  // Compared against the dialog's own mark, taken before any value was read.
+  Try([&] { d.konta = firma::CzytajKonta(db).konta; });
   for (int g = 0; g < 3; ++g) {
     Try([&] {
       db::RecordsetPtr rs =

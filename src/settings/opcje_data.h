@@ -52,9 +52,10 @@ struct Osoba {
 struct TableCopy {
   QStringList fields;
   QList<QVariantList> rows;
-  // The stored row each position was read from (the list columns only):
-  // a move changes the values at two positions, never the rows they are
-  // stored in, so that the stored order stays the order shown.
+  // The stored row each position was read from (the list columns only).
+  // A move exchanges two positions with their rows; the save finds each
+  // column by its list and name, and these tell which row of a name held
+  // twice was read.
   QList<qint64> rowids = {};
   int Pos(const QString& field) const;
 };
@@ -64,6 +65,9 @@ using firma::Konto;
 // Every value the pages show and the save writes. A value that cannot be
 // read (a missing row, column or option, a Null) stays empty.
 struct OpcjeData {
+  // Made with the mark of the read its data come from, or with
+  // recordmark::New for a new record: there is no OpcjeData without one.
+  explicit OpcjeData(const recordmark::Mark& mark) : znacznik(mark) {}
   // The file's change mark taken before the values were read, and the
   // values as read (LoadOpcje sets both; a copy of the data shares them).
   // The save writes only the options, counters and list rows that differ
@@ -71,7 +75,7 @@ struct OpcjeData {
   // without `odczyt` (data built by hand) it writes every value. After a
   // commit `odczyt` holds what was stored, the accounts added with their
   // rows, so that a second save of the same data writes nothing again.
-  recordmark::Mark znacznik = {};
+  recordmark::Mark znacznik;
   mutable std::shared_ptr<const OpcjeData> odczyt = {};
   // The firm's row (shared/firmadane.h); without one the company fields
   // stay empty and the save writes no company row.
@@ -199,8 +203,9 @@ QString RecalcQuestion();
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request);
 
 // The list-columns page's moves within one department's rows of the copy:
-// the row at `at` and its neighbour above (or below) change places and
-// their indexes by one. False when there is no such neighbour.
+// the row at `at` and its neighbour above (or below) change places (each
+// with the stored row it was read from) and their indexes by one. False
+// when there is no such neighbour.
 bool MoveColumn(TableCopy& kolumny, const QList<int>& departmentRows, int at, bool up);
 
 // A conditions file that could not be written; what() is the Polish

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/owned_writes.h"
 #include "shared/rowset.h"
+#include "shared/state.h"
 
 namespace firma {
 
@@ -12,6 +13,17 @@ void ZapiszKonta(db::Database& db, const QList<Konto>& konta) {
   for (const Konto& konto : konta)
     db.Execute(QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES (?, ?, ?)"),
                {konto.bank, konto.numer, konto.bic});
+}
+
+KontaOdczyt CzytajKonta(db::Database& db) {
+  KontaOdczyt odczyt;
+  odczyt.mark = recordmark::Take(db);
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT bank, numer, bic, rowid AS kv_row FROM firma_konta ORDER BY rowid"));
+  for (; !rs->Eof(); rs->MoveNext())
+    odczyt.konta.append(
+        {NzStr(rs->Field(0)), NzStr(rs->Field(1)), NzStr(rs->Field(2)), rs->Field(3).toLongLong()});
+  return odczyt;
 }
 
 namespace {

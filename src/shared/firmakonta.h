@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "platform/db.h"
 #include "shared/recordmark.h"
 
 namespace firma {
@@ -27,6 +28,14 @@ struct Konto {
   }
 };
 
+// The accounts as a window read them, in stored order, with the mark taken
+// before the read: what a save of the user's changes compares with.
+struct KontaOdczyt {
+  recordmark::Mark mark = recordmark::New{};  // Take before the read
+  QList<Konto> konta;
+};
+KontaOdczyt CzytajKonta(db::Database& db);
+
 // Replaces the firm's accounts with `konta`, in their order (the table has
 // no key: the order of its rows is the accounts' order). Runs inside the
 // caller's transaction and opens none.
@@ -41,5 +50,9 @@ void ZapiszKonta(db::Database& db, const QList<Konto>& konta);
 // the rows of the accounts added, in their order.
 QVector<qint64> ZapiszZmianyKont(db::Database& db, const recordmark::Mark& mark, const QList<Konto>& odczyt,
                                  const QList<Konto>& konta);
+inline QVector<qint64> ZapiszZmianyKont(db::Database& db, const KontaOdczyt& odczyt,
+                                        const QList<Konto>& konta) {
+  return ZapiszZmianyKont(db, odczyt.mark, odczyt.konta, konta);
+}
 
 }  // namespace firma

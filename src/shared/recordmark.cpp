@@ -2,7 +2,11 @@
 
 namespace recordmark {
 
-Mark Take(db::Database& db) { return Mark{db.ChangeMark()}; }
+Mark Take(db::Database& db) { return Mark(db.ChangeMark()); }
+
+void NoteUnmarked(const QString& table, const QVariant& id) {
+  if (UnmarkedSave) UnmarkedSave(table, id);
+}
 
 namespace {
 
@@ -19,7 +23,10 @@ QVector<qint64> RowidsOf(db::Database& db, const QString& table, const QString& 
 void CheckUnchanged(db::Database& db, const Mark& mark, const QString& table, const QString& idColumn,
                     const QVariant& id, const QVector<Part>& parts, const Texts& texts,
                     const QVariant& partKey) {
-  if (!mark.Taken()) return;
+  if (!mark.Taken()) {
+    NoteUnmarked(table, id);
+    return;
+  }
   const QVector<qint64> own = RowidsOf(db, table, idColumn, id);
   if (own.isEmpty()) throw db::Error(db::errChangedMeanwhile, texts.gone);
   bool written = db.WrittenSince(mark.value, table, own);

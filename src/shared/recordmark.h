@@ -7,17 +7,29 @@
 // to the file, so another window of this program or another program on the
 // same file is seen alike.
 #include <QString>
+#include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "platform/db.h"
 
 namespace recordmark {
 
-// What a window took before it read its record; a window that read nothing
-// (a new record) holds the default and its save checks nothing.
+// What a save of a new record passes where a save of a read record passes
+// the mark of its read: the save says in its call which it is, and one that
+// names neither does not build.
+struct New {};
+
+// What a window took before it read its record. A save of a new record
+// passes New, which checks nothing. There is no mark of nothing: a mark
+// comes from a read (Take) or says New, so that neither a save nor a
+// record's data that carry a mark can be made without saying which.
 struct Mark {
   qint64 value = -1;
   bool Taken() const { return value >= 0; }
+  Mark() = delete;
+  constexpr Mark(New) {}  // NOLINT(google-explicit-constructor): a new record's save names it
+  constexpr explicit Mark(qint64 taken) : value(taken) {}
 };
 
 inline const QString kDocumentChanged = QStringLiteral(
@@ -50,10 +62,19 @@ struct Texts {
 inline Texts DocumentTexts() { return {}; }
 inline Texts DataTexts() { return {kDataChanged, kDataGone}; }
 
+// Told of every check of a stored row that was given recordmark::New in
+// place of the mark of its read: a save that writes over the row without
+// looking whether another instance wrote it since. The tests set it and
+// fail on any such save of the windows' own calls; unset in the program.
+inline std::function<void(const QString& table, const QVariant& id)> UnmarkedSave;
+// Tells UnmarkedSave, when set.
+void NoteUnmarked(const QString& table, const QVariant& id);
+
 // Throws db::Error(errChangedMeanwhile) with texts.gone when the row whose
 // column idColumn holds id is not in table any more, and with texts.changed
 // when it or one of the parts' rows keyed by partKey (the id itself when
-// empty) was written after mark. Nothing when the mark was not taken.
+// empty) was written after mark. Nothing when the mark was not taken
+// (New), but NoteUnmarked.
 void CheckUnchanged(db::Database& db, const Mark& mark, const QString& table, const QString& idColumn,
                     const QVariant& id, const QVector<Part>& parts = {}, const Texts& texts = {},
                     const QVariant& partKey = QVariant());

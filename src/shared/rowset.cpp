@@ -6,7 +6,11 @@ namespace rowset {
 
 void CheckRows(db::Database& db, const recordmark::Mark& mark, const QString& table,
                const QVector<qint64>& rowids, const recordmark::Texts& texts) {
-  if (!mark.Taken() || rowids.isEmpty()) return;
+  if (!mark.Taken()) {
+    for (qint64 rowid : rowids) recordmark::NoteUnmarked(table, rowid);
+    return;
+  }
+  if (rowids.isEmpty()) return;
   if (db.WrittenSince(mark.value, table, rowids)) throw db::Error(db::errChangedMeanwhile, texts.changed);
 }
 

@@ -36,7 +36,7 @@ struct Table {
 
 // Throws db::Error(errChangedMeanwhile, texts.changed) when one of the rows
 // was written (changed, added or deleted) since `mark`; nothing when the
-// mark was not taken.
+// mark was not taken (New), but recordmark::NoteUnmarked for each row.
 void CheckRows(db::Database& db, const recordmark::Mark& mark, const QString& table,
                const QVector<qint64>& rowids, const recordmark::Texts& texts = recordmark::DataTexts());
 

@@ -55,6 +55,7 @@
 #include "settings/start_section.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/text.h"
@@ -570,7 +571,7 @@ const Case kCases[] = {
        ASSERT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
-       kontrahenci::EventSave save;
+       kontrahenci::EventSave save(recordmark::New{});
        save.event.parent = QString::number(t.id);
        save.event.rodzaj = kontrahenci::EventKinds().value(0);
        save.event.data = QDateTime(kToday, QTime(10, 30));

@@ -43,6 +43,7 @@
 #include "scheduler/terminarz_plan_data.h"
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/changes.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 using panelfixture::ShowPageOf;
@@ -115,7 +116,7 @@ Records Fill() {
   r.plan = InsertRow(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
                                     "VALUES (?, 'Spotkanie', 'Z Alfą', 24, 3, 0)"),
                      {QDateTime(kThisDay, QTime(10, 0))});
-  kontrahenci::EventSave save;
+  kontrahenci::EventSave save(recordmark::New{});
   save.event.parent = QString::number(r.firma.alfa);
   save.event.rodzaj = kontrahenci::EventKinds().value(0);
   save.event.data = QDateTime(kThisDay, QTime(9, 0));

@@ -110,6 +110,7 @@ const QMap<QString, QString>& NotWiring() {
       {"fakturyedit::AfterLineStored", "a probe for tests"},
       {"korekty::AfterLineStored", "a probe for tests"},
       {"opcje::SaveOpcjeStepProbe", "a probe for tests"},
+      {"recordmark::UnmarkedSave", "a check for tests: a save of a stored row that passes no mark"},
       {"CreateNewBaseStepProbe", "a probe for tests"},
       {"Faktury_wplaty::OpenKasaDocHook", "a stand-in for tests; unset opens the cash document"},
       {"platform::AfterStagedNamed", "a probe for tests"},

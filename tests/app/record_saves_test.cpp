@@ -29,7 +29,9 @@
 #include "registers/poczta_data.h"
 #include "registers/towar_data.h"
 #include "scheduler/terminarz_plan_data.h"
+#include "settings/kreator_data.h"
 #include "settings/opcje_data.h"
+#include "shared/firmakonta.h"
 #include "shared/recordmark.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
@@ -84,7 +86,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE faktury_pola SET korekta_nazwa = 'B' WHERE kat = ?",
                    "SELECT korekta_nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1",
                    kDocumentChanged, Invoice, [](db::Database& db, qint64 id) -> Save {
-                     fakturyedit::InvoiceToSave f;
+                     fakturyedit::InvoiceToSave f(recordmark::New{});
                      f.read = recordmark::Take(db);
                      const fakturyedit::StoredInvoice s = fakturyedit::LoadInvoice(db, id);
                      f.id = id;
@@ -93,9 +95,11 @@ std::vector<RecordCase> RecordCases() {
                      f.sposob = s.sposob;
                      f.uwagi = QStringLiteral("A");
                      f.kontrahent = s.kontrahent;
-                     for (const fakturyedit::StoredLine& l : s.lines)
+                     for (const fakturyedit::StoredLine& l : s.lines) {
                        f.lines.append({l.idTowar, l.nazwa, l.indeks, l.jm, l.sww, QStringLiteral("10"),
-                                       QStringLiteral("12,30"), l.vat, QStringLiteral("0")});
+                                       QStringLiteral("12,30"), l.vat, QStringLiteral("0"), l.rowid});
+                       f.readLines << l.rowid;
+                     }
                      return [&db, f] {
                        fakturyedit::SaveInvoice(db, f, 0, false);
                        return true;
@@ -107,7 +111,7 @@ std::vector<RecordCase> RecordCases() {
                    Invoice, [](db::Database& db, qint64 id) -> Save {
                      const korekty::Przygotowanie p = korekty::Przygotuj(
                          db, id, Now().date(), [] { return false; }, QStringLiteral("0.00"));
-                     korekty::Korekta k;
+                     korekty::Korekta k(recordmark::New{});
                      k.id = id;
                      k.odczyt = p.odczyt;
                      k.numer = QStringLiteral("K/1");
@@ -124,7 +128,7 @@ std::vector<RecordCase> RecordCases() {
                    [](db::Database& db) {
                      kontrahenci::KontrahentRecord r;
                      r.pole[0] = QStringLiteral("Kontrahent");
-                     return *kontrahenci::SaveKontrahent(db, -1, 0, r);
+                     return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
                    },
                    [](db::Database& db, qint64 id) -> Save {
                      const recordmark::Mark read = recordmark::Take(db);
@@ -172,7 +176,7 @@ std::vector<RecordCase> RecordCases() {
          in.numer = QStringLiteral("1");
          in.date_start = QDate(2026, 11, 1);
          const qint64 raport = kasa::ZapiszRaport(db, -1, db.LastInsertId(), in, Now().date());
-         kasa::DokumentKasowy d;
+         kasa::DokumentKasowy d(recordmark::New{});
          d.id_raport = raport;
          d.kind = kasa::KP;
          d.numer = QStringLiteral("KP/1");
@@ -194,7 +198,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE magazyn_dokumenty_pola SET nazwa = 'B' WHERE id_doc = ?",
                    "SELECT nazwa FROM magazyn_dokumenty_pola WHERE id_doc = ?", kDocumentChanged,
                    [](db::Database& db) {
-                     magazyn::Dokument doc;
+                     magazyn::Dokument doc(recordmark::New{});
                      doc.rodzaj = magazyn::kWZ;
                      doc.numer = QStringLiteral("WZ/1");
                      doc.data = Now();
@@ -212,7 +216,7 @@ std::vector<RecordCase> RecordCases() {
                      return magazyn::ZapiszDokument(db, doc).id;
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     magazyn::Dokument doc;
+                     magazyn::Dokument doc(recordmark::New{});
                      doc.odczyt = recordmark::Take(db);
                      const magazyn::Zapisany z = *magazyn::LoadDokument(db, id);
                      doc.rodzaj = z.rodzaj;
@@ -224,6 +228,7 @@ std::vector<RecordCase> RecordCases() {
                      doc.kontrahent.Nazwa = z.kontrahent.Nazwa;
                      doc.waluta = z.waluta;
                      doc.linie = z.linie;
+                     for (const magazyn::Linia& l : z.linie) doc.odczytLinie << l.rowid;
                      doc.dzis = Now().date();
                      return [&db, doc] { return magazyn::ZapiszDokument(db, doc).id != 0; };
                    }});
@@ -234,10 +239,10 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("Z/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zlecenia::Zapisz(db, z, {});
+                     return zlecenia::Zapisz(db, z, zlecenia::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zlecenia::ZapisOpcje opcje;
+                     zlecenia::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zlecenia::Zlecenie z = *zlecenia::Wczytaj(db, id);
                      z.przedmiot = QStringLiteral("A");
@@ -251,13 +256,15 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("ZA/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))}, {});
+                     return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))},
+                                               zamowienie::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zamowienie::ZapisOpcje opcje;
+                     zamowienie::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zamowienie::Zamowienie z = *zamowienie::Wczytaj(db, id);
                      const QList<zamowienie::Linia> linie = zamowienie::WczytajLinie(db, id);
+                     for (const zamowienie::Linia& l : linie) opcje.odczytLinie << l.rowid;
                      z.uwagi = QStringLiteral("A");
                      return [&db, z, linie, opcje] { return zamowienie::Zapisz(db, z, linie, opcje) != 0; };
                    }});
@@ -269,20 +276,22 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("ZS/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))}, {});
+                     return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))},
+                                                zestawienia::ZapisOpcje(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zestawienia::ZapisOpcje opcje;
+                     zestawienia::ZapisOpcje opcje(recordmark::New{});
                      opcje.odczyt = recordmark::Take(db);
                      zestawienia::Zestawienie z = *zestawienia::Wczytaj(db, id);
                      const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(db, id);
+                     for (const zestawienia::Linia& l : linie) opcje.odczytLinie << l.rowid;
                      z.przedmiot = QStringLiteral("A");
                      return [&db, z, linie, opcje] { return zestawienia::Zapisz(db, z, linie, opcje) != 0; };
                    }});
   cases.push_back({"plan", "terminarz", "temat", "UPDATE terminarz SET tresc = 'B' WHERE id = ?",
                    "SELECT tresc FROM terminarz WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     terminarz::PlanFields f;
+                     terminarz::PlanFields f(recordmark::New{});
                      f.data = Now();
                      f.temat = QStringLiteral("Plan");
                      return terminarz::SavePlan(db, 0, f);
@@ -295,7 +304,7 @@ std::vector<RecordCase> RecordCases() {
   cases.push_back({"dispatch book", "listy", "uwagi", "UPDATE listy SET numer = 'B' WHERE id = ?",
                    "SELECT numer FROM listy WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     poczta::Ksiazka k;
+                     poczta::Ksiazka k(recordmark::New{});
                      k.numer = QStringLiteral("L/1");
                      return poczta::ZapiszKsiazke(db, -1, k, 0, poczta::OtworzKopie(db, -1));
                    },
@@ -333,7 +342,22 @@ struct Outcome {
   QString message;
 };
 
+// A's save is called as its window calls it, with the mark of its read: a
+// check of a stored row given recordmark::New instead fails the case.
+struct NoUnmarkedSave {
+  NoUnmarkedSave() {
+    recordmark::UnmarkedSave = [](const QString& table, const QVariant& id) {
+      ADD_FAILURE() << "a save of " << table.toStdString() << " " << id.toString().toStdString()
+                    << " passed no mark of its read";
+    };
+  }
+  ~NoUnmarkedSave() { recordmark::UnmarkedSave = nullptr; }
+  NoUnmarkedSave(const NoUnmarkedSave&) = delete;
+  NoUnmarkedSave& operator=(const NoUnmarkedSave&) = delete;
+};
+
 Outcome SaveOutcome(const Save& save) {
+  const NoUnmarkedSave check;
   Outcome o;
   try {
     o.stored = save();
@@ -425,13 +449,13 @@ Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& ed
 qint64 Contractor(db::Database& db) {
   kontrahenci::KontrahentRecord r;
   r.pole[0] = QStringLiteral("Kontrahent");
-  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r);
+  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
   kontrahenci::OsobaRecord o;
   o.nazwisko = QStringLiteral("Osoba");
   o.telefon = QStringLiteral("000");
   o.email = QStringLiteral("o@x.pl");
-  kontrahenci::SaveOsoba(db, id, o);
-  kontrahenci::EventSave e;
+  kontrahenci::SaveOsoba(db, id, o, recordmark::New{});
+  kontrahenci::EventSave e(recordmark::New{});
   e.event.parent = QString::number(id);
   e.event.rodzaj = QStringLiteral("Spotkanie");
   e.event.tresc = QStringLiteral("Opis");
@@ -454,7 +478,7 @@ Save Person(db::Database& db) {
 // terminarza" ticked: A's text and 10:00.
 Save Event(db::Database& db) {
   const qint64 k = Contractor(db);
-  kontrahenci::EventSave save;
+  kontrahenci::EventSave save(recordmark::New{});
   save.odczyt = recordmark::Take(db);
   save.event = kontrahenci::LoadEvents(db, QString::number(k)).first();
   save.twinId = kontrahenci::FindTwin(db, save.event);
@@ -471,7 +495,7 @@ Save Discount(db::Database& db) {
   t.nazwa = QStringLiteral("Towar");
   t.jm = QStringLiteral("szt.");
   t.vat = QStringLiteral("23");
-  towar::RabatZapis z;
+  towar::RabatZapis z(recordmark::New{});
   z.idTowar = towar::SaveTowar(db, t);
   z.idKontrahent = k;
   z.procent = 5;
@@ -484,6 +508,33 @@ Save Discount(db::Database& db) {
   z.nazwa = QStringLiteral("A");
   z.procent = vb::CDbl(r.procent);
   return [&db, z] { return towar::SaveRabat(db, z).id != 0; };
+}
+
+// The first-settings wizard: the accounts read as it opens, its account
+// "Bank W 33 4444" at "Zakończ".
+Save Wizard(db::Database& db) {
+  const firma::KontaOdczyt konta = firma::CzytajKonta(db);
+  kreator::KreatorData d = kreator::KreatorStart();
+  d.pole[0] = QStringLiteral("Firma W");
+  d.pole[7] = QStringLiteral("33 4444");
+  d.pole[8] = QStringLiteral("Bank W");
+  return [&db, d, konta] {
+    kreator::SaveKreator(db, d, konta);
+    return true;
+  };
+}
+
+// A warehouse document of two lines, "Towar" and "Drugi", open in its
+// editor, A's remark typed. The lines name goods that are not in the
+// register (the editor leaves out a line without a goods id).
+Save Warehouse(db::Database& db) {
+  const RecordCase c = RecordCases()[5];
+  const qint64 id = c.make(db);
+  db.Execute(QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, jm, ilosc, vat, brutto) "
+                            "VALUES (?, 'Drugi', 'szt.', 1, '23', 1)"),
+             {id});
+  db.Execute(QStringLiteral("UPDATE magazyn_dokumenty_pola SET id_towar = '999999' WHERE id_doc = ?"), {id});
+  return c.open(db, id);
 }
 
 std::vector<ChildCase> ChildCases() {
@@ -660,11 +711,20 @@ std::vector<ChildCase> ChildCases() {
   cases.push_back({"list columns: both hide one", hideSecond,
                    QStringLiteral("UPDATE opcje_kolumny SET visible = 0 ") + second, true, kDataChanged,
                    firstColumns, QStringLiteral("-1:1000;0:1000|")});
-  // Lines are paired by position (a correction keeps its invoice's): their
-  // saves rewrite the lines whole after checking the invoice's row and every
-  // line stored now, so a line another instance added refuses the save
-  // rather than being lost; this program removes a line only in a save that
-  // writes the invoice's row as well.
+  cases.push_back({"wizard: B adds an account",
+                   Wizard,
+                   accountB,
+                   false,
+                   {},
+                   kKonta,
+                   QStringLiteral("Bank W/33 4444;Bank B/11 2222 3333 4444 5555 6666 7777")});
+  cases.push_back({"wizard: B edits the account it replaces", Wizard,
+                   QStringLiteral("UPDATE firma_konta SET numer = 'B'"), true, kDataChanged,
+                   "SELECT (" + kKonta + ") || '|' || (SELECT nazwa_firmy FROM opcje_dane_firmy)",
+                   QStringLiteral("Bank/B|Firma")});
+  // Lines are written by their rows: a line another program added, removed
+  // or changed since the editor read the document refuses the save, and
+  // nothing of A's is stored.
   const auto invoice = [](db::Database& db) {
     const qint64 id = Invoice(db);
     return RecordCases()[0].open(db, id);
@@ -681,6 +741,40 @@ std::vector<ChildCase> ChildCases() {
       {"invoice lines: B removes one, its save writing the invoice too", invoice,
        QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2';UPDATE faktury SET netto = 0"), true,
        recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
+  cases.push_back({"invoice lines: B removes one", invoice,
+                   QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 2'"), true,
+                   recordmark::kDocumentChanged, lines, QStringLiteral("Linia 1|")});
+  cases.push_back(
+      {"invoice lines: B removes one and adds another", invoice,
+       QStringLiteral("DELETE FROM faktury_pola WHERE nazwa = 'Linia 1';INSERT INTO faktury_pola "
+                      "(kat, id_towar, nazwa, jm, ilosc, brutto, vat) SELECT id, '', 'B', 'szt.', 1, "
+                      "'1,00', '23' FROM faktury"),
+       true, recordmark::kDocumentChanged, lines, QStringLiteral("Linia 2;B|")});
+  cases.push_back({"invoice lines: nothing between",
+                   invoice,
+                   QString(),
+                   false,
+                   {},
+                   lines,
+                   QStringLiteral("Linia 1;Linia 2|A")});
+  const QString docLines = QStringLiteral(
+      "SELECT group_concat(nazwa, ';') || '|' || (SELECT IFNULL(uwagi, '') FROM magazyn_dokumenty) FROM "
+      "(SELECT nazwa FROM magazyn_dokumenty_pola ORDER BY rowid)");
+  cases.push_back(
+      {"warehouse lines: B adds one", Warehouse,
+       QStringLiteral("INSERT INTO magazyn_dokumenty_pola (id_doc, nazwa, ilosc) SELECT id, 'B', 1 "
+                      "FROM magazyn_dokumenty"),
+       true, recordmark::kDocumentChanged, docLines, QStringLiteral("Towar;Drugi;B|")});
+  cases.push_back({"warehouse lines: B removes one", Warehouse,
+                   QStringLiteral("DELETE FROM magazyn_dokumenty_pola WHERE nazwa = 'Drugi'"), true,
+                   recordmark::kDocumentChanged, docLines, QStringLiteral("Towar|")});
+  cases.push_back({"warehouse lines: nothing between",
+                   Warehouse,
+                   QString(),
+                   false,
+                   {},
+                   docLines,
+                   QStringLiteral("Towar;Drugi|A")});
   cases.push_back(
       {"persons: nothing between", Person, QString(), false, {}, person, QStringLiteral("Osoba|111|o@x.pl")});
   cases.push_back({"persons: A the phone, B the e-mail", Person,
@@ -745,6 +839,130 @@ TEST(RecordSaves, AChildRowOrASecondWriterNeverWritesOverAnotherInstance) {
       EXPECT_EQ(b->Scalar(c.result).toString(), before);
     }
   }
+}
+
+// ---- The list columns, saved by their list and name ----
+
+// The settings dialog's "Kolumny" page on the invoice list (idcat 1), whose
+// "Wystawiono" (data) stands right above "Kontrahent" (kontrahent).
+using ColumnEdit = std::function<void(opcje::OpcjeData&)>;
+
+QList<int> InvoiceListRows(const opcje::OpcjeData& d) {
+  QList<int> rows;
+  const int idcat = d.kolumny.Pos(QStringLiteral("idcat"));
+  for (int i = 0; i < d.kolumny.rows.size(); ++i)
+    if (d.kolumny.rows[i][idcat].toLongLong() == 1) rows << i;
+  return rows;
+}
+
+int PlaceOf(const opcje::OpcjeData& d, const QList<int>& rows, const char* nazwa) {
+  const int column = d.kolumny.Pos(QStringLiteral("nazwa"));
+  for (int i = 0; i < rows.size(); ++i)
+    if (d.kolumny.rows[rows[i]][column].toString() == QLatin1String(nazwa)) return i;
+  return -1;
+}
+
+ColumnEdit MoveUp(const char* nazwa) {
+  return [nazwa](opcje::OpcjeData& d) {
+    const QList<int> rows = InvoiceListRows(d);
+    ASSERT_TRUE(opcje::MoveColumn(d.kolumny, rows, PlaceOf(d, rows, nazwa), true));
+  };
+}
+
+ColumnEdit Hide(const char* nazwa) {
+  return [nazwa](opcje::OpcjeData& d) {
+    const QList<int> rows = InvoiceListRows(d);
+    d.kolumny.rows[rows[PlaceOf(d, rows, nazwa)]][d.kolumny.Pos(QStringLiteral("visible"))] = false;
+  };
+}
+
+TEST(RecordSaves, ListColumnsAreSavedByTheirListAndName) {
+  struct Case {
+    const char* name;
+    ColumnEdit b, a;
+    bool refused;
+    const char* expected;  // the two columns in the list's order, name:visible
+  };
+  const Case cases[] = {
+      {"B moves Kontrahent up, A hides it", MoveUp("kontrahent"), Hide("kontrahent"), false,
+       "kontrahent:0;data:-1"},
+      {"B hides Kontrahent, A moves it up", Hide("kontrahent"), MoveUp("kontrahent"), false,
+       "kontrahent:0;data:-1"},
+      {"B hides Wystawiono, A hides Kontrahent", Hide("data"), Hide("kontrahent"), false,
+       "data:0;kontrahent:0"},
+      {"both move Kontrahent up", MoveUp("kontrahent"), MoveUp("kontrahent"), true, "kontrahent:-1;data:-1"},
+      {"B moves Kontrahent up, A moves Wystawiono down", MoveUp("kontrahent"),
+       [](opcje::OpcjeData& d) {
+         const QList<int> rows = InvoiceListRows(d);
+         ASSERT_TRUE(opcje::MoveColumn(d.kolumny, rows, PlaceOf(d, rows, "data"), false));
+       },
+       true, "kontrahent:-1;data:-1"},
+      {"both hide Kontrahent", Hide("kontrahent"), Hide("kontrahent"), true, "data:-1;kontrahent:0"},
+  };
+  const QString columns = QStringLiteral(
+      "SELECT group_concat(nazwa || ':' || visible, ';') || '|' || (SELECT IFNULL(tel, '') FROM "
+      "opcje_dane_firmy) FROM (SELECT * FROM opcje_kolumny WHERE idcat = 1 AND nazwa IN ('data', "
+      "'kontrahent') ORDER BY [index], rowid)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<db::Database> a = newcompany::Create(QStringLiteral("Firma"));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->Scalar(columns).toString(), QStringLiteral("data:-1;kontrahent:-1|"));
+    // The firm's data saved once, as after the first settings: a new
+    // file's empty values are stored as empty texts then.
+    ASSERT_TRUE(Settings(*a, [](opcje::OpcjeData&) {})());
+    const Save save = Settings(
+        *a,
+        [&c](opcje::OpcjeData& d) {
+          c.a(d);
+          d.tel = QStringLiteral("A");
+        },
+        false, true);
+    auto b = db::Database::Open(a->Path(), DatabasePassword());
+    {
+      opcje::OpcjeData d = opcje::LoadOpcje(*b);
+      c.b(d);
+      opcje::SaveRequest request;
+      request.sumowanie = opcje::StoredSumowanie(d.fakturyWedlug);
+      request.columnsChanged = true;
+      opcje::SaveOpcje(*b, d, request);
+    }
+    const Outcome o = SaveOutcome(save);
+    EXPECT_EQ(o.stored, !c.refused) << o.message.toStdString();
+    EXPECT_EQ(o.message, c.refused ? recordmark::kDataChanged : QString());
+    EXPECT_EQ(b->Scalar(columns).toString(),
+              QString::fromLatin1(c.expected) + (c.refused ? QStringLiteral("|") : QStringLiteral("|A")));
+  }
+}
+
+// The check the table runs with finds a save of a stored record that passes
+// recordmark::New in place of the mark of its read.
+TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
+  std::unique_ptr<db::Database> db = newcompany::Create(QStringLiteral("Firma"));
+  ASSERT_TRUE(db);
+  const std::vector<RecordCase> cases = RecordCases();
+  const qint64 kontrahent = cases[2].make(*db);
+  const qint64 dokument = cases[5].make(*db);
+  QStringList found;
+  recordmark::UnmarkedSave = [&found](const QString& table, const QVariant& id) {
+    found << table + QLatin1Char(' ') + id.toString();
+  };
+  kontrahenci::KontrahentRecord r = *kontrahenci::ReadKontrahent(*db, kontrahent);
+  kontrahenci::SaveKontrahent(*db, kontrahent, r.kat, r, recordmark::New{});
+  magazyn::Dokument doc(recordmark::New{});
+  const magazyn::Zapisany z = *magazyn::LoadDokument(*db, dokument);
+  doc.rodzaj = z.rodzaj;
+  doc.poleId = QString::number(dokument);
+  doc.numer = z.numer;
+  doc.data = z.data;
+  doc.linie = z.linie;
+  doc.dzis = Now().date();
+  magazyn::ZapiszDokument(*db, doc);
+  // A new record's save checks nothing and is no such save.
+  kontrahenci::SaveKontrahent(*db, -1, 0, r, recordmark::New{});
+  recordmark::UnmarkedSave = nullptr;
+  EXPECT_EQ(found, QStringList({QStringLiteral("kontrahenci %1").arg(kontrahent),
+                                QStringLiteral("magazyn_dokumenty %1").arg(dokument)}));
 }
 
 // The other program of the test below: writes the contractor's NIP in the

@@ -11,6 +11,7 @@
 #include "documents/zamowienie_data.h"
 #include "documents/zestawienie_data.h"
 #include "documents/zlecenie_data.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -51,21 +52,21 @@ TEST_F(DokumentBloki, TheContractorComesBackFromEveryDocumentTable) {
   zl.numer = "Z/1";
   zl.data = when;
   zl.kontrahent = alfa;
-  const qint64 zlId = zlecenia::Zapisz(Db(), zl, {});
+  const qint64 zlId = zlecenia::Zapisz(Db(), zl, zlecenia::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(zlecenia::Wczytaj(Db(), zlId)->kontrahent, alfa);
 
   zestawienia::Zestawienie ze;
   ze.numer = "S/1";
   ze.data = when;
   ze.kontrahent = alfa;
-  const qint64 zeId = zestawienia::Zapisz(Db(), ze, {}, {});
+  const qint64 zeId = zestawienia::Zapisz(Db(), ze, {}, zestawienia::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(zestawienia::Wczytaj(Db(), zeId)->kontrahent, alfa);
 
   zamowienie::Zamowienie za;
   za.numer = "O/1";
   za.data = when;
   za.kontrahent = alfa;
-  const qint64 zaId = zamowienie::Zapisz(Db(), za, {}, {});
+  const qint64 zaId = zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(zamowienie::Wczytaj(Db(), zaId)->kontrahent, alfa);
   // The same columns under the same names: the id and the name where the
   // orders page and the shop import look for them.
@@ -77,7 +78,7 @@ TEST_F(DokumentBloki, TheContractorComesBackFromEveryDocumentTable) {
   zSymbolem.Osoba = "Jan Nowak";
   za.kontrahent = zSymbolem;
   za.id = zaId;
-  zamowienie::Zapisz(Db(), za, {}, {});
+  zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(zamowienie::Wczytaj(Db(), zaId)->kontrahent, alfa);
 }
 
@@ -85,7 +86,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   // A cash document without a register contractor stores -1 and reads it
   // back as no id; a Null rate reads as the cash documents have always read
   // it (0), a warehouse document's as złoty at 1.
-  kasa::DokumentKasowy d;
+  kasa::DokumentKasowy d(recordmark::New{});
   d.id_raport = Raport();
   d.kind = kasa::Wplata;
   d.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));
@@ -101,7 +102,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   EXPECT_EQ(kasaBack->kontrahent.Nazwa, "Przechodzień");
   EXPECT_EQ(kasaBack->waluta.kurs, 0);
 
-  magazyn::Dokument m;
+  magazyn::Dokument m(recordmark::New{});
   m.rodzaj = magazyn::kWZ;
   m.numer = "WZ/1";
   m.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));

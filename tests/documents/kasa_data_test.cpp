@@ -6,6 +6,7 @@
 #include "database/newcompany.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
+#include "shared/recordmark.h"
 
 namespace {
 
@@ -338,8 +339,15 @@ TEST_F(KasaData, EditsOfOneEntryInTwoInstancesKeepTheBalancesTrue) {
   ASSERT_TRUE(here && there);
   here->item_val[0] = 80;
   kasa::ZapiszDokument(Db(), *here, 0, QString());
+  // The entry comes with the mark of its read: the other instance's save
+  // of what it read before this one's is refused, and nothing of it stored.
   there->item_val[0] = 70;
-  kasa::ZapiszDokument(*other, *there, 0, QString());
+  try {
+    kasa::ZapiszDokument(*other, *there, 0, QString());
+    ADD_FAILURE() << "stored over the other instance's edit";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.Description(), recordmark::kDocumentChanged);
+  }
   other.reset();
 
   double sum = 100;
@@ -351,10 +359,10 @@ TEST_F(KasaData, EditsOfOneEntryInTwoInstancesKeepTheBalancesTrue) {
     EXPECT_DOUBLE_EQ(rs->Field("saldo").toDouble(), sum) << rs->Field("id").toLongLong();
   }
   EXPECT_EQ(rows, 3);
-  EXPECT_DOUBLE_EQ(Saldo(kp), 170);
-  EXPECT_DOUBLE_EQ(Saldo(kw), 140);
-  EXPECT_DOUBLE_EQ(Saldo(last), 160);
-  EXPECT_DOUBLE_EQ(StanEnd(report), 160);
+  EXPECT_DOUBLE_EQ(Saldo(kp), 180);
+  EXPECT_DOUBLE_EQ(Saldo(kw), 150);
+  EXPECT_DOUBLE_EQ(Saldo(last), 170);
+  EXPECT_DOUBLE_EQ(StanEnd(report), 170);
 }
 
 // An edit that would carry a later entry's balance past the amounts' bound

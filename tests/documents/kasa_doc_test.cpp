@@ -20,6 +20,7 @@
 #include "documents/kasa_raport.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/numberboxes.h"
 #include "support/userinput.h"
@@ -221,7 +222,7 @@ TEST_F(KasaDoc, ANumberOrPositionTakenMeanwhileIsReplacedByTheNextFree) {
     for (int kind : {kasa::KP, kasa::KW}) {
       const std::optional<kasa::NowyDokument> n = kasa::PrzygotujNowy(*other, report, kind);
       ASSERT_TRUE(n);
-      kasa::DokumentKasowy d;
+      kasa::DokumentKasowy d(recordmark::New{});
       d.id_raport = report;
       d.kind = kind;
       d.numer = kasa::NumerDokumentu(kasa::WzorNumeru(kind, year), n->nr);

@@ -18,6 +18,7 @@
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/printout_texts.h"
@@ -49,7 +50,7 @@ class KasaDruk : public ::testing::Test {
 
   qint64 Doc(int kind, double amount, const QString& numer, const QString& symbol = QString(),
              double kurs = 1) {
-    kasa::DokumentKasowy d;
+    kasa::DokumentKasowy d(recordmark::New{});
     d.id_raport = report;
     d.kind = kind;
     d.numer = numer;

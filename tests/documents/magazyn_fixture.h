@@ -9,6 +9,7 @@
 #include "database/newcompany.h"
 #include "documents/magazyn_data.h"
 #include "platform/clock.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/storedrows.h"
@@ -100,7 +101,7 @@ class MagazynTest : public ::testing::Test {
 
   static magazyn::Dokument NewDoc(qint64 rodzaj, const QString& numer, const QList<magazyn::Linia>& linie,
                                   bool ruch = true) {
-    magazyn::Dokument doc;
+    magazyn::Dokument doc(recordmark::New{});
     doc.rodzaj = rodzaj;
     doc.ruchStanu = ruch;
     doc.numer = numer;

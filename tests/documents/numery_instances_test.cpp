@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/today.h"
 
@@ -95,7 +96,7 @@ QList<NumberedKind> Kinds() {
         return magazyn::NowyLicznik(db, 0, today, [] { return false; });
       },
       [](db::Database& db, const QString& numer, qint64 counter, const QDate& date) {
-        magazyn::Dokument doc;
+        magazyn::Dokument doc(recordmark::New{});
         doc.rodzaj = 0;
         doc.numer = numer;
         doc.numerDok = counter;
@@ -135,7 +136,7 @@ QList<NumberedKind> Kinds() {
         db.Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, data_wystawienia, nazwisko) "
                                   "VALUES (?, 0, 0, ?, 'Odbiorca')"),
                    {QStringLiteral("FV ") + numer, date});
-        korekty::Korekta k;
+        korekty::Korekta k(recordmark::New{});
         k.id = db.LastInsertId();
         k.numer = numer;
         k.numerFaktury = counter;
@@ -170,7 +171,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zlecenia::ZapisOpcje o;
+                       zlecenia::ZapisOpcje o(recordmark::New{});
                        o.licznik = counter;
                        return zlecenia::Zapisz(db, z, o);
                      });
@@ -180,7 +181,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zamowienie::ZapisOpcje o;
+                       zamowienie::ZapisOpcje o(recordmark::New{});
                        o.licznik = counter;
                        return zamowienie::Zapisz(db, z, {}, o);
                      });
@@ -190,7 +191,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zestawienia::ZapisOpcje o;
+                       zestawienia::ZapisOpcje o(recordmark::New{});
                        o.licznik = counter;
                        return zestawienia::Zapisz(db, z, {}, o);
                      });

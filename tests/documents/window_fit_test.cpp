@@ -109,6 +109,7 @@
 #include "settings/kreator.h"
 #include "settings/opcje.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/textmaxedit.h"
 #include "support/cuttexts.h"
@@ -479,8 +480,9 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
        [this] {
          zamowienie::Zamowienie order;
          order.numer = QStringLiteral("12/2010");
-         const qint64 id = zamowienie::Zapisz(*CurrentDatabase, order,
-                                              {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}}, {});
+         const qint64 id =
+             zamowienie::Zapisz(*CurrentDatabase, order, {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}},
+                                zamowienie::ZapisOpcje(recordmark::New{}));
          auto* editor = Keep(std::make_unique<Zamowienie>(QString::number(id), nullptr));
          EXPECT_TRUE(editor->GetInfo());
          return Made{editor, {}};

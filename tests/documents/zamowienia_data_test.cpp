@@ -12,9 +12,18 @@
 #include "platform/msgbox.h"
 #include "shared/lvcoldata.h"
 #include "shared/numbering.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
+
+// A new service order's save: the duplicate it replaces and its counter.
+zlecenia::ZapisOpcje Opcje(std::optional<qint64> zastap, std::optional<qint64> licznik) {
+  zlecenia::ZapisOpcje o(recordmark::New{});
+  o.zastap = zastap;
+  o.licznik = licznik;
+  return o;
+}
 
 class ZamowieniaData : public ::testing::Test {
  protected:
@@ -209,7 +218,7 @@ TEST_F(ZamowieniaData, SaveLoadAndCounters) {
   z.inne = "Linia 1\r\nLinia 2";
   z.czynnosci = "Wymiana łożysk";
   z.wykonano = true;
-  const qint64 id = zlecenia::Zapisz(Db(), z, {std::nullopt, 100});
+  const qint64 id = zlecenia::Zapisz(Db(), z, Opcje(std::nullopt, 100));
   EXPECT_EQ(Option("zlecenia_numer"), "100");
   EXPECT_EQ(Option("zlecenia_last"), "2024-03-05");
   EXPECT_EQ(zamowienia::ProposeCounter(zamowienia::LoadNumbering(Db(), zamowienia::Zlecenia),
@@ -231,7 +240,7 @@ TEST_F(ZamowieniaData, SaveLoadAndCounters) {
   // A 64-bit counter, and a missing counter row added by the save.
   Db().Execute("DELETE FROM options WHERE nazwa IN ('zlecenia_numer', 'zlecenia_last')");
   z.numer = "40000/03/24";
-  zlecenia::Zapisz(Db(), z, {std::nullopt, 40000});
+  zlecenia::Zapisz(Db(), z, Opcje(std::nullopt, 40000));
   EXPECT_EQ(Option("zlecenia_numer"), "40000");
   EXPECT_EQ(zamowienia::ProposeCounter(zamowienia::LoadNumbering(Db(), zamowienia::Zlecenia),
                                        QDate(2024, 3, 6), {}),
@@ -240,7 +249,7 @@ TEST_F(ZamowieniaData, SaveLoadAndCounters) {
   // An existing order saved again writes no counter.
   z.id = id;
   z.numer = "X";
-  zlecenia::Zapisz(Db(), z, {});
+  zlecenia::Zapisz(Db(), z, zlecenia::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(Option("zlecenia_numer"), "40000");
   EXPECT_EQ(zlecenia::Wczytaj(Db(), id)->numer, "X");
 }
@@ -260,7 +269,7 @@ TEST_F(ZamowieniaData, DuplicatesAndStatements) {
   z.numer = "zl/1";
   z.data = QDateTime(QDate(2024, 3, 6), QTime(0, 0));
   z.kontrahent.Nazwa = "N";
-  const qint64 id = zlecenia::Zapisz(Db(), z, {a, 1});
+  const qint64 id = zlecenia::Zapisz(Db(), z, Opcje(a, 1));
   EXPECT_FALSE(zlecenia::Wczytaj(Db(), a));
   EXPECT_TRUE(zlecenia::Wczytaj(Db(), id));
   EXPECT_EQ(newcompany::Count(Db(), "zestawienia"), 1);
@@ -273,7 +282,7 @@ TEST_F(ZamowieniaData, FailingSaveWritesNothing) {
   z.data = QDateTime(QDate(2024, 3, 6), QTime(0, 0));
   z.kontrahent.Nazwa = "N";
   z.kontrahent.Kod = "00-9500";  // longer than the column takes
-  EXPECT_THROW(zlecenia::Zapisz(Db(), z, {a, 7}), db::Error);
+  EXPECT_THROW(zlecenia::Zapisz(Db(), z, Opcje(a, 7)), db::Error);
   EXPECT_TRUE(zlecenia::Wczytaj(Db(), a));
   EXPECT_EQ(newcompany::Count(Db(), "zlecenia"), 1);
   EXPECT_EQ(Option("zlecenia_numer"), "0");
@@ -286,7 +295,7 @@ TEST_F(ZamowieniaData, IdsBeyondSixteenBits) {
   ASSERT_TRUE(zlecenia::Wczytaj(Db(), 40000));
   zlecenia::Zlecenie z = *zlecenia::Wczytaj(Db(), 40000);
   z.numer = "B";
-  EXPECT_EQ(zlecenia::Zapisz(Db(), z, {}), 40000);
+  EXPECT_EQ(zlecenia::Zapisz(Db(), z, zlecenia::ZapisOpcje(recordmark::New{})), 40000);
   Statement(40000, 0);
   EXPECT_TRUE(zlecenia::ZestawienieZlecenia(Db(), 40000));
   EXPECT_EQ(zamowienia::UsunDokumenty(Db(), zamowienia::Zlecenia, {40000}), QList<qint64>{40000});

@@ -18,6 +18,7 @@
 #include "invoices/faktury_new_wizard.h"
 #include "invoices/vat.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
@@ -92,7 +93,7 @@ class ZamowienieData : public ::testing::Test {
             {QString::number(glue), "Klej", "K-1", "kg", 1, "8", "54"}};
   }
   qint64 Order(const QList<zamowienie::Linia>& linie) {
-    return zamowienie::Zapisz(Db(), Sample("12/2010"), linie, {});
+    return zamowienie::Zapisz(Db(), Sample("12/2010"), linie, zamowienie::ZapisOpcje(recordmark::New{}));
   }
   // A statement of the service order "12/2024": 2 × 12,30 at "23" and
   // 1 × 5,00 at "8", 2,5 hours at "40".
@@ -142,7 +143,7 @@ class ZamowienieData : public ::testing::Test {
 TEST_F(ZamowienieData, SavedOrderReadsBackWithItsLinesAndCounter) {
   // A firm without the counter rows gets them.
   Db().Execute("DELETE FROM options WHERE nazwa IN ('zamowienia_numer', 'zamowienia_last')");
-  zamowienie::ZapisOpcje opcje;
+  zamowienie::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
   const qint64 id = zamowienie::Zapisz(Db(), Sample("01/03/10"), Lines(), opcje);
   const std::optional<zamowienie::Zamowienie> z = zamowienie::Wczytaj(Db(), id);
@@ -168,7 +169,7 @@ TEST_F(ZamowienieData, SavedOrderReadsBackWithItsLinesAndCounter) {
   // Saved again, edited: the same row, the lines written anew, no counter.
   zamowienie::Zamowienie edited = *z;
   edited.tel = "22 222";
-  EXPECT_EQ(zamowienie::Zapisz(Db(), edited, Lines().mid(1), {}), id);
+  EXPECT_EQ(zamowienie::Zapisz(Db(), edited, Lines().mid(1), zamowienie::ZapisOpcje(recordmark::New{})), id);
   EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM zamowienia").toInt(), 1);
   EXPECT_EQ(NzStr(Db().Scalar("SELECT tel FROM zamowienia")), "22 222");
   EXPECT_EQ(Dump("SELECT nazwa FROM zamowienia_pola"), "Klej|\n");
@@ -183,7 +184,7 @@ TEST_F(ZamowienieData, EmptyDatesStayNull) {
   EXPECT_FALSE(z->dataZaplaty);
   EXPECT_FALSE(z->dataRealizacji);
   EXPECT_EQ(z->tel, "");
-  zamowienie::Zapisz(Db(), *z, Lines(), {});
+  zamowienie::Zapisz(Db(), *z, Lines(), zamowienie::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(Dump("SELECT data_zaplaty, data_realizacji FROM zamowienia"), "<null>|<null>|\n");
 }
 
@@ -205,7 +206,7 @@ TEST_F(ZamowienieData, Duplicates) {
 
 TEST_F(ZamowienieData, AFailingSaveWritesNothing) {
   const qint64 other = Order(Lines());
-  zamowienie::ZapisOpcje opcje;
+  zamowienie::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 5;
   const qint64 stored = zamowienie::Zapisz(Db(), Sample("13/2010"), Lines(), opcje);
   const QString before = Everything();
@@ -223,7 +224,7 @@ TEST_F(ZamowienieData, AFailingSaveWritesNothing) {
   z = *zamowienie::Wczytaj(Db(), stored);
   Db().Execute("DELETE FROM zamowienia WHERE id = ?", {stored});
   const QString gone = Everything();
-  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines(), {}), db::Error);
+  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines(), zamowienie::ZapisOpcje(recordmark::New{})), db::Error);
   EXPECT_EQ(Everything(), gone);
 }
 

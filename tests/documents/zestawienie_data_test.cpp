@@ -7,6 +7,7 @@
 #include "database/newcompany.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zestawienie_data.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 
 namespace {
@@ -56,7 +57,7 @@ class ZestawienieData : public ::testing::Test {
 };
 
 TEST_F(ZestawienieData, SaveReplaceAndDelete) {
-  zestawienia::ZapisOpcje opcje;
+  zestawienia::ZapisOpcje opcje(recordmark::New{});
   opcje.idZlecenie = zlecenie;
   opcje.licznik = 1;
   const qint64 first = zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(3), opcje);
@@ -78,13 +79,13 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
   EXPECT_EQ(again.godziny, 2.5);
   EXPECT_EQ(again.godzinyCena, "40");
   EXPECT_TRUE(again.godzinyIs);
-  zestawienia::Zapisz(Db(), again, Lines(1), {});
+  zestawienia::Zapisz(Db(), again, Lines(1), zestawienia::ZapisOpcje(recordmark::New{}));
   EXPECT_EQ(Db().Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), 0);
   EXPECT_EQ(Db().Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), zlecenie);
   EXPECT_EQ(zestawienia::WczytajLinie(Db(), first).size(), 1);
 
   // A replacement deletes the other statement with its lines.
-  zestawienia::ZapisOpcje replace;
+  zestawienia::ZapisOpcje replace(recordmark::New{});
   replace.zastap = first;
   const qint64 second = zestawienia::Zapisz(Db(), Sample("zs/1"), Lines(2), replace);
   EXPECT_FALSE(zestawienia::Wczytaj(Db(), first));
@@ -99,9 +100,10 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
 // A failure anywhere leaves everything as it was: the replaced statement,
 // the order's flag, the counters and no row.
 TEST_F(ZestawienieData, AFailingSaveOrDeleteWritesNothing) {
-  const qint64 other = zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(2), {});
+  const qint64 other =
+      zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(2), zestawienia::ZapisOpcje(recordmark::New{}));
   const QString before = Everything();
-  zestawienia::ZapisOpcje opcje;
+  zestawienia::ZapisOpcje opcje(recordmark::New{});
   opcje.zastap = other;
   opcje.idZlecenie = zlecenie;
   opcje.licznik = 1;
@@ -117,7 +119,8 @@ TEST_F(ZestawienieData, AFailingSaveOrDeleteWritesNothing) {
   // A stored statement that has gone.
   zestawienia::Zestawienie gone = Sample("ZS/2");
   gone.id = other + 10;
-  EXPECT_THROW(zestawienia::Zapisz(Db(), gone, Lines(1), {}), db::Error);
+  EXPECT_THROW(zestawienia::Zapisz(Db(), gone, Lines(1), zestawienia::ZapisOpcje(recordmark::New{})),
+               db::Error);
   EXPECT_EQ(Everything(), before);
 
   Db().Execute(

@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/storedrows.h"
@@ -612,7 +613,7 @@ TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
     auto other = db::Database::Open(D().Path());
     const korekty::Przygotowanie p = korekty::Przygotuj(
         *other, invoice, QDate(2026, 12, 19), [] { return false; }, QStringLiteral("0.00"));
-    korekty::Korekta k;
+    korekty::Korekta k(recordmark::New{});
     k.id = invoice;
     k.odczyt = p.odczyt;
     k.numer = QStringLiteral("01/12/26");
@@ -665,10 +666,65 @@ TEST_F(FakturySave, LinesWrittenAgainKeepTheirCorrectionValues) {
   const QString expected = Value(corrected, {invoice}).toString();
   Faktury_edit& e = Open(invoice);
   fakturyedit::InvoiceToSave f = e.ToSave();
-  f.read = {};  // a save that checks nothing of the kind
+  f.read = recordmark::New{};  // a save that checks nothing of the kind
   fakturyedit::SaveInvoice(D(), f, 0, false);
   EXPECT_EQ(Value(corrected, {invoice}).toString(), expected);
   EXPECT_FALSE(expected.isEmpty());
+}
+
+// Lines are written by their rows: a save that changed the remarks only
+// writes no line and moves no stock; one that removes a line and adds
+// another keeps the untouched line in its row and moves the goods of the
+// two it wrote only.
+TEST_F(FakturySave, ASaveWritesOnlyTheLinesItChanged) {
+  SetAutoChanges("1");
+  FiveUnitsWithWz(firm_.sprzedaz);
+  auto rows = [&] {
+    QVector<qint64> r;
+    auto rs = D().OpenRecordset("SELECT rowid AS kv_row FROM faktury_pola WHERE kat = ? ORDER BY rowid",
+                                {firm_.sprzedaz});
+    for (; !rs->Eof(); rs->MoveNext()) r << rs->Field(0).toLongLong();
+    return r;
+  };
+  const QVector<qint64> before = rows();
+  ASSERT_EQ(before.size(), 2);
+  const qint64 mark = D().ChangeMark();
+  {
+    Faktury_edit& e = Open(firm_.sprzedaz);
+    e.poleUwagi[0]->setPlainText("Tylko uwagi");
+    vb::MsgBoxCapture boxes;
+    e.ButtonSave_Click();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    e.Form_Unload();
+  }
+  EXPECT_EQ(rows(), before);
+  EXPECT_FALSE(D().WrittenSince(mark, "faktury_pola", before));
+  EXPECT_FALSE(D().WrittenSince(mark, "towar", {firm_.towar}));
+  EXPECT_EQ(Stan(), 10);
+  EXPECT_EQ(WzIlosc(), 5);
+  {
+    // The goods line (5 units) removed, a free-text line kept, a new one added.
+    Faktury_edit& e = Open(firm_.sprzedaz);
+    e.Lista->setCurrentCell(0, 0);
+    e.ButtonDel_Click();
+    const int r = e.Lista->rowCount();
+    e.Lista->insertRow(r);
+    for (int c = 0; c < e.Lista->columnCount(); ++c) SetCell(e.Lista, r, c, "1");
+    SetCell(e.Lista, r, 0, "Nowa");
+    e.SetFakturaNew("1");
+    e.SetListaNew(QString());
+    vb::MsgBoxCapture boxes;
+    e.ButtonSave_Click();
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    e.Form_Unload();
+  }
+  const QVector<qint64> after = rows();
+  ASSERT_EQ(after.size(), 2);
+  EXPECT_EQ(after[0], before[1]);
+  EXPECT_GT(after[1], before[1]);
+  EXPECT_EQ(Value("SELECT nazwa FROM faktury_pola WHERE rowid = ?", {after[1]}).toString(), "Nowa");
+  EXPECT_EQ(Stan(), 15);
+  EXPECT_EQ(WzIlosc(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "database/companydb.h"
 #include "faktury_fixture.h"
 #include "invoices/korekty_data.h"
+#include "shared/recordmark.h"
 #include "support/testsupport.h"
 #include "support/today.h"
 
@@ -23,7 +24,7 @@ Korekta Przygotowana(db::Database& db, qint64 id, const QMap<int, QString>& ilos
                      const QString& tytul = QStringLiteral("Zwrot towaru")) {
   const Przygotowanie p = Przygotuj(
       db, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
-  Korekta k;
+  Korekta k(recordmark::New{});
   k.id = id;
   k.rodzaj = p.rodzaj;
   k.numer = QStringLiteral("01/03/24");

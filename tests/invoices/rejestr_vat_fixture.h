@@ -13,6 +13,7 @@
 #include "invoices/korekty_data.h"
 #include "platform/db.h"
 #include "reports/report_fixture.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -98,7 +99,7 @@ class RejestrVatTest : public ::testing::Test {
                       const QMap<int, QString>& ceny = {}) {
     const korekty::Przygotowanie p = korekty::Przygotuj(
         Db(), id, data, [] { return false; }, QStringLiteral("0.00"));
-    korekty::Korekta k;
+    korekty::Korekta k(recordmark::New{});
     k.id = id;
     k.rodzaj = p.rodzaj;
     k.numer = numer;

@@ -8,6 +8,7 @@
 #include "kontr_fixture.h"
 #include "registers/kontrahenci_data.h"
 #include "shared/files.h"
+#include "shared/recordmark.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ KontrahentRecord Record(const QString& nazwisko) {
 }
 
 TEST_F(KontrDataTest, ContractorIsAddedInItsFolderAndUpdatedInPlace) {
-  const std::optional<qint64> id = SaveKontrahent(Db(), -1, 40001, Record(QStringLiteral("Nowy")));
+  const std::optional<qint64> id =
+      SaveKontrahent(Db(), -1, 40001, Record(QStringLiteral("Nowy")), recordmark::New{});
   ASSERT_TRUE(id);
+  const recordmark::Mark read = recordmark::Take(Db());
   const std::optional<KontrahentRecord> stored = ReadKontrahent(Db(), *id);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->kat, 40001);
@@ -38,7 +41,7 @@ TEST_F(KontrDataTest, ContractorIsAddedInItsFolderAndUpdatedInPlace) {
   // A second save of the same id updates the row; the folder stays.
   KontrahentRecord changed = *stored;
   changed.pole[0] = QStringLiteral("Zmieniony");
-  EXPECT_EQ(SaveKontrahent(Db(), *id, 7, changed), id);
+  EXPECT_EQ(SaveKontrahent(Db(), *id, 7, changed, read), id);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 1);
   EXPECT_EQ(ReadKontrahent(Db(), *id)->pole[0], QStringLiteral("Zmieniony"));
   EXPECT_EQ(ReadKontrahent(Db(), *id)->pole[14], QStringLiteral("BICXXPPL"));
@@ -48,12 +51,13 @@ TEST_F(KontrDataTest, ContractorIsAddedInItsFolderAndUpdatedInPlace) {
 TEST_F(KontrDataTest, IdsAbove32767AndMissingRows) {
   const qint64 big = AddKontrahent(QStringLiteral("Duży"), 70000, 40000);
   ASSERT_EQ(big, 70000);
+  const recordmark::Mark read = recordmark::Take(Db());
   KontrahentRecord r = *ReadKontrahent(Db(), big);
   r.pole[3] = QStringLiteral("123");
-  EXPECT_EQ(SaveKontrahent(Db(), big, 0, r), 70000);
+  EXPECT_EQ(SaveKontrahent(Db(), big, 0, r, read), 70000);
   EXPECT_EQ(KontrahentKat(Db(), big), 40000);
   // A row deleted meanwhile is not brought back.
-  EXPECT_FALSE(SaveKontrahent(Db(), 70001, 0, r));
+  EXPECT_FALSE(SaveKontrahent(Db(), 70001, 0, r, read));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 1);
   EXPECT_FALSE(ReadKontrahent(Db(), 70001));
   EXPECT_FALSE(KontrahentKat(Db(), 70001));
@@ -62,7 +66,7 @@ TEST_F(KontrDataTest, IdsAbove32767AndMissingRows) {
 TEST_F(KontrDataTest, RefusedTextWritesNothing) {
   KontrahentRecord r = Record(QStringLiteral("Za długi telefon"));
   r.pole[3] = QString(51, QLatin1Char('1'));  // tel holds 50
-  EXPECT_THROW(SaveKontrahent(Db(), -1, 1, r), db::Error);
+  EXPECT_THROW(SaveKontrahent(Db(), -1, 1, r, recordmark::New{}), db::Error);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 0);
   EXPECT_EQ(PoleMaxLength(3), 50);
   EXPECT_EQ(PoleMaxLength(0), 255);
@@ -84,11 +88,11 @@ TEST_F(KontrDataTest, Persons) {
   const qint64 k = AddKontrahent(QStringLiteral("K"), 50000);
   OsobaRecord o;
   o.nazwisko = QStringLiteral("Zenon");
-  const std::optional<qint64> first = SaveOsoba(Db(), k, o);
+  const std::optional<qint64> first = SaveOsoba(Db(), k, o, recordmark::New{});
   ASSERT_TRUE(first);
   o.nazwisko = QStringLiteral("Adam");
   o.stanowisko = QStringLiteral("Szef");
-  const std::optional<qint64> second = SaveOsoba(Db(), k, o);
+  const std::optional<qint64> second = SaveOsoba(Db(), k, o, recordmark::New{});
   ASSERT_TRUE(second);
   // The editor's list keeps the table's order, the dialog's box the names'.
   const QVector<OsobaRecord> full = LoadOsobyFull(Db(), k);
@@ -97,13 +101,14 @@ TEST_F(KontrDataTest, Persons) {
   EXPECT_EQ(full[0].stanowisko, QString());
   EXPECT_EQ(LoadOsoby(Db(), k)[0].nazwisko, QStringLiteral("Adam"));
 
+  const recordmark::Mark read = recordmark::Take(Db());
   OsobaRecord edit = *ReadOsoba(Db(), *first);
   edit.telefon = QStringLiteral("600");
-  EXPECT_EQ(SaveOsoba(Db(), k, edit), first);
+  EXPECT_EQ(SaveOsoba(Db(), k, edit, read), first);
   EXPECT_EQ(ReadOsoba(Db(), *first)->telefon, QStringLiteral("600"));
   DeleteOsoba(Db(), *first);
   EXPECT_FALSE(ReadOsoba(Db(), *first));
-  EXPECT_FALSE(SaveOsoba(Db(), k, edit));  // gone meanwhile: nothing written
+  EXPECT_FALSE(SaveOsoba(Db(), k, edit, read));  // gone meanwhile: nothing written
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci_kontakt")), 1);
 }
 
@@ -161,7 +166,7 @@ class KontrEventTest : public KontrDbTest {
     kontrahent = AddKontrahent(QStringLiteral("Firma O'Brien"), 40000);
   }
   EventSave New(const QString& rodzaj, const QString& tresc, QTime time, bool twin, int entry = 0) {
-    EventSave s;
+    EventSave s(recordmark::New{});
     s.event.parent = QString::number(kontrahent);
     s.event.rodzaj = rodzaj;
     s.event.tresc = tresc;

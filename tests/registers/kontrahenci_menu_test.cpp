@@ -47,6 +47,7 @@
 #include "scheduler/terminarz_porzadkuj.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/mouseat.h"
@@ -432,7 +433,7 @@ class KontrEventsListTest : public KontrMenuTest {
  protected:
   static qint64 AddEvent(qint64 parent, const QDateTime& when, const QString& tresc, int img = 2,
                          bool twin = false) {
-    kontrahenci::EventSave s;
+    kontrahenci::EventSave s(recordmark::New{});
     s.event.parent = QString::number(parent);
     s.event.rodzaj = QStringLiteral("Telefon");
     s.event.tresc = tresc;

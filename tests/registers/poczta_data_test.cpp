@@ -11,6 +11,7 @@
 #include "platform/vb.h"
 #include "registers/poczta_data.h"
 #include "shared/listview.h"
+#include "shared/recordmark.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   Db().Execute(
       QStringLiteral("CREATE TRIGGER fail_move BEFORE UPDATE OF idcat ON listy_item "
                      "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
-  EXPECT_THROW(ZapiszKsiazke(Db(), book, Ksiazka{QStringLiteral("X"), QString(), QDate()}, 3, klucz),
+  EXPECT_THROW(ZapiszKsiazke(Db(), book, Ksiazka(recordmark::New{}, QStringLiteral("X"), QString(), QDate()),
+                             3, klucz),
                db::Error);
   EXPECT_EQ(AllItems(), before);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT numer FROM listy WHERE id = ?"), {book}).toString(),
@@ -167,7 +169,9 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   Db().Execute(QStringLiteral("DROP TRIGGER fail_move"));
 
   // The save: the book's row, its old items gone, the copy moved.
-  ZapiszKsiazke(Db(), book, Ksiazka{QStringLiteral("2/2024"), QStringLiteral("uw"), QDate()}, 3, klucz);
+  ZapiszKsiazke(Db(), book,
+                Ksiazka(recordmark::New{}, QStringLiteral("2/2024"), QStringLiteral("uw"), QDate()), 3,
+                klucz);
   EXPECT_EQ(Rows(book), QStringList({"1:B", "2:C", "3:D"}));
   EXPECT_EQ(
       Db().Scalar(
@@ -180,8 +184,8 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   // A new book starts with no items, also with rows under -1.
   klucz = OtworzKopie(Db(), -1);
   EXPECT_TRUE(Rows(klucz).isEmpty());
-  const qint64 nowa =
-      ZapiszKsiazke(Db(), -1, Ksiazka{QStringLiteral("3/2024"), QString(), QDate(2024, 5, 1)}, 0, klucz);
+  const qint64 nowa = ZapiszKsiazke(
+      Db(), -1, Ksiazka(recordmark::New{}, QStringLiteral("3/2024"), QString(), QDate(2024, 5, 1)), 0, klucz);
   EXPECT_GT(nowa, book);
   EXPECT_EQ(WczytajKsiazke(Db(), nowa).wyslano, QDate(2024, 5, 1));
   // The other copies stand, and no owner note outlives its copy.
@@ -216,7 +220,8 @@ TEST_F(PocztaDataTest, ASaveWhoseCopyIsGoneRefusesAndChangesNothing) {
     for (const QString& sql : QString::fromLatin1(c.sql).split(QLatin1Char(';'))) Db().Execute(sql.trimmed());
     const QStringList before = AllItems();
     try {
-      ZapiszKsiazke(Db(), book, Ksiazka{QStringLiteral("2/2024"), QString(), QDate()}, 3, klucz);
+      ZapiszKsiazke(Db(), book, Ksiazka(recordmark::New{}, QStringLiteral("2/2024"), QString(), QDate()), 3,
+                    klucz);
       ADD_FAILURE() << "saved";
     } catch (const db::Error& e) {
       EXPECT_EQ(e.Description(), kKopiaUsunieta);

@@ -8,6 +8,7 @@
 #include "registers/towar_indeks.h"
 #include "registers/towar_mini_data.h"
 #include "registers/towar_page_data.h"
+#include "shared/recordmark.h"
 #include "support/storedrows.h"
 #include "towar_fixture.h"
 
@@ -137,7 +138,7 @@ TEST_F(TowarDataTest, DiscountsOnePerPairWithReplaceInOneStep) {
   const qint64 a = AddKontrahent("Alfa");
   const qint64 b = AddKontrahent("Beta");
   auto zapis = [&](qint64 id, qint64 kontrahent, double procent) {
-    towar::RabatZapis z;
+    towar::RabatZapis z(recordmark::New{});
     z.id = id;
     z.idTowar = good;
     z.idKontrahent = kontrahent;
@@ -169,7 +170,7 @@ TEST_F(TowarDataTest, DiscountsOnePerPairWithReplaceInOneStep) {
 TEST_F(TowarDataTest, FailedReplaceKeepsBothRows) {
   const qint64 good = AddTowar("Towar", 1, magazyn_, 100);
   const qint64 a = AddKontrahent("Alfa");
-  towar::RabatZapis z;
+  towar::RabatZapis z(recordmark::New{});
   z.idTowar = good;
   z.idKontrahent = a;
   z.nazwa = "A";

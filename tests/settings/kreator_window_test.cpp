@@ -228,7 +228,7 @@ TEST_F(KreatorWindow, ZamknijAsksAndTheCloseBoxDoesNot) {
 TEST_F(KreatorWindow, AFailedSaveKeepsStepFiveAndARetryStoresOnce) {
   vb::MsgBoxCapture boxes;
   CurrentDatabase->Execute(
-      "CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
+      "CREATE TRIGGER fail_konta BEFORE UPDATE ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
   const QString before = Dump();
   const qint64 persons = Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong();
   const bool saved = Open([&](Opcje_kreator& w) {

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "settings/opcje_data.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/storedrows.h"
@@ -121,7 +122,7 @@ TEST(NumberPatternExample, ExpandsAsTheDocumentsNumber) {
 }
 
 TEST(OpcjeRules, ValidationOrderAndSummationModes) {
-  OpcjeData d;
+  OpcjeData d(recordmark::New{});
   EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Nie została podana nazwa firmy!"));
   d.nazwa = QStringLiteral("   ");  // blanks are a name
   EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Proszę podać miejscowość wystawiania!"));
@@ -435,7 +436,7 @@ class OpcjeFailure : public OpcjeDataTest {
     EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Firma Testowa"));
   }
   QString path;
-  OpcjeData d;
+  OpcjeData d{recordmark::New{}};
   const SaveRequest request = Request(true, QStringLiteral("x"), true, 1, true);
 };
 

@@ -283,7 +283,7 @@ TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
   AppOptions = std::make_unique<clsOptions>();
   kreator::KreatorData d = kreator::KreatorStart();
   d.pole[0] = QStringLiteral("Test");
-  kreator::SaveKreator(Db(), d);
+  kreator::SaveKreator(Db(), d, firma::CzytajKonta(Db()));
   kreator::KreatorAfterCommit(d);
   const struct {
     const char* column;
@@ -332,15 +332,16 @@ TEST_F(PagesDataTest, AFailedWizardSaveStoresNothingAndARetryStoresOnce) {
   const QString before =
       Dump("opcje_dane_firmy") + Dump("options") + Dump("osoby_wyst") + Dump("firma_konta");
   Db().Execute(
-      "CREATE TRIGGER fail_konta BEFORE INSERT ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
+      "CREATE TRIGGER fail_konta BEFORE UPDATE ON firma_konta BEGIN SELECT RAISE(ABORT, 'nie'); END");
   kreator::KreatorData d = kreator::KreatorStart();
   d.pole[0] = QStringLiteral("Test");
   d.wzor = QStringLiteral("ZL/[nr]/[rrrr]");
-  EXPECT_THROW(kreator::SaveKreator(Db(), d), db::Error);
+  const firma::KontaOdczyt konta = firma::CzytajKonta(Db());
+  EXPECT_THROW(kreator::SaveKreator(Db(), d, konta), db::Error);
   EXPECT_EQ(Dump("opcje_dane_firmy") + Dump("options") + Dump("osoby_wyst") + Dump("firma_konta"), before);
   const qint64 persons = Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong();
   Db().Execute("DROP TRIGGER fail_konta");
-  kreator::SaveKreator(Db(), d);
+  kreator::SaveKreator(Db(), d, konta);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
   EXPECT_EQ(Value("SELECT faktury_numer_wzor FROM opcje_dane_firmy").toString(),
             QStringLiteral("ZL/[nr]/[rrrr]"));

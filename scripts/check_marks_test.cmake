@@ -1,0 +1,52 @@
+# The marks check on small made-up checkouts: a required mark passes; a
+# defaulted parameter or member fails and is named, also one written with
+# spaces; a comment may show one; data made with their mark pass.
+#
+#   cmake -DCHECK=<check_marks.cmake> -DWORK=<scratch folder> -P check_marks_test.cmake
+
+cmake_minimum_required(VERSION 3.16)
+
+if(NOT DEFINED CHECK OR NOT DEFINED WORK)
+  message(FATAL_ERROR "usage: cmake -DCHECK=<check_marks.cmake> -DWORK=<folder> -P check_marks_test.cmake")
+endif()
+
+set(failures 0)
+
+# run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text>)
+function(run_case name expect pattern file text)
+  set(tree "${WORK}/${name}")
+  file(REMOVE_RECURSE "${tree}")
+  file(WRITE "${tree}/src/registers/towar_save.h"
+       "bool SaveTowar(db::Database& db, qint64 id, const recordmark::Mark& read)\;\n")
+  file(WRITE "${tree}/${file}" "${text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  set(outcome pass)
+  if(NOT result EQUAL 0)
+    set(outcome fail)
+  endif()
+  if(NOT outcome STREQUAL expect)
+    message(SEND_ERROR "${name}: expected ${expect}, got ${outcome}:\n${out}")
+    math(EXPR failures "${failures} + 1")
+  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
+    message(SEND_ERROR "${name}: the output does not name ${pattern}:\n${out}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+run_case(required pass "" src/registers/osoba_save.h
+         "bool SaveOsoba(db::Database& db, const Osoba& o, const recordmark::Mark& read)\;\n")
+run_case(defaulted_parameter fail "osoba_save.h:2" src/registers/osoba_save.h
+         "// A person.\nbool SaveOsoba(db::Database& db, const Osoba& o, const recordmark::Mark& read = {})\;\n")
+run_case(defaulted_member fail "plan_data.h:3" src/scheduler/plan_data.h
+         "struct Plan {\n  QString temat\;\n  recordmark::Mark odczyt = {}\;\n}\;\n")
+run_case(spaced fail "plan_data.h:1" src/scheduler/plan_data.h "  recordmark::Mark  &odczyt={ }\;\n")
+run_case(in_a_comment pass "" src/scheduler/plan_data.h "// not `recordmark::Mark odczyt = {}` any more\n")
+run_case(made_with_its_mark pass "" src/documents/magazyn_data.h
+         "struct Dokument {\n  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}\n  recordmark::Mark odczyt\;\n}\;\n")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} case(s) of the marks check failed")
+endif()
+message(STATUS "Every case of the marks check behaves.")
