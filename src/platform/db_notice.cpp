@@ -85,7 +85,7 @@ int WriteAuthorizer(void* data, int action, const char* a, const char* b, const 
     if (!impl->preparedReads.contains(table, Qt::CaseInsensitive)) impl->preparedReads.append(table);
   }
   if (impl->storedPrepare) return StoredTextAuthorizer(nullptr, action, a, b, c, d);
-  NoteOwnedWrite(impl, action, a, b, c);
+  NoteOwnedWrite(impl, action, a, b, c, d);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
     return SQLITE_IGNORE;
   return SQLITE_OK;

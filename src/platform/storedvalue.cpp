@@ -1,6 +1,9 @@
 #include "platform/storedvalue.h"
 
+#include <cmath>
+
 #include "platform/outsidenumber.h"
+#include "platform/vb.h"
 
 namespace stored {
 
@@ -9,5 +12,54 @@ bool InAmountBound(double value) {
 }
 
 QString OutOfBoundMark() { return QStringLiteral("poza zakresem"); }
+
+namespace {
+
+// Every kind is held to the amount bound on both sides of 0: a correction
+// stores negative amounts and quantities, and an older file's rate of 0
+// reads back as the 0 it always was.
+Number Bounded(double value, bool number, Kind kind) {
+  Number n;
+  n.value = number ? value : 0.0;
+  n.number = number;
+  n.inBound = number && (kind == Kind::None ? std::isfinite(value) : InAmountBound(value));
+  return n;
+}
+
+}  // namespace
+
+QString Number::Shown(const QString& format) const {
+  if (!number) return QString();
+  return inBound ? vb::Format(value, format) : OutOfBoundMark();
+}
+
+Number FromText(const QVariant& value, Kind kind) {
+  bool ok = false;
+  const double number = vb::CDbl(value, &ok);
+  return Bounded(number, ok, kind);
+}
+
+Number FromDouble(const QVariant& value, Kind kind) { return FromText(value, kind); }
+
+Number FromInteger(const QVariant& value, Kind kind) {
+  Number n = FromText(value, kind);
+  // An integer column holds whole numbers; a fraction an older file put
+  // there is a number all the same, read as stored.
+  return n;
+}
+
+Number Read(const QVariant& value, const Column& column) {
+  switch (column.form) {
+    case Form::Integer:
+      return FromInteger(value, column.kind);
+    case Form::Double:
+      return FromDouble(value, column.kind);
+    case Form::Text:
+    case Form::Date:
+    case Form::YesNo:
+      break;
+  }
+  return FromText(value, column.kind);
+}
 
 }  // namespace stored
