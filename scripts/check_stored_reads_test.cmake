@@ -39,6 +39,18 @@ endfunction()
 
 run_case(sound pass "no more than their list allows")
 
+# A file of the list that parses more than once, and its count.
+file(STRINGS "${CHECK}" listed REGEX "^    \"src/[^|]+\\|([2-9]|[1-9][0-9]+)\"$")
+list(GET listed 0 listed)
+string(REGEX MATCH "\"(src/[^|]+)\\|([0-9]+)\"" _ "${listed}")
+set(listed_file "${CMAKE_MATCH_1}")
+set(listed_count "${CMAKE_MATCH_2}")
+math(EXPR one_more "${listed_count} + 1")
+set(more_text "")
+foreach(i RANGE 1 ${one_more})
+  string(APPEND more_text "double x${i} = rs->Field(0).toDouble()@\n")
+endforeach()
+
 # A new report that parses a stored amount itself, by either spelling, and
 # a listed file that gains a parse.
 run_case(report_parses_a_stored_amount fail
@@ -48,18 +60,17 @@ run_case(report_parses_a_stored_amount fail
 run_case(window_parses_with_todouble fail "src/registers/towar_stan.cpp:1: parses a number itself"
          src/registers/towar_stan.cpp "double Stan(const QVariant& v) { return v.toDouble()@ }\n")
 run_case(listed_file_gains_a_parse fail
-         "src/documents/kasa_data.cpp:10: 10 parses of a number, 9 allowed on STILL_TO_CONVERT"
-         src/documents/kasa_data.cpp
-         "double a = CDbl(x)@\ndouble b = CDbl(x)@\ndouble c = CDbl(x)@\ndouble d = CDbl(x)@\ndouble e = CDbl(x)@\ndouble f = CDbl(x)@\ndouble g = CDbl(x)@\ndouble h = CDbl(x)@\ndouble i = CDbl(x)@\ndouble j = rs->Field(0).toDouble()@\n")
+         "${listed_file}:${one_more}: ${one_more} parses of a number, ${listed_count} allowed on STILL_TO_CONVERT"
+         ${listed_file} "${more_text}")
 
 # The list only shrinks: a file that parses less, or no more, is taken off
 # or has its count lowered.
 run_case(listed_file_converted fail
-         "src/documents/kasa_data.cpp: on STILL_TO_CONVERT in scripts/check_stored_reads.cmake, but it parses no number"
-         src/documents/kasa_data.cpp "double Saldo(const QVariant& v) { return companydb::Read(v, companydb::kasa_item::saldo).value@ }\n")
+         "${listed_file}: on STILL_TO_CONVERT in scripts/check_stored_reads.cmake, but it parses no number"
+         ${listed_file} "double Saldo(const QVariant& v) { return companydb::Read(v, companydb::kasa_item::saldo).value@ }\n")
 run_case(listed_file_parses_less fail
-         "src/documents/kasa_data.cpp: 1 parses of a number, STILL_TO_CONVERT says 9: lower its count"
-         src/documents/kasa_data.cpp "double a = vb::CDbl(x)@\n")
+         "${listed_file}: 1 parses of a number, STILL_TO_CONVERT says ${listed_count}: lower its count"
+         ${listed_file} "double a = vb::CDbl(x)@\n")
 
 # Names that only look like a parse are none.
 run_case(other_names_pass pass ""
