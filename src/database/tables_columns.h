@@ -44,6 +44,8 @@ inline constexpr Column item_2_val = Amount(Double("item_2_val", "0"));
 inline constexpr Column item_3_val = Amount(Double("item_3_val", "0"));
 inline constexpr Column item_4_val = Amount(Double("item_4_val", "0"));
 inline constexpr Column waluta_kurs = Rate(Double("waluta_kurs", "0"));
+// The five items' values, by the item's place.
+inline constexpr Column item_vals[] = {item_0_val, item_1_val, item_2_val, item_3_val, item_4_val};
 }  // namespace kasa_item
 
 namespace kasa_raport {
