@@ -181,16 +181,21 @@ endforeach()
 # From above, the value's callees are what it calls by name (or names, as
 # "= &Function"), the members it calls on an object (".Name(", "->Name("),
 # and the classes of the objects it makes ("new T", "T name(...)",
-# "T::Of(...)"). A callee is followed into its body when it is a helper of
+# "T::Of(...)"); a lambda the file keeps in a local that the value names
+# ("auto f = [...] {...}; hook = f;", "hook = std::move(f)") is read as part
+# of the value. A callee is followed into its body when it is a helper of
 # the setting: a function the file defines itself that no header it includes
-# declares, or a function declared on the setting's own floor whose
-# definition in a .cpp of that floor only calls on ("{ return f(x); }"),
-# also through a chain of them. Every other callee takes the floor of the
+# declares, or a function or member declared on the setting's own floor
+# whose definition in a .cpp of that floor only calls on ("{ return f(x);
+# }"), also through a chain of them (a member also when it is called on a
+# temporary, "Days().Of(day)"). Every other callee takes the floor of the
 # header (included by the file the call stands in) that declares it. The
 # setting is a fault when at least one callee is found so and every one lies
 # on the declaring folder's floor or below, and when the hook is a round
 # trip: called only from the floor that sets it (through a thin method of
-# the main window, its callers are that method's callers).
+# the main window, its callers are that method's callers; a thin method may
+# guard its call by an early return or a braced block, and may take the
+# hook into a local first).
 #
 # The one written exception: the login and the main window open each other
 # (one floor), both set by the wiring, so that neither includes the other.
