@@ -45,7 +45,7 @@ set(STILL_TO_CONVERT
     "src/documents/magazyn_raport.cpp|2"
     "src/documents/zamowienia_data.cpp|2"
     "src/documents/zestawienie.cpp|1"
-    "src/documents/zestawienie_data.cpp|2"
+    "src/documents/zestawienie_data.cpp|1"
     "src/documents/zlecenia_docs.cpp|8"
     "src/internet/mobile_data.cpp|4"
     "src/internet/update_data.cpp|2"

@@ -139,7 +139,7 @@ void Usun(db::Database& db, qint64 id) {
 
 double IloscZTekstu(const QString& text) { return vb::CDbl(FormatNum(text, QStringLiteral("0.000"))); }
 
-double Cena(const QString& brutto) { return vb::CDbl(brutto); }
+double Cena(const QString& brutto) { return companydb::Read(brutto, companydb::lines::brutto).value; }
 
 double NettoLinii(const QString& brutto, const QString& vat) {
   return vat::NettoZBrutto(Cena(brutto), vat::ProcentCalkowity(vat));
