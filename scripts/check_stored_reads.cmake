@@ -59,7 +59,7 @@ set(STILL_TO_CONVERT
     "src/invoices/faktury_raporty.cpp|1"
     "src/invoices/faktury_raporty_values.cpp|3"
     "src/invoices/faktury_sumy.cpp|1"
-    "src/invoices/faktury_szablony_data.cpp|5"
+    "src/invoices/faktury_szablony_data.cpp|4"
     "src/invoices/faktury_waluta.cpp|1"
     "src/invoices/korekty_new_wizard.cpp|1"
     "src/invoices/print/fakturaprint.cpp|4"

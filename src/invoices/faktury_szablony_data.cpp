@@ -1,5 +1,6 @@
 #include "invoices/faktury_szablony_data.h"
 
+#include "database/tables_columns.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_newfromid.h"
 #include "invoices/faktury_sumy.h"
@@ -203,7 +204,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
                 k->Field(3),
                 k->Field(4)});
     const qint64 id = db.LastInsertId();
-    const double wplatySzablonu = t->Field(14).toDouble();
+    const double wplatySzablonu = companydb::Read(t->Field(14), companydb::faktury::wplaty).value;
     CloseRecordset(t);
     CloseRecordset(k);
 
