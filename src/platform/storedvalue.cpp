@@ -18,12 +18,21 @@ namespace {
 // Every kind is held to the amount bound on both sides of 0: a correction
 // stores negative amounts and quantities, and an older file's rate of 0
 // reads back as the 0 it always was.
-Number Bounded(double value, bool number, Kind kind) {
+Number BoundedNumber(double value, bool number, Kind kind) {
   Number n;
   n.value = number ? value : 0.0;
   n.number = number;
   n.inBound = number && (kind == Kind::None ? std::isfinite(value) : InAmountBound(value));
   return n;
+}
+
+// A stored value as vb::CDbl reads it: a number column's value as it is
+// (a yes/no as -1 and 0, a single through float), a text by the Polish form
+// the program writes (vb::CStr).
+Number ParsedStored(const QVariant& value, Kind kind) {
+  bool ok = false;
+  const double number = vb::CDbl(value, &ok);
+  return BoundedNumber(number, ok, kind);
 }
 
 }  // namespace
@@ -33,20 +42,12 @@ QString Number::Shown(const QString& format) const {
   return inBound ? vb::Format(value, format) : OutOfBoundMark();
 }
 
-Number FromText(const QVariant& value, Kind kind) {
-  bool ok = false;
-  const double number = vb::CDbl(value, &ok);
-  return Bounded(number, ok, kind);
-}
+Number FromText(const QVariant& value, Kind kind) { return ParsedStored(value, kind); }
 
-Number FromDouble(const QVariant& value, Kind kind) { return FromText(value, kind); }
-
-Number FromInteger(const QVariant& value, Kind kind) {
-  Number n = FromText(value, kind);
-  // An integer column holds whole numbers; a fraction an older file put
-  // there is a number all the same, read as stored.
-  return n;
-}
+// A REAL or INTEGER column holds numbers; a text an older file left in one
+// is read as the program writes numbers, as a text column's is.
+Number FromDouble(const QVariant& value, Kind kind) { return ParsedStored(value, kind); }
+Number FromInteger(const QVariant& value, Kind kind) { return ParsedStored(value, kind); }
 
 Number Read(const QVariant& value, const Column& column) {
   switch (column.form) {
