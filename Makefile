@@ -22,8 +22,12 @@ DEB_BUILD ?= build-deb
 
 .PHONY: run test build setup asan bench clean fuzz configure install deb
 
+# The packages are installed before the build folder is configured: the
+# build looks for some of them (clang for its checks) when it is configured,
+# so a first `make test` on a fresh machine runs every check a second would.
+SETUP_FOR ?=
 setup:
-	@bash scripts/setup-deps.sh
+	@bash scripts/setup-deps.sh $(SETUP_FOR)
 
 # Configured on every build, so that a changed WERROR or CMAKE_FLAGS takes
 # effect in a build folder that exists already.
@@ -36,9 +40,14 @@ build: setup configure
 run: build
 	cd $(BUILD) && ./kolvane
 
+# After the run under the real clock, the quick halves run again under
+# clocks set to other days (scripts/shifted_clock.sh); the sanitizer build
+# leaves that out (libfaketime would stand before the sanitizer's runtime).
+SHIFTED_CLOCKS ?= ON
+test: SETUP_FOR = --test
 test: build
-	@bash scripts/setup-deps.sh --test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@if [ "$(SHIFTED_CLOCKS)" = ON ]; then bash scripts/shifted_clock.sh $(BUILD) $(JOBS); fi
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -54,7 +63,7 @@ deb: setup
 	cd $(DEB_BUILD) && cpack -G DEB
 
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKOLVANE_SANITIZE=ON -DKOLVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) test BUILD=build-asan SHIFTED_CLOCKS=OFF CMAKE_FLAGS="-DKOLVANE_SANITIZE=ON -DKOLVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Every benchmark program runs (the build's own folders beside them are
 # passed over); one that fails fails the whole run at its end.

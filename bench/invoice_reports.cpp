@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "invoices/faktury_raporty_data.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "reports/template.h"
@@ -51,7 +52,8 @@ void AddYear() {
     const qint64 id = CurrentDatabase->LastInsertId();
     for (int i = 0; i < 5; ++i)
       CurrentDatabase->Execute(
-          "INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, ilosc, brutto, vat, upust, korekta_ilosc, "
+          "INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, ilosc, brutto, vat, upust, "
+          "korekta_ilosc, "
           "korekta_vat, korekta_brutto) VALUES (?, ?, ?, 'IDX', 'szt.', ?, ?, ?, ?, ?, ?, ?)",
           {id, 1 + (n * 5 + i) % kGoods, QString("Towar %1").arg(1 + (n * 5 + i) % kGoods), 1 + i,
            QString("%1,%2").arg(10 + n % 300).arg(i * 7 % 100), rates[i], double(i % 2 * 5), i, rates[i],
@@ -70,8 +72,9 @@ void BM_ListaFaktur(benchmark::State& state) {
   const QString t = Template("lista_faktur");
   qsizetype rows = 0;
   for (auto _ : state) {
-    const ListaFakturPrintData data = fakturyraporty::LoadListaFakturPrintData(*CurrentDatabase, 0, kOd, kDo, "");
-    std::unique_ptr<VBReport> report = BuildListaFakturReport(data, t, QDateTime::currentDateTime());
+    const ListaFakturPrintData data =
+        fakturyraporty::LoadListaFakturPrintData(*CurrentDatabase, 0, kOd, kDo, "");
+    std::unique_ptr<VBReport> report = BuildListaFakturReport(data, t, platform::Now());
     rows = report->Tables(0)->GetRowsCount();
   }
   state.counters["rows"] = double(rows);
@@ -84,7 +87,7 @@ void BM_FakturyHistoria(benchmark::State& state) {
   for (auto _ : state) {
     const FakturyHistoriaPrintData data =
         fakturyraporty::LoadFakturyHistoriaPrintData(*CurrentDatabase, 0, kOd, kDo, "", "", true);
-    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, QDateTime::currentDateTime());
+    std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, platform::Now());
     goods = data.towary.size();
     tables = report->TablesCount();
   }
@@ -97,7 +100,7 @@ void BM_Dluznicy(benchmark::State& state) {
   const QString t = Template("dluznicy");
   qsizetype debtors = 0, rows = 0;
   for (auto _ : state) {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::Now();
     const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, now);
     std::unique_ptr<VBReport> report = BuildDluznicyReport(data, t, now);
     debtors = data.dluznicy.size();

@@ -21,6 +21,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
@@ -52,7 +53,7 @@ Panel& CashPage() {
     db->Execute("INSERT INTO kasa (nazwa, date_start, selected) VALUES ('Kasa', ?, -1)",
                 {QDateTime(QDate(2024, 1, 1), QTime(0, 0))});
     const qint64 desk = db->LastInsertId();
-    const int year = QDate::currentDate().year();
+    const int year = platform::Today().year();
     kasa::RaportInput in{"R1", "1", 1000, QDate(year, 1, 1), std::nullopt};
     g_report = kasa::ZapiszRaport(*db, -1, desk, in, QDate(year, 1, 1));
     db->Execute("UPDATE kasa_raport SET selected = -1 WHERE id = ?", {g_report});

@@ -7,6 +7,7 @@
 // benchmark per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "reports/lists/lista_towaru_data.h"
@@ -63,7 +64,7 @@ QString Template() { return ReadTemplateFile(platform::ProgramFolder() + "/szabl
 
 std::unique_ptr<VBReport> Build() {
   const MagazynPrintData data = LoadMagazynPrintData(*CurrentDatabase, Opcje());
-  return BuildMagazynReport(data, Template(), QDateTime::currentDateTime());
+  return BuildMagazynReport(data, Template(), platform::Now());
 }
 
 void BM_GatherAndBuild(benchmark::State& state) {

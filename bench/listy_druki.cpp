@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "reports/lists/etykiety.h"
@@ -107,7 +108,7 @@ QString HistoriaTemplate() {
 std::unique_ptr<VBReport> Historia() {
   const TowarHistoriaPrintData data =
       LoadTowarHistoriaPrintData(*CurrentDatabase, towary, QDate(2024, 1, 1), QDate(2024, 12, 31));
-  return BuildTowarHistoriaReport(data, HistoriaTemplate(), {}, QDateTime::currentDateTime());
+  return BuildTowarHistoriaReport(data, HistoriaTemplate(), {}, platform::Now());
 }
 
 void BM_HistoriaGatherAndBuild(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "database/companydb.h"
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_raport.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -82,7 +83,7 @@ void BM_RaportMagazynu1000(benchmark::State& state) {
   for (auto _ : state) {
     const RaportMagazynuData data = LoadRaportMagazynuData(*firm.database, filtr, RaportMagazynuOrder{});
     if (data.docs.size() != 1000) state.SkipWithError("expected 1,000 documents");
-    auto report = BuildRaportMagazynu(data, text, PrintMargins{}, QDateTime::currentDateTime());
+    auto report = BuildRaportMagazynu(data, text, PrintMargins{}, platform::Now());
     benchmark::DoNotOptimize(report.get());
   }
 }

@@ -32,6 +32,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/terminarz_page.h"
 #include "registers/towar_data.h"
@@ -201,8 +202,8 @@ void BM_StartPageInvoiceSave(benchmark::State& state) {
     fakturynew::NowaFaktura f = largefirm::detail::Template(n % largefirm::kTemplates);
     f.numer = QStringLiteral("S/%1").arg(++n);
     f.licznik = 0;
-    f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate::currentDate();
-    f.terminZaplaty = QDate::currentDate().addDays(14);
+    f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = platform::Today();
+    f.terminZaplaty = platform::Today().addDays(14);
     fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
     QCoreApplication::processEvents();
   }
@@ -216,7 +217,7 @@ void BM_StartPagePlanSave(benchmark::State& state) {
     CurrentDatabase->Execute(
         QStringLiteral("INSERT INTO terminarz (data, temat, tresc, cykl, ikona, kontrahent, "
                        "zrobiono, stan) VALUES (?, 'Dziś', 'Treść', 0, 3, '', 0, -1)"),
-        {QDateTime(QDate::currentDate(), QTime(12, 0))});
+        {QDateTime(platform::Today(), QTime(12, 0))});
     return CurrentDatabase->LastInsertId();
   }();
   QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "invoices/rejestr_vat_data.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "raw_query.h"
@@ -58,7 +59,7 @@ QString Template() {
 
 std::unique_ptr<VBReport> Build() {
   const RejestrVatPrintData data = rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0");
-  return BuildRejestrVatReport(data, Template(), QDateTime::currentDateTime());
+  return BuildRejestrVatReport(data, Template(), platform::Now());
 }
 
 void BM_GatherAndBuild(benchmark::State& state) {

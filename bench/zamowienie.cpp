@@ -19,6 +19,7 @@
 #include "invoices/faktury_new_open.h"
 #include "invoices/faktury_new_wizard.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
 #include "reports/printing.h"
@@ -95,7 +96,7 @@ void BM_InvoicePrefillWithWizard(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     const FakturaNewPrefill p = fakturazam::Prefill(*CurrentDatabase, fakturazam::Zrodlo::Zamowienie, id,
-                                                    QDate::currentDate(), AmountFormat);
+                                                    platform::Today(), AmountFormat);
     std::unique_ptr<Faktury_new_wizard> w = PrepareFakturyNewWizard(p, nullptr);
     rows = w->Lista->rowCount();
   }

@@ -4,6 +4,7 @@
 // same text through the reader of outside numbers in each spelling.
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "fuzzsupport.h"
@@ -52,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   vb::R2(number);
   // The reader of outside numbers: whatever it takes is finite and within
-  // the bound, and what it reads in the Polish form CDbl reads alike.
+  // the bound, and what it reads in the Polish form CDbl reads alike, but
+  // for a number below a double's full precision, which it reads as 0 (as
+  // it reads -0).
+  const double polish = std::fabs(number) < std::numeric_limits<double>::min() ? 0.0 : number;
   for (const outside::Spelling spelling :
        {outside::Spelling::Polish, outside::Spelling::Rate, outside::Spelling::Plain}) {
     for (const outside::Bound& bound : {outside::kAmount, outside::kRate}) {
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (r.Ok() && (!std::isfinite(r.value) || r.value > bound.high || r.value < bound.low ||
                      (!bound.lowIncluded && r.value == bound.low)))
         __builtin_trap();
-      if (r.Ok() && spelling == outside::Spelling::Polish && (!ok || r.value != number)) __builtin_trap();
+      if (r.Ok() && spelling == outside::Spelling::Polish && (!ok || r.value != polish)) __builtin_trap();
       if (!r.Ok() && r.value != 0) __builtin_trap();
     }
   }

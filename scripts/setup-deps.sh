@@ -14,13 +14,16 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # Only for the tests: a print service of their own with a PDF printer, a
 # PostScript printer and printers of wide edges, refusing jobs or on Letter;
 # an X server of their own for the windows that must paint on a real display
-# (Qt's X11 platform comes with libqt6gui6).
+# (Qt's X11 platform comes with libqt6gui6), and a window manager on it
+# (openbox) for the windows that must be placed and framed as on a desktop.
 # The installed tree's desktop entry and AppStream file are checked with
 # their validators, the Debian package with lintian (cpack makes it with
 # dpkg-shlibdeps and file), and the library and the fuzz targets are
 # compiled with make fuzz's clang too (syntax only).
-test_packages=(cups cups-client printer-driver-cups-pdf xvfb desktop-file-utils appstream
-               lintian dpkg-dev file clang)
+# faketime: the tests run again under clocks set to other days; openbox: the
+# window manager the windows are placed and painted under.
+test_packages=(cups cups-client printer-driver-cups-pdf xvfb openbox desktop-file-utils appstream
+               lintian dpkg-dev file clang faketime)
 # Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
 # address/undefined link (only recommended by clang's packages, so not pulled
 # in by --no-install-recommends).

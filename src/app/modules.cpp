@@ -1,8 +1,5 @@
 #include "app/modules.h"
 
-#include <QGuiApplication>
-#include <QThread>
-
 #include "app/templateeditor_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
@@ -18,7 +15,6 @@
 #include "invoices/kursy.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/sectionpage.h"
-#include "platform/db.h"
 #include "registers/dluznicy_page.h"
 #include "registers/kontrahenci_install.h"
 #include "registers/listaraport.h"
@@ -28,6 +24,7 @@
 #include "registers/towar_install.h"
 #include "settings/opcje.h"
 #include "settings/start_section.h"
+#include "shared/lockwaitbox.h"
 
 void InstallModules() {
   // The login hands over to the main window, and the main window back to
@@ -38,15 +35,9 @@ void InstallModules() {
   };
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
 
-  // A save waiting for another instance's lock shows the busy pointer while
-  // it waits (on the windows' thread; another thread's wait shows nothing).
-  db::SetLockWaitListener([](bool waiting) {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return;
-    if (waiting)
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QGuiApplication::restoreOverrideCursor();
-  });
+  // A save waiting for another program's lock shows the busy pointer and
+  // then the box with "Anuluj", the windows painted meanwhile.
+  InstallLockWaitBox();
 
   // Hooks whose owners are not built yet stay unset (the caller then skips
   // the step); tests/app/panel_wiring_test.cpp lists them with the

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "controls/bluecommand.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -204,7 +205,7 @@ void clsSelectPeriod::Prepare(SelectMonth& dialog) {
                            NzStr(CurrentRecordset->Field(QStringLiteral("nazwisko"))));
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   CloseRecordset();
 }
@@ -322,9 +323,9 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   poleRok->setEnabled(FirstOption[0]->isChecked());
   poleMonth->setEnabled(FirstOption[1]->isChecked());
   for (int i = 0; i < 2; ++i) poleData[i]->setEnabled(SecondOption[i]->isChecked());
-  if (poleRok->text().isEmpty()) SetYear(QDate::currentDate().year());
+  if (poleRok->text().isEmpty()) SetYear(platform::Today().year());
   for (int i = 0; i < 2; ++i)
-    if (!SecondOption[i]->isChecked()) poleData[i]->setDate(QDate::currentDate());
+    if (!SecondOption[i]->isChecked()) poleData[i]->setDate(platform::Today());
   OptionRodzaj_Click(0);
 
   for (int i = 0; i < 2; ++i) {
@@ -355,7 +356,7 @@ void SelectMonth::SetYear(int year) {
 void SelectMonth::FindMonth() {
   if (poleMonth->count() != 12) return;
   if (MonthSelected == 0)
-    poleMonth->setCurrentRow(QDate::currentDate().month() - 1);
+    poleMonth->setCurrentRow(platform::Today().month() - 1);
   else if (MonthSelected >= 1 && MonthSelected <= 12)
     poleMonth->setCurrentRow(MonthSelected - 1);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "controls/bluecommand.h"
+#include "platform/clock.h"
 #include "shared/dialogs_common.h"
 
 std::function<void(const QString& ids, const QDate& from, const QDate& to)> TowarHistoriaPrintHook;
@@ -40,7 +41,7 @@ SelectPrzedzial::SelectPrzedzial(QWidget* parent) : QDialog(parent) {
   ButtonClose = new BlueCommand(QStringLiteral("Zamknij"), this);
   dialogs::LayOutDialog(this, Frame1, ButtonOK, ButtonClose);
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   poleData[0]->setDate(PrzedzialStartDate(today));
   poleData[1]->setDate(today);
 

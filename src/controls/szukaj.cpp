@@ -167,7 +167,7 @@ void Szukaj::Form_Load() {
     CurrentRecordset = CurrentDatabase->OpenRecordset(TableName);
     lbl_ilosc->setText(QString::number(CurrentRecordset->RecordCount()));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   CloseRecordset();
   FitTo(ButtonClose);
@@ -195,7 +195,7 @@ void Szukaj::ButtonOK_Click() {
   try {
     hits = SzukajFind(TableName, ResultShow, phrase, Check1->isChecked());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   {

@@ -68,6 +68,7 @@ BaseEntry ReadBaseEntry(const QString& path) {
   } catch (const db::Error& e) {
     entry.available = false;
     entry.error = e.Description();
+    entry.inUse = e.Number() == db::errLocked;
   } catch (const std::exception& e) {
     entry.available = false;
     entry.error = QString::fromUtf8(e.what());

@@ -19,6 +19,9 @@ struct BaseEntry {
   // list was loaded; the entry stays registered and error says why.
   bool available = true;
   QString error;
+  // Unavailable because another program held the file's lock (db::LockedError):
+  // it may be free the next moment.
+  bool inUse = false;
 };
 
 // Full path of bases.ini in the settings folder.

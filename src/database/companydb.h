@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/db.h"
 
 // Schema version a new file carries (opcje_dane_firmy.wersja).
@@ -46,7 +47,7 @@ QString LoadSeedScript(int number);
 // numbering row and the fixed lists. One transaction: a failure throws
 // db::Error and leaves the file as it was.
 void WriteCompanySeedRows(db::Database& database, const QString& firmName,
-                          const QDateTime& now = QDateTime::currentDateTime());
+                          const QDateTime& now = platform::Now());
 
 // A channel of the news list (table links): its name and its feed's address,
 // a web address or a local file.

@@ -1,8 +1,11 @@
 #include "database/login.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
+#include "database/baselist.h"
 #include "database/companydb.h"
 #include "database/leftovers.h"
 #include "database/password.h"
@@ -87,8 +90,28 @@ bool LoadColorScheme() {
   return true;
 }
 
-QString LoginWaitNotice() {
+QString LoginWaitNotice(LoginWaitFor what) {
+  if (what == LoginWaitFor::FileInUse)
+    return QStringLiteral("Plik bazy danych jest używany przez inny program. Proszę czekać...");
   return QStringLiteral("Inna kopia programu aktualizuje tę bazę danych. Proszę czekać...");
+}
+
+BaseEntry ReadBaseEntryForLogin(const QString& path, const LoginWaitCall& waiting, bool* cancelled) {
+  if (cancelled) *cancelled = false;
+  QElapsedTimer inUse;
+  inUse.start();
+  for (;;) {
+    BaseEntry entry;
+    {
+      const db::ShortLockWait shortTry(kLoginLockTryMs);
+      entry = ReadBaseEntry(path);
+    }
+    if (entry.available || !entry.inUse || !waiting || inUse.elapsed() >= kLoginWaitLimitMs) return entry;
+    if (!waiting(inUse.elapsed(), LoginWaitFor::FileInUse)) {
+      if (cancelled) *cancelled = true;
+      return entry;
+    }
+  }
 }
 
 namespace {
@@ -110,7 +133,7 @@ LoginResult OpenForLogin(const QString& path, QString* errorText, const LoginWai
     bool cancelled = false;
     const auto wait = [&waiting, &cancelled](qint64 waited) {
       if (waited >= kLoginWaitLimitMs) return false;
-      cancelled = waiting && !waiting(waited);
+      cancelled = waiting && !waiting(waited, LoginWaitFor::Upgrade);
       return !cancelled;
     };
     if (upgradeLock.Acquire(path, wait) == platform::FileLock::Result::GaveUp) {
@@ -123,8 +146,28 @@ LoginResult OpenForLogin(const QString& path, QString* errorText, const LoginWai
                   QStringLiteral("Ta baza danych jest aktualizowana przez inną kopię programu. Spróbuj "
                                  "zalogować się ponownie później."));
     }
-    CurrentDatabase = db::Database::Open(path, DatabasePassword());
-    const long version = StoredSchemaVersion(*CurrentDatabase);
+    // Another program holding the file's lock: each try waits a moment,
+    // then the login says the file is in use and tries again, until the
+    // lock is let go or the user ends the wait.
+    long version = 0;
+    QElapsedTimer inUse;
+    inUse.start();
+    for (;;) {
+      try {
+        std::optional<db::ShortLockWait> shortTry;
+        if (waiting) shortTry.emplace(kLoginLockTryMs);
+        CurrentDatabase = db::Database::Open(path, DatabasePassword());
+        version = StoredSchemaVersion(*CurrentDatabase);
+        break;
+      } catch (const db::LockedError&) {
+        CloseDatabase();
+        if (!waiting || inUse.elapsed() >= kLoginWaitLimitMs) throw;
+        if (!waiting(inUse.elapsed(), LoginWaitFor::FileInUse)) {
+          if (errorText) errorText->clear();
+          return LoginResult::Cancelled;
+        }
+      }
+    }
     // The upgrade shows its own message; the login adds its general one,
     // with where a failed upgrade stopped and where its backup copy is.
     QString summary;

@@ -36,16 +36,33 @@ void SetLoginHandOver(bool followsNewDatabase, const QString& firmName = QString
 // blue 131).
 inline constexpr qint32 DefaultMainColor = 8611911;
 
-// While a login waits for another program that holds the file for its
-// upgrade, `waiting` (when given) is called about ten times a second with
-// the milliseconds waited: the login window shows its notice after a few
-// seconds. It returns false when the user ended the wait: the login then
-// stops at once and leaves the file alone (LoginResult::Cancelled). The
-// wait ends with a Polish message after kLoginWaitLimitMs.
-using LoginWaitCall = std::function<bool(qint64 waitedMs)>;
+// What a login waits for: another program that holds the file for its
+// upgrade, or one that holds the file's lock (in the middle of a long
+// write, or holding it for itself).
+enum class LoginWaitFor { Upgrade, FileInUse };
+// While a login waits for another program, `waiting` (when given) is called
+// several times a second with the milliseconds waited and what it waits
+// for: the login window shows its notice (at once for a file in use, after
+// a few seconds for an upgrade). It returns false when the user ended the
+// wait: the login then stops at once and leaves the file alone
+// (LoginResult::Cancelled). The wait ends with a Polish message after
+// kLoginWaitLimitMs. Without `waiting` a file in use fails the login after
+// the database layer's own wait.
+using LoginWaitCall = std::function<bool(qint64 waitedMs, LoginWaitFor what)>;
 inline constexpr qint64 kLoginWaitLimitMs = 10 * 60 * 1000;
+// How long one try at a file in use waits before the login tells its
+// `waiting` and tries again.
+inline constexpr int kLoginLockTryMs = 250;
 // The notice the login window shows while it waits.
-QString LoginWaitNotice();
+QString LoginWaitNotice(LoginWaitFor what = LoginWaitFor::Upgrade);
+
+struct BaseEntry;
+// The registered file's entry read again for a login (its name and access
+// password, see ReadBaseEntry): while another program holds the file's
+// lock, each try waits kLoginLockTryMs and `waiting` is told (FileInUse)
+// before the next one, until the file is free, the entry fails otherwise,
+// `waiting` ends the wait (`cancelled` set) or kLoginWaitLimitMs.
+BaseEntry ReadBaseEntryForLogin(const QString& path, const LoginWaitCall& waiting, bool* cancelled);
 
 // Opens the company database at `path` into CurrentDatabase as a login does:
 // the schema version, the upgrade, CurrentDatabasePath and the colour

@@ -242,11 +242,13 @@ void Login::resizeEvent(QResizeEvent* event) {
   if (Toolbar_main) Toolbar_main->setGeometry(0, 0, width(), Toolbar_main->height());
 }
 
-bool Login::ShowWaitNotice(qint64 waitedMs) {
+bool Login::ShowWaitNotice(qint64 waitedMs, LoginWaitFor what) {
+  // An upgrade of another program's may be over in a moment; a file held
+  // by another program is said as soon as the first try finds it so.
   constexpr qint64 kNoticeAfterMs = 3000;
-  if (waitedMs < kNoticeAfterMs) return !waitCancelled_;
+  if (what == LoginWaitFor::Upgrade && waitedMs < kNoticeAfterMs) return !waitCancelled_;
   if (!waitNotice_) {
-    waitNotice_ = new QLabel(LoginWaitNotice(), this);
+    waitNotice_ = new QLabel(this);
     waitNotice_->setObjectName(QStringLiteral("waitNotice"));
     waitNotice_->setWordWrap(true);
     waitNotice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -258,6 +260,7 @@ bool Login::ShowWaitNotice(qint64 waitedMs) {
     waitCancel_->setGeometry(ButtonClose->geometry());
     connect(waitCancel_, &BlueCommand::Click, this, [this] { waitCancelled_ = true; });
   }
+  waitNotice_->setText(LoginWaitNotice(what));
   if (!waitNotice_->isVisible()) {
     waitNotice_->show();
     waitCancel_->show();
@@ -309,7 +312,14 @@ void Login::LoadBaseList() {
     const QSignalBlocker block(poleList);
     poleList->clear();
   }
-  const QList<BaseEntry> entries = ::LoadBaseList([] { QCoreApplication::processEvents(); });
+  // A file another program holds is listed as unavailable after a moment's
+  // wait (the login waits for it when it is chosen), not after the whole
+  // wait of a save.
+  QList<BaseEntry> entries;
+  {
+    const db::ShortLockWait shortTries(kLoginLockTryMs);
+    entries = ::LoadBaseList([] { QCoreApplication::processEvents(); });
+  }
   int selected = 0;
   {
     const QSignalBlocker block(poleList);
@@ -428,22 +438,6 @@ void Login::ButtonOk_Click() {
 void Login::RunLogin() {
   const int k = poleList->currentIndex();
   if (k < 0 || k >= BasePaths.size()) return;
-  if (!BaseErrors[k].isEmpty()) {
-    // The file could not be read when the list was loaded; it may be back.
-    const BaseEntry entry = ReadBaseEntry(BasePaths[k]);
-    if (!entry.available) {
-      vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + entry.error, vb::vbCritical);
-      return;
-    }
-    BaseNames[k] = entry.name;
-    BaseAccessValues[k] = entry.access;
-    BaseErrors[k].clear();
-    {
-      const QSignalBlocker block(poleList);
-      poleList->setItemText(k, entry.name);
-    }
-    poleList_Click();
-  }
   QString error;
   // Opening the file may upgrade it, which can take a while. The busy
   // cursor is the application's: the window's own did not show over the
@@ -454,12 +448,36 @@ void Login::RunLogin() {
   waitCancelled_ = false;
   closeAfterWait_ = false;
   waiting_ = true;
+  // Another program may be upgrading the same file or holding its lock: the
+  // login waits for it, until the user ends the wait with "Anuluj", Escape
+  // or the close box.
+  const LoginWaitCall wait = [this](qint64 waited, LoginWaitFor what) {
+    return ShowWaitNotice(waited, what);
+  };
   try {
-    // Another program may be upgrading the same file: the login waits for
-    // it, until the user ends the wait with "Anuluj", Escape or the close
-    // box.
-    result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error,
-                             [this](qint64 waited) { return ShowWaitNotice(waited); });
+    bool readable = true;
+    if (!BaseErrors[k].isEmpty()) {
+      // The file could not be read when the list was loaded; it may be
+      // back, or free once the other program lets go of it.
+      bool cancelled = false;
+      const BaseEntry entry = ReadBaseEntryForLogin(BasePaths[k], wait, &cancelled);
+      readable = !cancelled && entry.available;
+      if (cancelled) {
+        result = LoginResult::Cancelled;
+      } else if (!entry.available) {
+        error = kUnexpectedError + QStringLiteral("\r\n") + entry.error;
+      } else {
+        BaseNames[k] = entry.name;
+        BaseAccessValues[k] = entry.access;
+        BaseErrors[k].clear();
+        {
+          const QSignalBlocker block(poleList);
+          poleList->setItemText(k, entry.name);
+        }
+        poleList_Click();
+      }
+    }
+    if (readable) result = LoginToDatabase(BasePaths[k], BaseAccessValues[k], poleTxt->text(), &error, wait);
   } catch (...) {
     waiting_ = false;
     HideWaitNotice();

@@ -90,7 +90,7 @@ class Login : public QWidget {
   // notice shows after a few seconds with "Anuluj", the only control that
   // takes input then, and the window keeps being painted. False once
   // "Anuluj" was clicked.
-  bool ShowWaitNotice(qint64 waitedMs);
+  bool ShowWaitNotice(qint64 waitedMs, LoginWaitFor what);
   void HideWaitNotice();
   bool AskToLogIn(const QString& text, const QString& path);
   // An entry appended (a new, imported or attached file: no name or

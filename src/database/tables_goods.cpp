@@ -4,6 +4,7 @@
 #include "database/companydb.h"
 #include "database/tables_columns.h"
 #include "database/tables_common.h"
+#include "platform/clock.h"
 
 using namespace companydb;
 
@@ -83,7 +84,7 @@ bool CreateTable_magazyn_dokumenty_numery() {
   return RunTableStep("magazyn_dokumenty_numery", {Long("rodzaj", "0"), Text("numer", 50), Date("data")},
                       {Plain("rodzaj", "rodzaj")}, [](db::Database& database) {
                         db::RecordsetPtr rs = database.OpenRecordset("magazyn_dokumenty_numery");
-                        const QDate today = QDate::currentDate();
+                        const QDate today = platform::Today();
                         for (int kind = 0; kind <= 4; ++kind) {
                           rs->AddNew();
                           rs->SetField("rodzaj", kind);

@@ -9,6 +9,7 @@
 
 #include "database/companydb.h"
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/owned_writes.h"
@@ -59,7 +60,7 @@ bool MakeBackupCopy(db::Database& database, const QString& path, long version, Q
     *cause = QStringLiteral("Baza danych ma otwartą transakcję.");
     return false;
   }
-  const QDate day = UpgradeClock ? UpgradeClock() : QDate::currentDate();
+  const QDate day = UpgradeClock ? UpgradeClock() : platform::Today();
   *copy = BackupCopyPath(path, day);
   QString error;
   if (!platform::CopyFileAtomic(path, *copy, &error)) {

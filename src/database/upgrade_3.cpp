@@ -14,6 +14,7 @@
 
 #include "database/tables_common.h"
 #include "database/upgrade.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "shared/state.h"
 
@@ -101,9 +102,7 @@ bool HasColumnExactly(db::Database& database, const char* table, const char* col
 }
 
 // The day of the upgrade, without a time of day.
-QDateTime UpgradeDay() {
-  return QDateTime((UpgradeClock ? UpgradeClock() : QDate::currentDate()), QTime(0, 0));
-}
+QDateTime UpgradeDay() { return QDateTime((UpgradeClock ? UpgradeClock() : platform::Today()), QTime(0, 0)); }
 
 }  // namespace
 

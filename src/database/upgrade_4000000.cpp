@@ -13,6 +13,7 @@
 #include "database/companydb.h"
 #include "database/tables_common.h"
 #include "database/upgrade.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -288,7 +289,7 @@ bool ConvertToVersion_4_000_013(db::Database& database) {
     row.SetField("k_kod", row.Field("kod"));
     row.SetField("k_miejscowosc", row.Field("miejscowosc"));
     row.SetField("k_ulica", row.Field("ulica"));
-    row.SetField("data", QDateTime::currentDateTime());
+    row.SetField("data", platform::Now());
     return true;
   });
   return true;
@@ -312,7 +313,7 @@ bool CreateTable_Zamowienia(db::Database& database) {
           orders->SetField("data", statement.Field("data"));
           orders->SetField("data_realizacji", statement.Field("godziny_cena"));
           orders->SetField("data_zaplaty", statement.Field("zamowienie_ok").toBool()
-                                               ? QVariant(QDate::currentDate())
+                                               ? QVariant(platform::Today())
                                                : QVariant());
           orders->SetField("numer", statement.Field("numer"));
           orders->SetField("id_kontrahent", NzStr(statement.Field("id_kontrahent")));

@@ -8,6 +8,7 @@
 #include "database/companydb.h"
 #include "database/tables_common.h"
 #include "database/upgrade.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
@@ -155,7 +156,7 @@ void CopyContacts(db::Database& database) {
             contractors->SetField(QString::fromLatin1(empty), QString(""));
           for (int i = 0; i < 4; ++i)
             contractors->SetField(QString::fromLatin1(correspondence[i]), text(other[i]));
-          contractors->SetField("data", QDateTime::currentDateTime());
+          contractors->SetField("data", platform::Now());
           contractors->Update();
         },
         contractors.get());

@@ -88,7 +88,7 @@ void KasaItem_Cancel(KasaPage& page) {
     rs.reset();
     if (!a || !kasa::AnulujWpisKasowy(db, id)) return;
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   // Stored: now the list follows.
@@ -127,7 +127,7 @@ void KasaItem_Delete(KasaPage& page) {
   try {
     kasa::UsunWpisyKasowe(*CurrentDatabase, ids);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   for (int position : positions) list->Remove(position);

@@ -9,6 +9,7 @@
 
 #include "controls/bluecommand.h"
 #include "documents/kasa_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
@@ -61,7 +62,7 @@ QDateTimeEdit* NewKasaDatePicker(QWidget* page, const QString& name, int x, int 
 
 void SetClosingDate(QCheckBox* tick, QDateTimeEdit* picker, const QDateTime& value) {
   const bool closed = value.isValid();
-  picker->setDateTime(closed ? value : QDateTime(QDate::currentDate(), QTime(0, 0)));
+  picker->setDateTime(closed ? value : QDateTime(platform::Today(), QTime(0, 0)));
   tick->setChecked(closed);
   picker->setEnabled(closed);
 }
@@ -82,7 +83,7 @@ bool SaveKasaEditor(QDialog& dialog, qint64& id, const std::function<qint64()>& 
   try {
     saved = save();
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return false;
   }
   const bool isNew = id < 0;

@@ -16,6 +16,7 @@
 #include "documents/kasa_dialog.h"
 #include "documents/kasa_page.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
@@ -143,7 +144,7 @@ void Kasa_Doc::Form_Load() {
 }
 
 void Kasa_Doc::UstawWzoryNumerowKasy() {
-  const int year = QDate::currentDate().year();
+  const int year = platform::Today().year();
   wzorKP_ = kasa::WzorNumeru(kasa::KP, year);
   wzorKW_ = kasa::WzorNumeru(kasa::KW, year);
 }
@@ -181,7 +182,7 @@ void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, doubl
     NumerFocusOut();
   else
     poleTxt[0]->setText(QStringLiteral("0"));
-  poleData[0]->setDateTime(QDateTime::currentDateTime());
+  poleData[0]->setDateTime(platform::Now());
   const bool numbered = kind == kasa::KP || kind == kasa::KW;
   lblRow[0]->setVisible(numbered);
   poleTxt[0]->setVisible(numbered);
@@ -286,7 +287,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
     if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errDataConversion)
       vb::MsgBox(error.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(error.Description());
+      ShowDatabaseError(error);
     return;
   }
   id_ = wynik.id;

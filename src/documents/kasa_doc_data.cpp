@@ -5,6 +5,7 @@
 #include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
+#include "platform/clock.h"
 #include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
@@ -20,7 +21,7 @@ QString WzorNumeru(int kind, int year) {
 
 QString NumerDokumentu(const QString& wzor, qint64 nr) {
   // The pattern holds no "#", so the number is written without padding.
-  return numbering::GenerujNumer(wzor, nr, QDate::currentDate());
+  return numbering::GenerujNumer(wzor, nr, platform::Today());
 }
 
 double DokumentKasowy::Razem() const {
@@ -114,7 +115,7 @@ ZapisWynik ZapiszDokument(db::Database& db, const DokumentKasowy& offered, qint6
           qMax(doc.pozycja_nr, ostatnia) + 1, [&](qint64 p) { return PozycjaZajeta(db, doc.id_raport, p); });
     if (doc.kind == KP || doc.kind == KW) {
       const qint64 licznik = !raport ? 0 : doc.kind == KP ? raport->numer_kp : raport->numer_kw;
-      const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, QDate::currentDate().year()) : wzor;
+      const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, platform::Today().year()) : wzor;
       // A cash report's numbers have no restart period: its counter numbers
       // every document.
       const numbering::Assigned a = numbering::AssignFree(

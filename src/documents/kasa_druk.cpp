@@ -7,6 +7,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
@@ -51,7 +52,7 @@ std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
   try {
     tpl = KasaTemplate(QStringLiteral("Domyslny.zvs"));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;
@@ -198,7 +199,7 @@ std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& con
   try {
     tpl = KasaTemplate(QStringLiteral("Raport.zvs"));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   if (!tpl) return nullptr;
   const QString t = *tpl;
@@ -216,7 +217,7 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
   if (!raport) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
   data.raport = *raport;
   data.firma = CzytajFirme(db);
-  data.dzis = QDate::currentDate();
+  data.dzis = platform::Today();
   QVariantList all{idRaport};
   all.append(params);
   db::RecordsetPtr rs = db.OpenRecordset(

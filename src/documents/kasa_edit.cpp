@@ -13,6 +13,7 @@
 #include "controls/bluecommand.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/guard.h"
 #include "shared/state.h"
@@ -62,7 +63,7 @@ void Kasa::Form_Load() {
 
 void Kasa::PrepareNew() {
   id_ = -1;
-  poleData[0]->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  poleData[0]->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));
   SetClosingDate(poleDataCheck, poleData[1], QDateTime());
 }
 
@@ -88,7 +89,7 @@ void Kasa::ButtonPobierz_Click() {
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   input.kasjer_nazwisko = Combo1->currentText();
   SaveKasaEditor(
-      *this, id_, [&] { return kasa::ZapiszKase(*CurrentDatabase, id_, input, QDate::currentDate()); },
+      *this, id_, [&] { return kasa::ZapiszKase(*CurrentDatabase, id_, input, platform::Today()); },
       QStringLiteral("Czy chcesz ustawić nową kasę jako bieżącą?"),
       [](qint64 id) { kasa::UstawBiezacaKase(*CurrentDatabase, id); });
 }

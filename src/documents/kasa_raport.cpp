@@ -11,6 +11,7 @@
 #include "controls/bluecommand.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_dialog.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
@@ -65,10 +66,10 @@ bool Kasa_raport::PrepareNew(qint64 idKasa) {
   try {
     numer = kasa::NastepnyNumerRaportu(*CurrentDatabase, idKasa);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return false;
   }
-  poleData[0]->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  poleData[0]->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));
   SetClosingDate(poleDataCheck, poleData[1], QDateTime());
   // Nothing is carried over from the desk's other reports.
   poleWaluta->setText(QStringLiteral("0"));
@@ -102,7 +103,7 @@ void Kasa_raport::ButtonPobierz_Click() {
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   SaveKasaEditor(
       *this, id_,
-      [&] { return kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, QDate::currentDate()); },
+      [&] { return kasa::ZapiszRaport(*CurrentDatabase, id_, idKasa_, input, platform::Today()); },
       QStringLiteral("Czy chcesz ustawić nowy raport jako bieżący?"),
       [](qint64 id) { kasa::UstawBiezacyRaport(*CurrentDatabase, id); });
 }

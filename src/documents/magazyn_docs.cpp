@@ -28,6 +28,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
@@ -71,7 +72,7 @@ int OptionNumber(const QString& key, int n, int fallback) {
 }  // namespace
 
 MagazynDocs::MagazynDocs(const ImageList* imgListButtons, QWidget* parent) : QDialog(parent) {
-  Today = [] { return QDate::currentDate(); };
+  Today = [] { return platform::Today(); };
   BuildWindow();
   if (imgListButtons) Toolbar_main->SetImageList(imgListButtons);
   // Documents saved while the register is open (in the editor it opens).
@@ -415,7 +416,7 @@ void MagazynDocs::mnuDocsItem_Click(int rodzaj) {
   editor.SetHomeCurrency();
   editor.Load(rodzaj, QString(), false);
   editor.poleChange->setChecked(true);
-  editor.poleData->setDateTime(QDateTime::currentDateTime());
+  editor.poleData->setDateTime(platform::Now());
   editor.SetRwLayout(rodzaj == magazyn::kRW);
   editor.Show();
 }
@@ -430,7 +431,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (!doc) return;
@@ -491,7 +492,7 @@ void MagazynDocs::mnuOpcjeDel_Click() {
     magazyn::UsunDokumenty(*CurrentDatabase, ids, reverse);
   } catch (const db::Error& e) {
     // Nothing was deleted: every row stays.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   for (int i = Lista->Count(); i >= 1; --i)
@@ -523,9 +524,9 @@ void MagazynDocs::mnuOpcjeWystaw_Click() {
   if (ids.isEmpty()) return;
   std::optional<magazyn::FakturaWizardData> data;
   try {
-    data = magazyn::FakturaZDokumentow(*CurrentDatabase, ids, QDate::currentDate());
+    data = magazyn::FakturaZDokumentow(*CurrentDatabase, ids, platform::Today());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (data) OpenFakturyNewWizard(PrefillZDokumentow(*data, AmountFormat), this);

@@ -18,6 +18,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/vat.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -548,7 +549,7 @@ bool MagazynNewDoc::ButtonOK_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!result.numerZajety.isEmpty()) {
@@ -603,7 +604,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   try {
     doc = magazyn::LoadDokument(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return false;
   }
   if (!doc) return false;
@@ -612,7 +613,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
   editor.Load(magazyn::kWZ, QString(), false, ask);
   editor.SetHomeCurrency();
   editor.poleChange->setChecked(true);
-  editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  editor.poleData->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));
 
   clsKonData& k = *editor.KontrahentInfo;
   editor.SetKontrahent(doc->kontrahent);

@@ -7,6 +7,7 @@
 #include "controls/dcstyles.h"
 #include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/storedvalue.h"
@@ -241,6 +242,6 @@ std::unique_ptr<VBReport> DrukujRaportMagazynu(const magazyn::Filtr& filtr,
         {QStringLiteral("lista_faktur"), QStringLiteral("towar_historia"), QStringLiteral("Domyslny.zvs")});
     if (!text) return nullptr;
     const RaportMagazynuData data = LoadRaportMagazynuData(*CurrentDatabase, filtr, order);
-    return BuildRaportMagazynu(data, *text, ReadPrintMargins(), QDateTime::currentDateTime());
+    return BuildRaportMagazynu(data, *text, ReadPrintMargins(), platform::Now());
   });
 }

@@ -82,7 +82,7 @@ void OknoEdytora::PokazBladZapisu(const db::Error& error) {
   if (error.Number() == db::errChangedMeanwhile)
     vb::MsgBox(error.Description(), vb::vbExclamation);
   else
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
 }
 
 // ---- Fields --------------------------------------------------------------------
@@ -251,7 +251,7 @@ void OknoEdytora::WczytajNumeracje(zamowienia::Kind rodzaj) {
               [this] { RunGuarded([this] { DataWystawieniaZmieniona(); }); });
     }
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   }
 }
 
@@ -304,7 +304,8 @@ bool OknoEdytora::ZastapicDokument() {
 
 bool OknoEdytora::DoZastapienia(std::optional<qint64>& found) const {
   if (!found) return true;
-  if (IsNew() && numbering::OwnOffer(numer_->text(), Forma_Numeru, offeredCounter_, dataWystawienia_->date())) {
+  if (IsNew() &&
+      numbering::OwnOffer(numer_->text(), Forma_Numeru, offeredCounter_, dataWystawienia_->date())) {
     found.reset();
     return true;
   }

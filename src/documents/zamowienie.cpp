@@ -17,6 +17,7 @@
 #include "invoices/faktury_new_open.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
@@ -111,7 +112,7 @@ void Zamowienie::BuildInne(QWidget* tab) {
 void Zamowienie::Form_Load() {
   ZaladujPowloke();
   ZaladujSiatke();
-  for (QDateEdit* picker : poleData) picker->setDate(QDate::currentDate());
+  for (QDateEdit* picker : poleData) picker->setDate(platform::Today());
   nullDate_ = {};
   WczytajNumeracje(zamowienia::Zamowienia);
 }
@@ -203,7 +204,7 @@ void Zamowienie::ButtonOK_Click() {
     opcje.odczyt = Odczyt;
     id = zamowienie::Zapisz(db, Document(), linie_.Lines(), opcje);
   } catch (const db::Error& error) {
-    if (error.Number() == db::errChangedMeanwhile)
+    if (error.Number() == db::errChangedMeanwhile || error.Number() == db::errLocked)
       PokazBladZapisu(error);
     else
       vb::MsgBox(QStringLiteral("Zamowienie.ButtonOk_Click:\r\n") + error.Description(), vb::vbCritical);
@@ -233,7 +234,7 @@ void ZamowienieWZ(ZamowieniaPage& page) {
   const std::optional<qint64> id = CurrentKey(page);
   if (!id) return;
   const std::optional<MagazynNewDocRequest> request =
-      zamowienie::WzZZamowienia(*CurrentDatabase, *id, QDateTime::currentDateTime(), AmountFormat);
+      zamowienie::WzZZamowienia(*CurrentDatabase, *id, platform::Now(), AmountFormat);
   if (!request) return;
   OpenMagazynNewDoc(*request);
 }
@@ -245,9 +246,9 @@ void Faktura(ZamowieniaPage& page, fakturazam::Zrodlo zrodlo) {
   if (!id) return;
   FakturaNewPrefill prefill;
   try {
-    prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, QDate::currentDate(), AmountFormat);
+    prefill = fakturazam::Prefill(*CurrentDatabase, zrodlo, *id, platform::Today(), AmountFormat);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   OpenFakturyNewWizard(prefill, page.P);

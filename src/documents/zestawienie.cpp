@@ -281,6 +281,6 @@ void DelZestawienie(Panel&, const QString& id) {
   try {
     zestawienia::Usun(*CurrentDatabase, key);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   }
 }

@@ -124,7 +124,7 @@ void Zlecenie::ButtonOK_Click() {
   try {
     opcje.zastap = zlecenia::Duplikat(db, poletxt[0]->text(), Id());
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   if (!DoZastapienia(opcje.zastap)) return;

@@ -17,6 +17,7 @@
 #include "controls/bluecommand.h"
 #include "internet/sendtonet.h"
 #include "internet/update_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
@@ -179,7 +180,7 @@ void Update::Form_Load() {
   Combo1->addItems({QStringLiteral("(wyłącz)"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("7"),
                     QStringLiteral("30")});
   SetFlatBorder(Text1);
-  update::WriteLastOpened(QDate::currentDate());
+  update::WriteLastOpened(platform::Today());
   DrawDblLines({DblLine[0], DblLine[1]});
   Combo1->setEditText(update::IntervalShown(update::StoredInterval()));
   ButtonPrev->hide();

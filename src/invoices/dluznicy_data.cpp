@@ -10,6 +10,8 @@
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
+#include "shared/firmadane.h"
+#include "shared/kontrahentblok.h"
 #include "shared/state.h"
 
 namespace fakturyraporty {
@@ -19,9 +21,9 @@ namespace {
 // The contractor as the report prints it, ";" turned into ".".
 QString Blok(const db::RecordsetPtr& rs) {
   auto f = [&](const char* name) { return NzStr(rs->Field(QString::fromLatin1(name))); };
-  QString blok = f("nazwisko") + Crlf() + f("kod") + QLatin1Char(' ') + f("miejscowosc") +
-                 QStringLiteral(", ") + f("ulica") + Crlf() + QStringLiteral("NIP: ") + f("nip") + Crlf() +
-                 QStringLiteral("tel.:") + f("tel") + QStringLiteral(", kom.: ") + f("kom");
+  QString blok =
+      BlokDoWydruku(CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false)), NipWBloku::Zawsze, true) +
+      QStringLiteral("tel.:") + f("tel") + QStringLiteral(", kom.: ") + f("kom");
   return blok.replace(QLatin1Char(';'), QLatin1Char('.'));
 }
 

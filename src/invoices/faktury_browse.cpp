@@ -12,6 +12,7 @@
 #include "invoices/faktury_browse_data.h"
 #include "invoices/faktury_raporty_values.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -89,7 +90,7 @@ void Faktury_browse::Form_Load() {
   ApplyListColumns(kColumnSet, Faktury_Lista, true);
   binderAdded_ = ListColumnSets.Count() > before;
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   for (int m = 1; m <= 12; ++m) poleMonth->addItem(vb::MonthName(m));
   poleMonth->setCurrentIndex(today.month() - 1);
   FakturyRodzajCheck[0]->setChecked(true);
@@ -180,7 +181,7 @@ void Faktury_browse::ButtonOK_Click() {
   target_->SetPoleData(0, f->termin);
   target_->SetPoleWaluta(1, fakturyraporty::Kwota(f->brutto));
   target_->SetPoleWaluta(2, fakturyraporty::Kwota(f->wplaty));
-  target_->SetPoleData(1, QDateTime::currentDateTime());
+  target_->SetPoleData(1, platform::Now());
   target_->SetInID(QString::number(f->id));
   target_->GetOdsetki();
   accept();

@@ -25,6 +25,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/dluznicy.h"
@@ -552,7 +553,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
     poleData[0]->hide();
     poleRodzaj->show();
     for (QDateEdit* d : poleData) {
-      d->setDate(QDate::currentDate());
+      d->setDate(platform::Today());
       d->setEnabled(false);
     }
     Label1[2]->setText(QStringLiteral("Nazwa szablonu:"));
@@ -571,7 +572,7 @@ void Faktury_edit::Form_Unload() {
     try {
       DeletePaymentCopies(*CurrentDatabase, WplatyID);
     } catch (const std::exception& e) {
-      ShowUnexpectedError(QString::fromUtf8(e.what()));
+      ShowDatabaseError(e);
     }
   }
   KontrahentInfo.reset();
@@ -1000,8 +1001,10 @@ void Faktury_edit::ButtonSave_Click() {
     SaveInvoice(db, ToSave(), replaceId, autoChanges);
   } catch (const db::Error& e) {
     // Another instance's write, or numbers no total can be stored of: the
-    // user can mend either in the open editor.
-    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion;
+    // user can mend either in the open editor; the file held by another
+    // program, a save the user can try again.
+    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion ||
+                          e.Number() == db::errLocked;
     vb::MsgBox(e.Description(), mendable ? vb::vbExclamation : vb::vbCritical);
     return;
   } catch (const std::exception& e) {

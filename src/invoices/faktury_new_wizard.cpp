@@ -30,6 +30,7 @@
 #include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -60,7 +61,7 @@ QDateEdit* WizardDatePicker(QWidget* parent, const QRect& place) {
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   d->setCalendarPopup(true);
   d->setDateRange(MinPickerDate(), MaxPickerDate());
-  d->setDate(QDate::currentDate());
+  d->setDate(platform::Today());
   d->setGeometry(place);
   return d;
 }
@@ -688,7 +689,7 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
         return false;
       }
       const bool termin =
-          !IsItProforma && IsTermin->isChecked() && poleData[1]->date() >= QDate::currentDate().addDays(1);
+          !IsItProforma && IsTermin->isChecked() && poleData[1]->date() >= platform::Today().addDays(1);
       Check7->setChecked(termin);
       Check7->setEnabled(termin);
       return true;
@@ -832,7 +833,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     MagazynNewDocRequest r = request(Rodzaj == 0 ? 0 : 1);
     r.poleChange = true;
     r.poleChangeEnabled = true;
-    r.poleData = QDateTime(QDate::currentDate(), QTime(0, 0));
+    r.poleData = QDateTime(platform::Today(), QTime(0, 0));
     OpenMagazynNewDoc(r);
   }
   // The warehouse document of the invoice's goods: their stock moved already.
@@ -869,7 +870,7 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
     if (katalog != QStringLiteral("-1")) {
       try {
         const qint64 nowy = fakturynew::DodajKontrahenta(*CurrentDatabase, f.kontrahent, katalog.toLongLong(),
-                                                         id, QDate::currentDate());
+                                                         id, platform::Today());
         kontrahent_.Id = QString::number(nowy);
       } catch (const db::Error& e) {
         ShowNumberedError(e.Number(), e.Description());

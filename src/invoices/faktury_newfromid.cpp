@@ -5,6 +5,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/kursy_data.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
@@ -23,7 +24,7 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   p.Wedlug = 1;
   p.Rodzaj = rs->Field("rodzaj").toInt() == 1 ? 1 : 0;
   p.IsItProforma = false;
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   p.DataSprzedazy = p.TerminZaplaty = p.DataZaplaty = p.DataWystawienia = today;
   p.SendToBack = true;
   p.OnlyMonthSprzedaz = rs->Field("data_sprzedazy_mini").toLongLong() != 0;
@@ -91,7 +92,7 @@ void Faktury_NewFromId(Panel& panel, qint64 id) {
   try {
     p = PrefillZFaktury(*CurrentDatabase, id, GetKursyList(), GetKursyTytul(), AmountFormat);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (p) OpenFakturyNewWizard(*p, &panel);

@@ -22,6 +22,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/periodtitle.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/dluznicy_wezwanie.h"
@@ -146,7 +147,7 @@ void Faktury_Get(Panel& p) {
       ListFill fill(list);
       // Asked once: the clock's local date costs a time-zone lookup, and
       // one fill must judge every row against the same day.
-      const QDate today = QDate::currentDate();
+      const QDate today = platform::Today();
       for (; !rs->Eof(); rs->MoveNext()) {
         ListItem* row = binder->AddRow(list, rs);
         if (!row) continue;
@@ -217,7 +218,7 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
   p.SetButtonsEnabled(2);
 }
 
-void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, QDate::currentDate()); }
+void Faktury_Get_Wplaty(Panel& p, ListItem* item) { Faktury_Get_Wplaty(p, item, platform::Today()); }
 
 void Faktury_Get_Wplaty(Panel& p, ListItem* item, const QDate& today) {
   InvoicesPage* page = InvoicesPage::Of(p);

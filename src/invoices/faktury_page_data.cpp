@@ -7,6 +7,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
+#include "platform/clock.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -189,7 +190,7 @@ bool MovePeriodTo(const GoToInfo& info, GoToState& state) {
   state.kontrahenci.clear();
   state.dluznicy = false;
   state.caption =
-      vb::FormatDate(QDate(QDate::currentDate().year(), info.data.month(), 1), QStringLiteral("mmmm")) +
+      vb::FormatDate(QDate(platform::Today().year(), info.data.month(), 1), QStringLiteral("mmmm")) +
       QLatin1Char(' ') + year + QStringLiteral(", wszyscy kontrahenci");
   return true;
 }

@@ -15,6 +15,7 @@
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
@@ -68,7 +69,7 @@ Faktury_raporty::Faktury_raporty(QWidget* parent) : QDialog(parent) {
 
 void Faktury_raporty::Form_Load() {
   SetFlatBorders(this, QStringLiteral("ListBox"));
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   poleMonth->clear();
   for (int m = 1; m <= 12; ++m) poleMonth->addItem(vb::MonthName(m));
   poleMonth->setCurrentRow(today.month() - 1);
@@ -80,11 +81,11 @@ void Faktury_raporty::Form_Load() {
 }
 
 void Faktury_raporty::ButtonOK_Click() {
-  const int year = RejestrRok(poleRok->currentText(), QDate::currentDate().year());
+  const int year = RejestrRok(poleRok->currentText(), platform::Today().year());
   poleRok->setCurrentText(QString::number(year));
   const int kind = RejestrOpt[0]->isChecked() ? 0 : 1;
   const int row = poleMonth->currentRow();
-  const int month = row >= 0 ? row + 1 : QDate::currentDate().month();
+  const int month = row >= 0 ? row + 1 : platform::Today().month();
   std::unique_ptr<VBReport> report = RaportRejestrVat(kind, month, year);
   PrintReport(report.get());
 }

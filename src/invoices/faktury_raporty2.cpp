@@ -17,6 +17,7 @@
 #include "controls/selectperiod.h"
 #include "invoices/faktury_raporty.h"
 #include "invoices/faktury_raporty_data.h"
+#include "platform/clock.h"
 #include "registers/towar_mini.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
@@ -142,7 +143,7 @@ void Faktury_raporty2::Form_Load() {
   SetFlatBorders(this, QStringLiteral("DTPicker"));
   SetFlatBorder(Kontrahenci_Lista);
   SetFlatBorder(Towar_lista);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   poleData[0]->setDate(QDate(today.year(), today.month(), 1));
   poleData[1]->setDate(today);
   ListaOpt[0]->setChecked(true);

@@ -90,7 +90,7 @@ void Faktury_rodzaj::ButtonOK_Click() {
   try {
     p = Prefill(option, ZaznaczoneTowary());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   QWidget* owner = parentWidget();

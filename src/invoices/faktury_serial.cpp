@@ -11,6 +11,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/faktury_szablony_data.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "reports/printwindow.h"
 #include "shared/changes.h"
@@ -87,7 +88,7 @@ Faktury_serial::Faktury_serial(QWidget* parent) : QDialog(parent) {
 Faktury_serial::~Faktury_serial() = default;
 
 void Faktury_serial::Form_Load() {
-  const QDateTime now(numbering::Today(), QTime::currentTime());
+  const QDateTime now(numbering::Today(), platform::TimeNow());
   for (QDateTimeEdit* d : poleData) {
     const QSignalBlocker block(d);
     d->setDateTime(now);

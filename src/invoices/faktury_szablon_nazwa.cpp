@@ -42,7 +42,7 @@ void Faktury_szablon_nazwa::ButtonOK_Click() {
     try {
       szablony::SzablonZFaktury(*CurrentDatabase, id, nazwa);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
   }

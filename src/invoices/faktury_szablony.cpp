@@ -149,7 +149,7 @@ void Faktury_szablony::FillList() {
         row->SubItems(1).Text = szablony::RodzajText(s.rodzaj);
       }
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     }
   }
   List->SetSorted(true);
@@ -191,7 +191,7 @@ void Faktury_szablony::NewSzablon() {
   try {
     id = szablony::NowySzablon(*CurrentDatabase);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   List->ClearSelection();
@@ -239,7 +239,7 @@ bool Faktury_szablony::List_AfterLabelEdit(const QString& nazwa) {
     try {
       szablony::ZmienNazwe(*CurrentDatabase, KeyToId(row->Key), nazwa);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return false;
     }
   }
@@ -261,7 +261,7 @@ void Faktury_szablony::DeleteSzablony() {
   try {
     gone = szablony::UsunSzablony(*CurrentDatabase, ids);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   for (qint64 id : gone)
@@ -281,7 +281,7 @@ void Faktury_szablony::ButtonOK_Click() {
       if (t.isNull()) return;
       isTermin = t.toBool();
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     Faktury_serial serial(this);
@@ -297,7 +297,7 @@ void Faktury_szablony::ButtonOK_Click() {
   try {
     p = szablony::PrefillZSzablonu(*CurrentDatabase, id, GetKursyList(), GetKursyTytul(), AmountFormat);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (p) OpenFakturyNewWizard(*p, this);

@@ -20,6 +20,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
@@ -400,7 +401,7 @@ void Faktury_wplaty_item::Form_Load() {
 
 void Faktury_wplaty_item::PrepareNew(double kwota) {
   id_ = -1;
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
   const FakturaWplatyHost& invoice = list_.Invoice();
   poletxt[0]->setText(fakturywplaty::TytulNowej(invoice.numer, invoice.data));
   poleCur->setText(fakturyedit::Ogolny(kwota));

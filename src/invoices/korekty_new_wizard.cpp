@@ -25,6 +25,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
@@ -155,7 +156,7 @@ void Korekty_new_wizard::BuildWindow() {
   poleData = new QDateEdit(p);
   poleData->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   poleData->setCalendarPopup(true);
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
   poleData->setGeometry(TwipsRect(bx, 1770, bw, 315));
   Opis[8] = MakeLabel(p, QStringLiteral("Sposób zapłaty:"), TwipsRect(lx, 2220, 1600, 255));
   Sposob = Combo(p, true, TwipsRect(bx, 2190, bw, 315));
@@ -243,7 +244,7 @@ void Korekty_new_wizard::Form_Load() {
   const QString szablon = fakturynew::LoadSzablon(db);
   Combo1->setCurrentIndex(szablon.isEmpty() ? -1 : Combo1->findText(szablon, Qt::MatchFixedString));
   Label6->setText(QStringLiteral("Dziś: ") +
-                  vb::FormatDate(QDate::currentDate(), QStringLiteral("dddd, dd mmmm yyyy")));
+                  vb::FormatDate(platform::Today(), QStringLiteral("dddd, dd mmmm yyyy")));
 }
 
 // ---- Small rules --------------------------------------------------------------------
@@ -282,7 +283,7 @@ void Korekty_new_wizard::Check1_Click() {
 
 void Korekty_new_wizard::Check3_Click() { Check2->setEnabled(Check3->isChecked()); }
 
-void Korekty_new_wizard::Label6_Click() { Kalendarz->setValue(QDate::currentDate()); }
+void Korekty_new_wizard::Label6_Click() { Kalendarz->setValue(platform::Today()); }
 
 void Korekty_new_wizard::Kalendarz_DateChange() {
   if (Rodzaj != 0) return;
@@ -438,7 +439,7 @@ void Korekty_new_wizard::Zapisz() {
   try {
     z = korekty::ZapiszKorekte(db, k);
   } catch (const db::Error& e) {
-    if (e.Number() == db::errChangedMeanwhile) {
+    if (e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked) {
       vb::MsgBox(e.Description(), vb::vbExclamation);
       return;
     }
@@ -483,11 +484,11 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   w.Odczyt = p.odczyt;
   {
     const QSignalBlocker block(w.Kalendarz);
-    w.Kalendarz->setValue(p.dzis.isValid() ? p.dzis : QDate::currentDate());
+    w.Kalendarz->setValue(p.dzis.isValid() ? p.dzis : platform::Today());
   }
   w.Opis[7]->setVisible(!sprzedaz);
   w.poleData->setVisible(!sprzedaz);
-  w.poleData->setDate(QDate::currentDate());
+  w.poleData->setDate(platform::Today());
   w.poleId->setText(QString::number(p.id));
   w.Waluta = p.walutaKod;
   for (const korekty::Linia& l : p.linie) {

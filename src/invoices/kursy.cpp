@@ -14,6 +14,7 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/flatlook.h"
@@ -138,7 +139,7 @@ void Kursy::ButtonPobierz_Click() {
 
 void Kursy::SaveKursy(const QString& reply) {
   QString fault;
-  if (!kursy::StoreKursy(reply, QDate::currentDate(), &fault)) {
+  if (!kursy::StoreKursy(reply, platform::Today(), &fault)) {
     // A reply of the service that is no rate table says why; a failed
     // connection (no reply) keeps its words.
     QString text =
@@ -165,7 +166,7 @@ void Kursy::done(int result) {
       try {
         kursy::WriteKursyAuto(*CurrentDatabase, Check1->isChecked());
       } catch (const db::Error& e) {
-        ShowUnexpectedError(e.Description());
+        ShowDatabaseError(e);
       }
     }
   }

@@ -12,11 +12,13 @@
 
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
+#include "shared/firmadane.h"
 #include "shared/kontrahentblok.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -72,10 +74,8 @@ RejestrVatWpis Policz(cSumator& s, const RejestrFaktura& f, bool korekta, QList<
   w.korekta = korekta;
   w.dataObowiazku = teksty.Dzien(korekta ? f.korektaData : f.wystawienia);
   w.dataOtrzymania = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
+  w.kontrahent = BlokDoWydruku(f.kontrahent);
   // Each text built in one piece (%): a month may hold tens of thousands.
-  const KontrahentBlok& k = f.kontrahent;
-  w.kontrahent = k.Nazwa % Crlf() % k.Kod % QLatin1Char(' ') % k.Miejscowosc % QStringLiteral(", ") %
-                 k.Ulica % Crlf() % QStringLiteral("NIP: ") % k.NIP;
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
@@ -245,6 +245,6 @@ std::unique_ptr<VBReport> RaportRejestrVat(int rodzaj, int miesiac, int rok) {
         AppOptions ? AppOptions->GetOption(QStringLiteral("faktury_rejestr_bezwplat")) : QString();
     const RejestrVatPrintData data =
         rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, rodzaj, miesiac, rok, bezwplat);
-    return BuildRejestrVatReport(data, *text, QDateTime::currentDateTime());
+    return BuildRejestrVatReport(data, *text, platform::Now());
   });
 }

@@ -418,7 +418,7 @@ void Faktury_pole::Form_Load() {
       towarList_ = towarpole::LoadTowarList(*CurrentDatabase, MyClass && MyClass->OnlyMagazyn);
     } catch (const db::Error& e) {
       towarList_.clear();
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     }
   }
 

@@ -89,7 +89,7 @@ void ChangeTaxForm::Command1_Click() {
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     vatchange::ZmienStawke(*CurrentDatabase, zaznaczone_, Combo1->currentText());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   accept();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/printerset.h"
@@ -182,6 +184,9 @@ void Panel::BuildWindow() {
   RunSth.setInterval(1);
   connect(&RunAfterWhile, &QTimer::timeout, this, Guarded(this, &Panel::RunAfterWhile_Timer));
   connect(&RunSth, &QTimer::timeout, this, Guarded(this, &Panel::RunSth_Timer));
+  StatusDate.setSingleShot(true);
+  StatusDate.setTimerType(Qt::PreciseTimer);
+  connect(&StatusDate, &QTimer::timeout, this, Guarded(this, &Panel::StatusDate_Timer));
 }
 
 QWidget* Panel::NewPageWidget(int place) {
@@ -335,7 +340,7 @@ void Panel::Form_Load() {
   try {
     StartUpSteps();
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   } catch (const std::exception& error) {
     ShowUnexpectedError(QString::fromUtf8(error.what()));
   }
@@ -343,11 +348,13 @@ void Panel::Form_Load() {
 }
 
 void Panel::StartUpSteps() {
-  const QDate today = QDate::currentDate();
+  const QDateTime now = platform::Now();
+  const QDate today = now.date();
   CreateLoginObjects();
   ReadCompanyRow();
   DecorateFixedParts();
   status[2]->setText(StatusDateText(today));
+  StatusDate.start(MsecsToStatusDateCheck(now));
   SetLabelDefaults();
   for (const auto& page : pages_)
     if (page) page->Load(*this, today);
@@ -459,7 +466,7 @@ void Panel::RunAfterWhile_Timer() {
   CallHook(PageHooks.LoadKursy);
   const int count = PageHooks.KursyCount ? PageHooks.KursyCount() : 0;
   if (count == 0) return;
-  if (!CurrencyReminderDue(stored, QDate::currentDate())) return;
+  if (!CurrencyReminderDue(stored, platform::Today())) return;
   bool ask = false;
   try {
     const FirmaDane firma = CzytajFirme(*CurrentDatabase);
@@ -483,6 +490,12 @@ void Panel::RunSth_Timer() {
   ShowUpdateWizard(this);
 }
 
+void Panel::StatusDate_Timer() {
+  const QDateTime now = platform::Now();
+  status[2]->setText(StatusDateText(now.date()));
+  StatusDate.start(MsecsToStatusDateCheck(now));
+}
+
 // ---------------------------------------------------------------- close
 
 void Panel::closeEvent(QCloseEvent* event) {
@@ -495,6 +508,7 @@ void Panel::Form_Unload() {
   unloaded_ = true;
   RunAfterWhile.stop();
   RunSth.stop();
+  StatusDate.stop();
   CmdLineArmed = false;
 
   FreeStartFlag = false;

@@ -152,6 +152,8 @@ class Panel : public QMainWindow {
   // ---- Timers: the currency-rate reminder and the update check ----
   void RunAfterWhile_Timer();
   void RunSth_Timer();
+  // The status bar's date, read again at each midnight.
+  void StatusDate_Timer();
 
   // ---- Command channel ----
   // The idle text of the channel; a command replaces it and is answered.
@@ -217,6 +219,9 @@ class Panel : public QMainWindow {
 
   QTimer RunAfterWhile;
   QTimer RunSth;
+  // Armed for the next midnight: the date in the status bar follows the
+  // clock while the program is left open.
+  QTimer StatusDate;
 
   // Menus: the fixed ones and the section menus (also the pages' popups).
   QMenu* MnuPlik = nullptr;

@@ -98,7 +98,7 @@ void Panel::kat_new_Click() {
   try {
     id = CreateFolder(table, IsRootFolderKey(key) ? 0 : parent, goodsSide);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   KatMain->setFocus();
@@ -124,7 +124,7 @@ void Panel::KatMain_AfterEdit(const QString& id, const QString& newText) {
   try {
     RenameFolder(table, id.toLongLong(), newText);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   if (selected && KatNodes::Key(selected).startsWith(QLatin1String("ne")))
@@ -150,7 +150,7 @@ void Panel::kat_empty_Click() {
   try {
     EmptyFolder(side.tables, KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   list->Clear();
@@ -171,7 +171,7 @@ void Panel::kat_del_Click() {
   try {
     DeleteFolder(side.tables, KeyToId(KatNodes::Key(selected)));
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   KatMain->Nodes().Remove(KatMain->Nodes().Index(selected));

@@ -1,6 +1,8 @@
 #include "mainwindow/panelrules.h"
 
 #include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
 #include <limits>
 
 #include "platform/db.h"
@@ -62,6 +64,16 @@ QString StatusDateText(const QDate& today) {
   const QLocale polish(QLocale::Polish, QLocale::Poland);
   return polish.dayName(today.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") +
          vb::FormatDate(today, QStringLiteral("d mmmm yyyy"));
+}
+
+int MsecsToStatusDateCheck(const QDateTime& now) {
+  constexpr qint64 kPastMidnight = 500;
+  constexpr qint64 kHour = 60 * 60 * 1000;
+  // The next day's start on the clock's own time line, also over a change
+  // of summer time.
+  const QDateTime midnight = now.date().addDays(1).startOfDay(now.timeZone());
+  const qint64 left = now.msecsTo(midnight) + kPastMidnight;
+  return int(std::clamp<qint64>(left, 1000, kHour));
 }
 
 WindowLayoutResult ComputeWindowLayout(const WindowLayoutInput& in) {

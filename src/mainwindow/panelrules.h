@@ -86,6 +86,12 @@ bool CurrencyReminderDue(const QDate& lastDownload, const QDate& today);
 // The third status-bar panel: weekday name, ", " and "d mmmm yyyy".
 QString StatusDateText(const QDate& today);
 
+// How long, from `now`, until the status bar's date is read again: until
+// the next midnight (a moment past it, so that the reading falls in the new
+// day), at most an hour, so that a clock set by hand or a machine woken from
+// sleep shows the right day within the hour; never less than a second.
+int MsecsToStatusDateCheck(const QDateTime& now);
+
 // ---- Window layout --------------------------------------------------------------
 
 struct WindowLayoutInput {

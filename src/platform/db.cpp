@@ -34,6 +34,7 @@ Database::Impl::~Impl() { Close(); }
 
 void Database::Impl::Close() {
   if (!handle) return;
+  LockWaitEnded();  // a wait of the engine's own statements (not the layer's) told but not ended
   if (depth == 0) {
     try {
       FlushCounters();  // a cancelled AddNew's value stays used
@@ -158,7 +159,9 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
     // schema), the schema is checked before anything is written to the
     // file; reading it also refuses a file that is no database.
     RefuseForeignSchema(impl->handle, path);
+    impl->LockWaitEnded();
   } catch (const Error&) {
+    impl->LockWaitEnded();
     impl->Close();
     throw;
   }

@@ -90,6 +90,15 @@ class Error : public std::runtime_error {
   QString description_;
 };
 
+// The file is held by another program (errLocked, after the wait for it
+// ran out or was ended by the user): an error of its own kind, so that
+// every window says so plainly instead of as an unexpected error. Nothing
+// of the statement that met it was written.
+class LockedError : public Error {
+ public:
+  explicit LockedError(const QString& description) : Error(errLocked, description) {}
+};
+
 // A field of a table definition (DAO Field): type and attributes are DAO's
 // numbers; size 0 takes the type's default (255 for text).
 struct FieldDef {
@@ -282,14 +291,40 @@ WriteListener SetWriteListener(WriteListener listener);
 // statement that meets it waits, trying again every fraction of a
 // millisecond so that two instances saving back to back take turns, for as
 // long as the other holds it, up to the limit (30 seconds unless set);
-// past it the statement fails with errLocked and writes nothing. Returns
-// the limit set before, in milliseconds.
+// past it, or when the listener ends the wait, the statement fails with a
+// LockedError and writes nothing. Returns the limit set before, in
+// milliseconds.
 int SetLockWait(int milliseconds);
-// Told true once a wait has lasted long enough for the user to notice it
-// (the program shows the busy pointer), and false when it has ended. On
-// the waiting thread; the listener must not use the database. Returns the
-// listener set before.
-using LockWaitListener = std::function<void(bool waiting)>;
+// The limit in force on this thread, in milliseconds.
+int LockWaitLimit();
+// While alive, a wait on this thread ends after `milliseconds` at the most
+// (a caller that tries again itself, telling the user meanwhile).
+class ShortLockWait {
+ public:
+  explicit ShortLockWait(int milliseconds);
+  ~ShortLockWait();
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+ private:
+  int before_;
+};
+// What the listener of a wait is told: `Noticed` once the wait has lasted
+// long enough for the user to notice it (kLockWaitNoticedMs; the program
+// shows the busy pointer), then `Waiting` about every kLockWaitCallMs with
+// the milliseconds waited so far, and `Ended` once when the wait is over
+// (the lock let go, the limit reached or the wait ended by the listener).
+// On the waiting thread, inside the statement: the listener must not use
+// the database. Its answer to `Waiting` is whether to go on waiting (false
+// ends the wait: the statement fails as past the limit); the answers to the
+// others count for nothing. What it throws is dropped. A statement run
+// from inside the listener on the same thread that meets a lock does not
+// wait: it fails at once with a LockedError, telling nothing.
+enum class LockWaitStage { Noticed, Waiting, Ended };
+inline constexpr int kLockWaitNoticedMs = 150;
+inline constexpr int kLockWaitCallMs = 20;
+using LockWaitListener = std::function<bool(LockWaitStage stage, qint64 waitedMs)>;
+// Returns the listener set before.
 LockWaitListener SetLockWaitListener(LockWaitListener listener);
 
 // The stored tables read by the statements started on this thread while it

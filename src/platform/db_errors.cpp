@@ -210,6 +210,11 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText) {
   return MakeError(errSyntax, QString(), message);
 }
 
+void Raise(const Error& error) {
+  if (error.Number() == errLocked) throw LockedError(error.Description());
+  throw error;
+}
+
 }  // namespace internal
 
 }  // namespace db

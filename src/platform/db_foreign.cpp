@@ -50,7 +50,7 @@ class Query {
     if (rc == SQLITE_OK) return;
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
     const int primary = rc & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw MakeError(errLocked, QString(), message);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(MakeError(errLocked, QString(), message));
     throw MakeError(errCannotOpen, path_, message);
   }
 
@@ -200,12 +200,11 @@ QString ForeignTableClause(const QString& sql) {
 }
 
 [[noreturn]] void Refuse(const QString& path, const QString& what) {
-  throw WithDetail(
-      errCannotOpen,
-      QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy. "
-                     "Ze względów bezpieczeństwa plik nie zostanie otwarty.")
-          .arg(path),
-      what);
+  throw WithDetail(errCannotOpen,
+                   QStringLiteral("Plik '%1' zawiera obiekty, których program nie tworzy. "
+                                  "Ze względów bezpieczeństwa plik nie zostanie otwarty.")
+                       .arg(path),
+                   what);
 }
 
 }  // namespace

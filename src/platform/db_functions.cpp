@@ -7,6 +7,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/db_internal.h"
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -221,11 +222,9 @@ void FnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
-void FnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-  ResultText(ctx, DateTimeText(QDateTime::currentDateTime()));
-}
+void FnNow(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateTimeText(platform::Now())); }
 
-void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(QDate::currentDate())); }
+void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(platform::Today())); }
 
 // A number an argument stands for: a number as it is, a text read by the
 // Polish locale (a stored price "12,50"; 0 for no number).

@@ -232,6 +232,8 @@ Error MakeError(int number, const QString& name, const QString& detail);
 // An error with a description of its own and the detail kept as above.
 Error WithDetail(int number, const QString& description, const QString& detail);
 Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
+// Throws the error as its kind: errLocked as a LockedError.
+[[noreturn]] void Raise(const Error& error);
 
 }  // namespace db::internal
 
@@ -346,9 +348,12 @@ struct Database::Impl {
   void BeginOwn();
   void EndOwn(bool commit);
   // The wait for another connection's lock (see SetLockWait): when the
-  // current wait began, and whether the waiting was told.
+  // current wait began, whether the waiting was told and when last, and
+  // whether it began inside the listener (it then tells nothing).
   qint64 lockWaitStart = 0;
+  qint64 lockWaitToldAt = 0;
   bool lockWaitTold = false;
+  bool lockWaitQuiet = false;
   void LockWaitEnded();
   // Tells the listener what was written when no transaction is open any
   // more; callers of the layer's writing entry points call it last.

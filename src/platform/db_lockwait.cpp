@@ -5,7 +5,8 @@
 // saving back to back keeps missing the moments the lock is free and waits
 // for seconds, or fails. This one tries again every fraction of a
 // millisecond, unevenly spaced so that two waiting instances do not fall
-// into step, for as long as the limit allows.
+// into step, for as long as the limit allows, and tells its listener (the
+// program's box with "Anuluj", which paints the windows meanwhile).
 #include <sqlite3.h>
 
 #include <QtGlobal>
@@ -22,15 +23,24 @@ namespace db {
 namespace {
 
 constexpr int kDefaultLockWaitMs = 30000;
-// A wait the user notices: the busy pointer from then on.
-constexpr qint64 kNoticedUs = 150000;
 
 std::atomic<int> g_lockWaitMs{kDefaultLockWaitMs};
+// A shorter limit of this thread's (ShortLockWait); -1: none.
+thread_local int t_lockWaitMs = -1;
+
+qint64 LimitUs() {
+  const int all = g_lockWaitMs.load();
+  return qint64(t_lockWaitMs >= 0 ? qMin(all, t_lockWaitMs) : all) * 1000;
+}
 
 LockWaitListener& WaitListener() {
   static LockWaitListener listener;
   return listener;
 }
+
+// Set while this thread's listener is being told of a wait: a statement
+// run from inside it that meets a lock fails at once, telling nothing.
+thread_local bool t_telling = false;
 
 qint64 NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -38,16 +48,46 @@ qint64 NowUs() {
       .count();
 }
 
+// Tells the listener; what it throws must not cross the engine's frames.
+bool Tell(LockWaitStage stage, qint64 waitedUs) {
+  const LockWaitListener& listener = WaitListener();
+  if (!listener || t_telling) return true;
+  t_telling = true;
+  bool goOn = true;
+  try {
+    goOn = listener(stage, waitedUs / 1000);
+  } catch (...) {
+    goOn = true;
+  }
+  t_telling = false;
+  return goOn;
+}
+
 // The engine's busy handler: `tries` counts the calls for this one lock.
 int WaitForLock(void* data, int tries) {
   auto* impl = static_cast<Database::Impl*>(data);
   const qint64 now = NowUs();
-  if (tries == 0) impl->lockWaitStart = now;
+  if (tries == 0) {
+    impl->lockWaitStart = now;
+    impl->lockWaitToldAt = 0;
+    impl->lockWaitQuiet = t_telling;
+  }
   const qint64 waited = now - impl->lockWaitStart;
-  if (waited >= qint64(g_lockWaitMs.load()) * 1000) return 0;
-  if (!impl->lockWaitTold && waited >= kNoticedUs) {
+  if (waited >= LimitUs()) return 0;
+  // A statement run from inside the listener (while the windows are
+  // painted) does not wait under the wait: it fails at once.
+  if (impl->lockWaitQuiet) return 0;
+  if (!impl->lockWaitTold && waited >= qint64(kLockWaitNoticedMs) * 1000) {
     impl->lockWaitTold = true;
-    if (const LockWaitListener& listener = WaitListener()) listener(true);
+    impl->lockWaitToldAt = now;
+    Tell(LockWaitStage::Noticed, waited);
+  }
+  if (impl->lockWaitTold && now - impl->lockWaitToldAt >= qint64(kLockWaitCallMs) * 1000) {
+    impl->lockWaitToldAt = now;
+    // The listener may have taken a while (painting the windows): the
+    // limit counts from the start all the same.
+    if (!Tell(LockWaitStage::Waiting, waited)) return 0;
+    if (NowUs() - impl->lockWaitStart >= LimitUs()) return 0;
   }
   // The first millisecond in short steps (a lock about to be let go), then
   // 0.2 to 0.6 ms apart, the step drawn from the connection and the try.
@@ -67,10 +107,17 @@ void InstallLockWait(sqlite3* handle, Database::Impl* impl) {
 void Database::Impl::LockWaitEnded() {
   if (!lockWaitTold) return;
   lockWaitTold = false;
-  if (const LockWaitListener& listener = WaitListener()) listener(false);
+  Tell(LockWaitStage::Ended, NowUs() - lockWaitStart);
 }
 
 int SetLockWait(int milliseconds) { return g_lockWaitMs.exchange(milliseconds); }
+
+int LockWaitLimit() { return int(LimitUs() / 1000); }
+
+ShortLockWait::ShortLockWait(int milliseconds) : before_(t_lockWaitMs) {
+  t_lockWaitMs = before_ >= 0 ? qMin(before_, milliseconds) : milliseconds;
+}
+ShortLockWait::~ShortLockWait() { t_lockWaitMs = before_; }
 
 LockWaitListener SetLockWaitListener(LockWaitListener listener) {
   return std::exchange(WaitListener(), std::move(listener));

@@ -357,6 +357,7 @@ void Database::Impl::CheckOwnedInserts(const Stmt* s) {
       sqlite3_step(st) == SQLITE_ROW)
     given = sqlite3_column_int64(st, 0) > 0;
   sqlite3_finalize(st);
+  LockWaitEnded();
   if (given) {
     sqlite3_reset(s->st);
     throw OwnedWriteRefused(entry, QString::fromUtf8(sqlite3_sql(s->st)));

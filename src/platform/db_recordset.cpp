@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/clock.h"
 #include "platform/db_internal.h"
 #include "platform/vb_internal.h"
 
@@ -166,7 +167,7 @@ struct Recordset::Impl {
   Stmt* insertCounted = nullptr;
   std::vector<std::vector<char>> insertText;    // encoded texts bound to an INSERT, by table column
   Database::Impl::ReservationNote reservation;  // of the table's counter
-  int hidden = 0;                             // leading columns the caller does not see (the rowid)
+  int hidden = 0;                               // leading columns the caller does not see (the rowid)
 
   // Editing facts, worked out on the first edit of a query recordset.
   bool editChecked = false;
@@ -727,10 +728,10 @@ struct Recordset::Impl {
           slot[i].Set(defaults[i]);
           break;
         case DefaultSpec::Now:
-          slot[i].SetDate(QDateTime::currentDateTime());
+          slot[i].SetDate(platform::Now());
           break;
         case DefaultSpec::Today:
-          slot[i].SetText(DateText(QDate::currentDate()));
+          slot[i].SetText(DateText(platform::Today()));
           break;
         default:
           slot[i].SetNull();

@@ -234,7 +234,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
     ownedTriggerWrites.clear();
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
-    throw e;
+    Raise(e);
   }
   if (!st) throw MakeError(errSyntax, QStringLiteral("empty statement"));
   bool more = false;
@@ -331,7 +331,7 @@ bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64*
   Error e = ErrorFromSqlite(handle, rc, storedText);
   sqlite3_reset(s->st);
   if (depth > 0 && sqlite3_get_autocommit(handle)) depth = 0;  // the engine rolled the transaction back
-  throw e;
+  Raise(e);
 }
 
 int Database::Impl::Run(const QString& sql, const QVariantList& params) {

@@ -154,7 +154,7 @@ void Dluznicy::GetFaktury() {
   try {
     faktury = dluznicy::LoadFaktury(*CurrentDatabase, Rodzaj(), Id.toLongLong(), DluznicyPage::Now());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   Lista->setRowCount(int(faktury.rows.size()));

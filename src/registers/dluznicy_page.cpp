@@ -23,6 +23,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -331,7 +332,7 @@ bool DluznicyPage::EnableCommands(Panel& p, const QString& key) {
 
 // ---- The routines -----------------------------------------------------------
 
-QDateTime DluznicyPage::Now() { return FixedNow.isValid() ? FixedNow : QDateTime::currentDateTime(); }
+QDateTime DluznicyPage::Now() { return FixedNow.isValid() ? FixedNow : platform::Now(); }
 
 int DluznicyPage::Rodzaj() const { return DluznicyRodzaj->currentIndex() == 0 ? 0 : 1; }
 

@@ -13,6 +13,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/faktury_page.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/korespondencja.h"
@@ -127,7 +128,7 @@ void Dluznicy_wezwanie::BuildWindow() {
 
 void Dluznicy_wezwanie::Form_Load() {
   if (rodzaj_ == 1) Check1->setEnabled(false);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   for (QDateEdit* box : poleData) box->setDate(today);
   poleWersja->setCurrentIndex(0);
   for (PriceEdit* box : poleWaluta) box->SetText(QStringLiteral("0"));

@@ -5,6 +5,7 @@
 
 #include "documents/dokument_bloki.h"
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -363,7 +364,7 @@ std::unique_ptr<VBReport> DrukujWezwanie(db::Database& db, const WezwaniePola& p
     return nullptr;
   }
   std::unique_ptr<VBReport> report = BuildPrintout([&] {
-    const WezwaniePrintData data = LoadWezwaniePrintData(db, pola, QDate::currentDate());
+    const WezwaniePrintData data = LoadWezwaniePrintData(db, pola, platform::Today());
     // A wording file that cannot be read leaves the texts around the table
     // empty; the letter still prints.
     std::optional<QString> tresc;

@@ -98,7 +98,7 @@ void Eksport::ButtonSave_Click() {
   try {
     eksport::Eksportuj(path, query);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   } catch (const std::exception& e) {
     ShowUnexpectedError(QString::fromUtf8(e.what()));
   }

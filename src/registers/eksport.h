@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/clock.h"
 #include "registers/eksport_data.h"
 
 class BlueCommand;
@@ -20,7 +21,7 @@ class QWidget;
 class Eksport : public QDialog {
   Q_OBJECT
  public:
-  explicit Eksport(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+  explicit Eksport(QWidget* parent = nullptr, const QDate& today = platform::Today());
 
   QTabWidget* Tab = nullptr;
   QComboBox* Combo1 = nullptr;

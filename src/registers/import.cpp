@@ -400,7 +400,7 @@ void Import::kat_AfterLabelEdit(QTreeWidgetItem* node, const QString& newText) {
     importdata::RenameImportFolder(*CurrentDatabase, Rodzaj, KeyToId(key), newText);
   } catch (const db::Error& e) {
     restore();
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   renaming_ = true;
@@ -463,7 +463,7 @@ void Import::RunImport() {
   } catch (const importdata::FileError& e) {
     vb::MsgBox(e.Message() + QStringLiteral("\r\nNie zaimportowano żadnych danych."), vb::vbCritical);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   running_ = false;
   for (BlueCommand* button :

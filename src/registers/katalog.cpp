@@ -62,7 +62,7 @@ void Move::GetKat() {
       nodes.insert(folder.id, node);
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   kat->expandAll();
   kat->setCurrentItem(root);
@@ -89,7 +89,7 @@ void Move::Command2_Click() {
       katalog::MoveRecords(*CurrentDatabase, MyClass->Rodzaj, MyClass->ItemId, folder);
     } catch (const db::Error& e) {
       // Nothing was moved; the dialog stays open for another try or cancel.
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
   }

@@ -30,6 +30,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/dluznicy.h"
@@ -322,7 +323,7 @@ void Kontrahenci::PrepareNew(qint64 CatID) {
   poleId = -1;
   brakRekordu_ = false;
   EventsGrid->setRowCount(0);
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   poleData->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
   SSTab1->setTabVisible(3, false);
 }
@@ -402,7 +403,7 @@ bool Kontrahenci::SaveKontrahent() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return false;
   }
   if (!saved) {
@@ -469,7 +470,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         osoba = kontrahenci::ReadOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     if (!osoba) return;
@@ -493,7 +494,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))
         kontrahenci::DeleteOsoba(*CurrentDatabase, *id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
       return;
     }
     Kontakt_Lista->Remove(row->Index());

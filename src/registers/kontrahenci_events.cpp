@@ -21,6 +21,7 @@
 #include "controls/dcstyles.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci.h"
@@ -128,7 +129,7 @@ void DeleteCurrentBlock(QTableWidget* grid) {
     deleted = kontrahenci::DeleteEvent(*CurrentDatabase, BlockId(grid, r));
   } catch (const db::Error& e) {
     // Neither the event nor its twin went: the block stays.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   grid->removeRow(r);
@@ -229,7 +230,7 @@ void Kontrahenci_events::PrepareNew(const QString& ParentId) {
   FillPictures();
   Combo1->setCurrentIndex(0);
   Combo1->setEditText(Combo1->itemText(0));
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   poleData->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
   poletxt0->clear();
   poleRysunek->setCurrentIndex(0);
@@ -264,7 +265,7 @@ void Kontrahenci_events::GetInfo(const QString& Id) {
     twinId_ = kontrahenci::FindTwin(*CurrentDatabase, shown);
     Check1->setChecked(twinId_ != 0);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }
 
@@ -303,7 +304,7 @@ void Kontrahenci_events::ButtonSave_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return;
   }
   if (!saved.stored) {

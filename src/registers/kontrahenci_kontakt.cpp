@@ -70,7 +70,7 @@ void Kontrahenci_kontakt::ButtonSave_Click() {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     return;
   }
   if (!saved) {

@@ -154,7 +154,7 @@ void Kontrahenci_mini::Form_Load() {
   try {
     ApplyListColumns(kColumnSet, Kontrahenci_Lista, true);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   binderAdded_ = ListColumnSets.Count() > before;
   Kontrahenci_GetKat();
@@ -174,7 +174,7 @@ void Kontrahenci_mini::Kontrahenci_GetKat() {
       Kontrahenci_GetKat_Sub(node, row.id);
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
   root->setExpanded(true);
   loadedNode_ = -1;
@@ -251,7 +251,7 @@ void Kontrahenci_mini::Kontrahenci_kat_NodeClick(QTreeWidgetItem* node) {
       Kontrahenci_Lista->EndFill();
     } catch (const db::Error& e) {
       Kontrahenci_Lista->EndFill();
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     }
     CloseRecordset();
   }
@@ -322,7 +322,7 @@ void Kontrahenci_mini::Toolbar_main_ButtonClick(const QString& key) {
             Kontrahenci_Lista, QStringLiteral("Czy chcesz usunąć wybranych kontrahentów z listy?"),
             [](const QList<qint64>& ids) { kontrahenci::DeleteKontrahenci(*CurrentDatabase, ids); });
       } catch (const db::Error& e) {
-        ShowUnexpectedError(e.Description());
+        ShowDatabaseError(e);
       }
     }
   } else if (key == QLatin1String("search")) {

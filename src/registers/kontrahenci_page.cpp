@@ -10,6 +10,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_data.h"
@@ -93,9 +94,9 @@ void KontrahenciMnuRabat_Click(Panel& panel) {
     towary.append(part.toLongLong());
   try {
     kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary, vb::CDbl(input.Caption),
-                              QDate::currentDate());
+                              platform::Today());
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "platform/clock.h"
 #include "registers/kontrahenci_page_data.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -34,7 +35,7 @@ Kontrahenci_zestawienie::Kontrahenci_zestawienie(qint64 id, QWidget* parent) : Q
   poleData = new QDateEdit(this);
   poleData->setDisplayFormat(QStringLiteral("MMMM yyyy"));
   // Set to today, then emptied: the current month shows, unticked.
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
   poleData->setEnabled(false);
   month->addWidget(poleDataCheck);
   month->addWidget(poleData);
@@ -89,6 +90,6 @@ void Kontrahenci_zestawienie::FillZestawienie() {
       value[kind * 3 + 2]->setText(FormatNum(sums[kind].brutto, AmountFormat));
     }
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
   }
 }

@@ -125,7 +125,7 @@ void Faktury_kontrahent::Form_Load() {
     try {
       kontrahenciList_ = kontrahenci::LoadKontrahentList(*CurrentDatabase);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     }
   }
   GetOsoby();
@@ -140,7 +140,7 @@ void Faktury_kontrahent::GetOsoby() {
       for (const kontrahenci::OsobaEntry& osoba : kontrahenci::LoadOsoby(*CurrentDatabase, *id))
         Osoby->addItem(osoba.nazwisko, osoba.id);
     } catch (const db::Error& e) {
-      ShowUnexpectedError(e.Description());
+      ShowDatabaseError(e);
     }
   }
   Osoby->setCurrentIndex(0);
@@ -191,7 +191,7 @@ void Faktury_kontrahent::ButtonSelect_Click() {
     uzupelnienie_.reset();
     WypelnijKontrahent(*entry);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   GetOsoby();

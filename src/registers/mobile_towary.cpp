@@ -288,7 +288,7 @@ void Mobile::CatNew_Click() {
   try {
     id = mobile::NowaKategoria(*CurrentDatabase, idcat);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   names_.insert(id, QStringLiteral("Nowy katalog"));
@@ -314,7 +314,7 @@ void Mobile::Kats_AfterEdit(const QString& id, const QString& name) {
     // The tree keeps the stored name.
     if (QTreeWidgetItem* node = Kats->Nodes().Item(CategoryKey(category)))
       node->setText(0, names_.value(category, node->text(0)));
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   names_.insert(category, name);
@@ -329,7 +329,7 @@ void Mobile::CatDel_Click() {
   try {
     mobile::UsunKategorie(*CurrentDatabase, KeyToId(KatNodes::Key(node)));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   QTreeWidgetItem* parent = node->parent();
@@ -359,7 +359,7 @@ void Mobile::CatEmpty_Click() {
   try {
     mobile::OproznijKategorie(*CurrentDatabase, KeyToId(KatNodes::Key(node)));
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   List->Clear();
@@ -403,7 +403,7 @@ void Mobile::DodajTowarDoInternetu() {
   try {
     published = mobile::Opublikuj(*CurrentDatabase, ids, towary, towary ? KeyToId(key) : 0);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   lvColData* binder = ListColumnSets.Find(List->Tag);
@@ -432,7 +432,7 @@ void Mobile::UsunTowarZInternetu() {
   try {
     mobile::Wycofaj(*CurrentDatabase, ids);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   for (int i : rows) List->Remove(i);
@@ -490,7 +490,7 @@ void Mobile::WyslijTowarNaSerwer() {
     const mobile::Account account = mobile::ReadAccount();
     body = mobile::TowarBody(*CurrentDatabase, account.id, account.haslo);
   } catch (const db::Error& e) {
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   } catch (const std::exception& e) {
     ShowUnexpectedError(QString::fromStdString(e.what()));

@@ -16,6 +16,7 @@
 #include "internet/mobile_opcje.h"
 #include "internet/sendtonet.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -352,7 +353,7 @@ void Zamowienia_Internet::ButtonOK_Click() {
   bool ok = false;
   request.katalog = folder.Katalog.toLongLong(&ok);
   if (!ok) request.katalog = -1;
-  request.today = QDate::currentDate();
+  request.today = platform::Today();
   mobile::ImportResult result;
   try {
     result = mobile::ImportShopItems(*CurrentDatabase, request);

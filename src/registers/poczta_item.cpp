@@ -226,7 +226,7 @@ void ListyItem::ButtonSave_Click() {
   try {
     id_ = poczta::ZapiszPrzesylke(*CurrentDatabase, p);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   if (wLista) {

@@ -277,7 +277,7 @@ void ListyKat::ButtonSave_Click() {
   try {
     poczta::ZapiszStawki(*CurrentDatabase, rodzaje_);
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
     return;
   }
   accept();

@@ -19,6 +19,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/faktury_edit_save.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "registers/kontrahenci_mini.h"
@@ -182,7 +183,7 @@ void Listy::PrepareNew() {
   odczyt_ = {};
   klucz_ = poczta::OtworzKopie(*CurrentDatabase, -1);
   List->Clear();
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
   poleDataCheck->setChecked(false);
   poleData->setEnabled(false);
   SetRazem();
@@ -194,7 +195,7 @@ void Listy::GetInfo(qint64 id) {
   odczyt_ = k.odczyt;
   poletxt0->setText(k.numer);
   poletxt1->setPlainText(k.uwagi);
-  poleData->setDate(k.wyslano.isValid() ? k.wyslano : QDate::currentDate());
+  poleData->setDate(k.wyslano.isValid() ? k.wyslano : platform::Today());
   poleDataCheck->setChecked(k.wyslano.isValid());
   poleData->setEnabled(k.wyslano.isValid());
   klucz_ = poczta::OtworzKopie(*CurrentDatabase, id);
@@ -294,7 +295,7 @@ void Listy::Duplikuj(const QString& key) {
       for (qint64 n : nowe) AddRow(n, false);
     }
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   }
   SetRazem();
 }
@@ -338,7 +339,7 @@ void Listy::ButtonSave_Click() {
     if (error.Number() == db::errChangedMeanwhile)
       vb::MsgBox(error.Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(error.Description());
+      ShowDatabaseError(error);
     return;
   }
   klucz_ = 0;

@@ -26,7 +26,7 @@ void DeleteSelectedRecords(Panel& panel, const RegisterPageRows& rows) {
     rows.remove(*CurrentDatabase, ids);
   } catch (const db::Error& e) {
     // Nothing was deleted: the list stays as it was.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   RemoveSelectedRows(list);
@@ -45,7 +45,7 @@ void DuplicateCurrentRecord(const RegisterPageRows& rows) {
     copy = rows.duplicate(*CurrentDatabase, KeyToId(row->Key));
   } catch (const db::Error& e) {
     // The copy was not stored, so no row may stand for it.
-    ShowUnexpectedError(e.Description());
+    ShowDatabaseError(e);
     return;
   }
   if (copy) AppendCopyRow(list, row, *copy);

@@ -21,6 +21,7 @@
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -158,7 +159,7 @@ void TerminarzPage::KeepChoices(Panel&) {
   // A failed purge leaves the records to the next close; the other pages
   // still keep theirs.
   try {
-    if (CurrentDatabase) terminarz::PurgeReminderRecords(*CurrentDatabase, QDateTime::currentDateTime());
+    if (CurrentDatabase) terminarz::PurgeReminderRecords(*CurrentDatabase, platform::Now());
   } catch (const db::Error&) {
   }
 }
@@ -173,7 +174,7 @@ void TerminarzPage::Show(Panel& panel, bool stale) {
   panel.Toolbar_main->SetVisible(pageframe::ToolbarKeysOf(*this));
   panel.SetMenuShown(TerminarzMnu, true);
   if (!TerminarzShown)
-    Refresh(QDate::currentDate());
+    Refresh(platform::Today());
   else if (stale)
     Reload();
   TerminarzShown = true;

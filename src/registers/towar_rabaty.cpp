@@ -15,6 +15,7 @@
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
 #include "platform/askdestructive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_data.h"
@@ -86,7 +87,7 @@ void TowarUslugi_rabaty::PrepareNew(const QString& towarId) {
   } catch (const db::Error& e) {
     vb::MsgBox(e.Description(), vb::vbCritical);
   }
-  poleData->setDate(QDate::currentDate());
+  poleData->setDate(platform::Today());
 }
 
 void TowarUslugi_rabaty::GetInfo(const QString& rabatId) {
@@ -144,7 +145,8 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
       return;
     wynik = towar::SaveRabat(*CurrentDatabase, z, found);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), e.Number() == db::errChangedMeanwhile ? vb::vbExclamation : vb::vbCritical);
+    const bool plain = e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked;
+    vb::MsgBox(e.Description(), plain ? vb::vbExclamation : vb::vbCritical);
     return;
   }
   rabatId_ = QString::number(wynik.id);

@@ -21,6 +21,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/towar_data.h"
@@ -436,7 +437,8 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
     if (good) stanWczytany_ = z.stan;
     wczytany_ = towar::LoadTowar(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion;
+    const bool mendable = e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion ||
+                          e.Number() == db::errLocked;
     vb::MsgBox(e.Description(), mendable ? vb::vbExclamation : vb::vbCritical);
     return false;
   }
@@ -447,7 +449,7 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   if (nowy && oferujPrzyjecie && good && PytajOPrzyjecie) {
     if (vb::MsgBox(QStringLiteral("Czy chcesz wystawić dokument przychodu z zewnątrz?"),
                    vb::vbQuestion | vb::vbYesNo) == vb::vbYes) {
-      OpenMagazynNewDoc(towar::PrzyjecieRequest(Dokument(), AmountFormat, QDate::currentDate()));
+      OpenMagazynNewDoc(towar::PrzyjecieRequest(Dokument(), AmountFormat, platform::Today()));
     }
   }
   return true;
@@ -502,7 +504,7 @@ void TowarUslugi::poleExportChange_Click() { ShowWalutaDialog(*this, QString(), 
 void TowarUslugi::MagazynMake_Click() {
   if (poleId.isEmpty()) return;
   OpenMagazynNewDoc(
-      towar::WykonajRequest(MagazynMakeList->currentIndex(), Dokument(), AmountFormat, QDate::currentDate()));
+      towar::WykonajRequest(MagazynMakeList->currentIndex(), Dokument(), AmountFormat, platform::Today()));
   // The document may have moved the stock.
   try {
     poleTxt[4]->setText(towar::ReadStan(*CurrentDatabase, poleId.toLongLong()));

@@ -1,10 +1,17 @@
 #include "reports/printer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintDevice>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTimer>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -21,6 +28,42 @@ QString PrinterDriverName;
 PrinterDeviceMode PrinterDevMode;
 PrintDialogRecord PrintDlgData;
 
+namespace {
+
+// Qt's print dialog asks, on its print button and in English, whether to
+// mend sides that the printer's driver forbids together with the paper or
+// another option the printer is set to (an instance of the user's print
+// options may set both). The print service's own tools print such options
+// as they are given, and so does the program: for as long as it lives,
+// such a question of the dialog's is answered "No" (print as set) before it
+// reaches the screen.
+class ConflictAnswer final : public QObject {
+ public:
+  explicit ConflictAnswer(QDialog* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~ConflictAnswer() override { qApp->removeEventFilter(this); }
+  ConflictAnswer(const ConflictAnswer&) = delete;
+  ConflictAnswer& operator=(const ConflictAnswer&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The show event comes before the window is put on the screen.
+    if (event->type() != QEvent::Show) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (!box || box->parentWidget() != dialog_ || !box->button(QMessageBox::No)) return false;
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    QPointer<QMessageBox> asked(box);
+    QTimer::singleShot(0, box, [asked] {
+      if (asked) asked->button(QMessageBox::No)->click();
+    });
+    return true;
+  }
+
+ private:
+  QDialog* dialog_;
+};
+
+}  // namespace
+
 // The print dialog whose "Drukuj" first asks the chosen printer's service
 // beside the windows, within the bounded wait: Qt's own acceptance asks the
 // service for the printer in the window's thread, a minute a question, so a
@@ -33,11 +76,23 @@ PrintDialogRecord PrintDlgData;
 // file it selects its print-to-file entry only where the service has no
 // printer at all, and otherwise opens on the service's first printer, so
 // that "Drukuj" would print there, on a printer nobody chose.
+//
+// A printer chosen in it starts on its own sides, as the print service's
+// tools print to it: an instance of the user's print options that prints
+// on both sides is shown and printed so, where Qt's dialog keeps the sides
+// of the printer it opened on. Sides the user picked stay.
 class PrintDialog final : public QPrintDialog {
  public:
   // `file`: the printer was set up for the output to that file.
   PrintDialog(QPrinter* printer, QWidget* owner, std::optional<QString> file)
-      : QPrintDialog(printer, owner), file_(std::move(file)) {}
+      : QPrintDialog(printer, owner), file_(std::move(file)) {
+    // Connected after the dialog's own handler, which sets the new printer
+    // up first.
+    if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+      connect(printers, &QComboBox::currentIndexChanged, this, [this] { TakePrintersSides(); });
+    for (QRadioButton* sides : SidesButtons())
+      if (sides) connect(sides, &QAbstractButton::clicked, this, [this] { sidesChosen_ = true; });
+  }
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
@@ -54,6 +109,7 @@ class PrintDialog final : public QPrintDialog {
       reject();
       return;
     }
+    const ConflictAnswer answer(this);
     QPrintDialog::accept();
   }
 
@@ -79,8 +135,34 @@ class PrintDialog final : public QPrintDialog {
     return printers->currentText();
   }
 
+  // The dialog's sides: none, long edge, short edge.
+  std::array<QRadioButton*, 3> SidesButtons() const {
+    return {findChild<QRadioButton*>(QStringLiteral("noDuplex")),
+            findChild<QRadioButton*>(QStringLiteral("duplexLong")),
+            findChild<QRadioButton*>(QStringLiteral("duplexShort"))};
+  }
+
+  // The printer just chosen prints on the sides its own options give,
+  // unless the user picked the sides in this dialog.
+  void TakePrintersSides() {
+    if (sidesChosen_) return;
+    const QString queue = ChosenQueue();
+    if (queue.isEmpty()) return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+    if (info.isNull()) return;
+    const QPrinter::DuplexMode sides = info.defaultDuplexMode();
+    if (!info.supportedDuplexModes().contains(sides)) return;
+    printer()->setDuplex(sides);
+    const std::array<QRadioButton*, 3> buttons = SidesButtons();
+    QRadioButton* shown = sides == QPrinter::DuplexNone        ? buttons[0]
+                          : sides == QPrinter::DuplexShortSide ? buttons[2]
+                                                               : buttons[1];
+    if (shown && shown->isEnabled()) shown->setChecked(true);
+  }
+
   std::optional<QString> file_;
   bool shown_ = false;
+  bool sidesChosen_ = false;
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPageLayout>
@@ -183,9 +184,28 @@ class BusyPointer {
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
+// Whether a job option of the dialog holds the value the dialog starts
+// every printer on (one page a sheet, no banner, the middle priority): left
+// so, it is no choice of the user's, and the printer's own options (an
+// instance's number-up=2) or the service's defaults decide, as they do for
+// "lp -d queue/instance".
+bool DialogStartValue(const QString& name, const QString& value) {
+  static const QHash<QString, QString> kStart = {
+      {QStringLiteral("number-up"), QStringLiteral("1")},
+      {QStringLiteral("number-up-layout"), QStringLiteral("lrtb")},
+      {QStringLiteral("job-billing"), QString()},
+      {QStringLiteral("job-priority"), QStringLiteral("50")},
+      {QStringLiteral("job-sheets"), QStringLiteral("none,none")},
+      {QStringLiteral("job-hold-until"), QStringLiteral("no-hold")},
+  };
+  const auto start = kStart.constFind(name);
+  return start != kStart.cend() && *start == value;
+}
+
 // What Qt's print engine would give the service with the job: the paper,
 // the copies, the sides, the orientation and the options of the dialog and
-// of the printer's instance.
+// of the printer's instance, less the dialog's options it left at their
+// start values.
 JobOptions JobOptionsOf(QPrinter& printer) {
   JobOptions options;
   auto add = [&options](const QByteArray& name, const QByteArray& value) {
@@ -215,7 +235,8 @@ JobOptions JobOptionsOf(QPrinter& printer) {
   // The print dialog keeps these among the engine's own properties.
   constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
   const QStringList pairs = printer.printEngine()->property(kCupsOptions).toStringList();
-  for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) add(pairs[i].toLocal8Bit(), pairs[i + 1].toLocal8Bit());
+  for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+    if (!DialogStartValue(pairs[i], pairs[i + 1])) add(pairs[i].toLocal8Bit(), pairs[i + 1].toLocal8Bit());
   return options;
 }
 

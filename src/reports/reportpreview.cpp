@@ -169,6 +169,8 @@ void ReportPreview::FindPages(qint64 budget) {
 
 void ReportPreview::StopFinding() {
   finder_->stop();
+  // Stopped before the last page: the pages found are a part.
+  if (maker_ && !maker_->Done()) partial_ = true;
   maker_.reset();
   ButtonCancel->hide();
 }
@@ -177,6 +179,7 @@ void ReportPreview::FreePages() {
   StopFinding();
   places_ = {};
   drawn_.clear();
+  partial_ = false;
 }
 
 QList<float> ReportPreview::LayoutKey() const {
@@ -212,7 +215,20 @@ const QPicture& ReportPreview::PageAt(int index) const {
 }
 
 void ReportPreview::ShowStatus() {
-  ShowCounter(QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount()));
+  QString counter = QStringLiteral("%1 / %2").arg(PagesCount() == 0 ? 0 : currentPage_).arg(PagesCount());
+  // A part of the pages ("Anuluj"): of how many, as the footers say it,
+  // the count the reports were counted to, else "…" until it is known.
+  if (partial_) counter += QStringLiteral(" z ") + PageCountShown();
+  ShowCounter(counter);
+}
+
+QString ReportPreview::PageCountShown() const {
+  int total = 0;
+  for (const VBReport* report : reportsList_) {
+    if (report->PageCount() <= 0) return QStringLiteral("…");
+    total += report->PageCount();
+  }
+  return QString::number(total);
 }
 
 void ReportPreview::ShowCounter(const QString& text) {
@@ -360,7 +376,15 @@ void ReportPreview::NavigateRightMax_Click() {
 }
 
 void ReportPreview::ButtonProperties_Click() {
-  if (!PrinterSetup(this)) return;
+  // No page of the layout of before is found while the printer is chosen:
+  // the dialog's waits let the timer run, and the walk would go on against
+  // the printer just taken.
+  const bool finding = finder_->isActive();
+  finder_->stop();
+  if (!PrinterSetup(this)) {
+    if (finding && maker_) finder_->start();
+    return;
+  }
   // The reports are laid out anew (built again, maybe): the walk over the
   // old layout ends here.
   StopFinding();
@@ -392,6 +416,7 @@ void ReportPreview::ButtonPrint_Click() {
     // Laid out for the print, the reports know their page counts.
     drawn_.clear();
     DrawPage();
+    ShowStatus();
     return;
   }
   FreePages();

@@ -5,7 +5,9 @@
 // are made anew) and "Drukuj" (the print run). A long printout is shown
 // from its first page while the rest is laid out behind it, a slice of
 // pages at a time from the event loop, the page counter growing; "Anuluj"
-// beside the zoom list stops that and keeps the pages found so far.
+// beside the zoom list stops that and keeps the pages found so far, the
+// counter then saying they are a part ("1 / 3656 z 9999", "z …" while the
+// whole count is not known).
 #include <QDialog>
 #include <memory>
 
@@ -121,6 +123,9 @@ class ReportPreview : public QDialog {
   void ZoomChange();
   void GoToPage(int page);
   void ShowStatus();
+  // The pages of the whole printout as the footers print them: the reports'
+  // page counts, "…" while one is not counted.
+  QString PageCountShown() const;
 
   ReportsList reportsList_;
   // The walk that finds the pages not yet found, and its ticks.
@@ -130,6 +135,8 @@ class ReportPreview : public QDialog {
   QList<float> layoutKey_;
   // The pages drawn last, the newest first.
   mutable QList<QPair<int, QPicture>> drawn_;
+  // The pages found are a part: the layout was stopped before the last.
+  bool partial_ = false;
   int currentPage_ = 1;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

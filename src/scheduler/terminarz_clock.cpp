@@ -1,4 +1,5 @@
 #include "scheduler/terminarz_clock.h"
+#include "platform/clock.h"
 
 namespace terminarz {
 
@@ -9,7 +10,7 @@ QDateTime& Fixed() {
 }
 }  // namespace
 
-QDateTime Now() { return Fixed().isValid() ? Fixed() : QDateTime::currentDateTime(); }
+QDateTime Now() { return Fixed().isValid() ? Fixed() : platform::Now(); }
 
 void SetNow(const QDateTime& moment) { Fixed() = moment; }
 

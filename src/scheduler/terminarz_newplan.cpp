@@ -413,7 +413,7 @@ void Terminarz_NewPlan::ButtonSave_Click() {
     if (dbError && dbError->Number() == db::errChangedMeanwhile)
       vb::MsgBox(dbError->Description(), vb::vbExclamation);
     else
-      ShowUnexpectedError(QString::fromUtf8(error.what()));
+      ShowDatabaseError(error);
     return;
   }
   if (host_.RaisePositionChange) host_.RaisePositionChange();

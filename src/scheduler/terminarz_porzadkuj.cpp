@@ -151,7 +151,7 @@ void TerminarzPorzadkuj::ButtonDel_Click() {
     deleted = terminarz::DeletePlans(*CurrentDatabase, ids);
   } catch (const std::exception& error) {
     // Nothing was deleted: the rows stay.
-    ShowUnexpectedError(QString::fromUtf8(error.what()));
+    ShowDatabaseError(error);
     return;
   }
   for (int i = TerminarzList->Count(); i >= 1; --i)

@@ -391,8 +391,8 @@ QWidget* Opcje::BuildFaktury() {
   FakturyNumerZerowanie =
       Check(numery, QStringLiteral("FakturyNumerZerowanie"),
             QStringLiteral("Zerowanie numeru faktury/korekty po wyznaczonym okresie czasu"), 8, 86, 412);
-  opis19 = Caption(numery, QStringLiteral("Okres czasu, po którym numer faktury/korekty ma być zerowany:"),
-                   8, 110, 412);
+  opis19 = Caption(numery, QStringLiteral("Okres czasu, po którym numer faktury/korekty ma być zerowany:"), 8,
+                   110, 412);
   FakturyNumerZerowanieTermin =
       List(numery, QStringLiteral("FakturyNumerZerowanieTermin"), kPeriods, 270, 132, 150);
   Caption(numery, QStringLiteral("Forma numeru:"), 8, 164, 250);
@@ -856,7 +856,7 @@ void Opcje::ButtonSave_Click() {
       if (e.Number() == db::errChangedMeanwhile)
         vb::MsgBox(e.Description(), vb::vbExclamation);
       else
-        ShowUnexpectedError(e.Description());
+        ShowDatabaseError(e);
       return;
     }
     opcje::AfterCommit(d, request);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "shared/firmakonta.h"
 #include "shared/recordmark.h"
@@ -230,7 +231,7 @@ void RecalcAllInvoices(db::Database& db, int mode);
 // text read as a whole number (Polish number text, halves to even) when it
 // is one, else inserted unchanged for "[nr]".
 QString NumberPatternExample(const QString& pattern, const QString& numberText,
-                             const QDate& date = QDate::currentDate());
+                             const QDate& date = platform::Today());
 
 // The ready-made patterns the three pattern lists offer.
 QStringList ReadyPatterns();

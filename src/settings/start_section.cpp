@@ -23,6 +23,7 @@
 #include "invoices/faktury_rodzaj.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "registers/terminarz_page.h"
 #include "scheduler/terminarz_data.h"
@@ -296,14 +297,14 @@ void StartPage::FillBlocks(bool dane, bool terminy, bool faktury) {
     for (auto it = company.begin(); it != company.end(); ++it) MainInfoElements[it.key()] = it.value();
   }
   if (terminy) {
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::Today();
     planRows_[0] = PlanRows(terminarz::DayIds(*CurrentDatabase, today));
     planRows_[1] = PlanRows(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
     MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(planRows_[0]);
     MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(planRows_[1]);
   }
   if (faktury) {
-    const PageElements counts = InvoiceCountElements(QDate::currentDate());
+    const PageElements counts = InvoiceCountElements(platform::Today());
     for (auto it = counts.begin(); it != counts.end(); ++it) MainInfoElements[it.key()] = it.value();
   }
 }
@@ -321,7 +322,7 @@ void StartPage::MainInfo_Text(const QString& element) {
 
 void StartPage::MainInfo_Percents() {
   if (CurrentDatabase) {
-    const SalesChart chart = SalesShares(QDate::currentDate().year());
+    const SalesChart chart = SalesShares(platform::Today().year());
     const QList<MonthShare>& shares = chart.months;
     for (int m = 1; m <= 12; ++m) {
       const QString nn = QStringLiteral("cell%1").arg(m, 2, 10, QLatin1Char('0'));

@@ -27,8 +27,16 @@ constexpr int TwipsToPx(int twips) { return twips / 15; }
 // Moves a window to the middle of the screen it is on.
 void CenterOnScreen(QWidget* window);
 
-// Sizes a main window down to the available area of its screen, its frame
-// included, and moves it wholly inside (again once it is shown and framed).
+// Keeps a window wholly in the available area of its screen (the screen
+// that shows `owner`, when it has one), its frame included: sized down to
+// the area and moved inside now, and again whenever the window system gives
+// it another frame than the one it was fitted with (a window manager frames
+// it only some time after it is shown). A window that does not fit even at
+// its least size opens maximised. Before the window is framed, a shown
+// owner's frame stands in for its own.
+void KeepWhollyOnScreen(QWidget* window, const QWidget* owner);
+
+// The same for a main window: on the screen it opens on.
 void FitOnScreen(QWidget* window);
 
 // Adds a button to a toolbar whose clicks the host tells apart by `key` (the

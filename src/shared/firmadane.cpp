@@ -1,5 +1,8 @@
 #include "shared/firmadane.h"
 
+#include <QChar>
+#include <QList>
+
 #include "platform/db.h"
 #include "shared/state.h"
 
@@ -82,10 +85,48 @@ void UstawPolaFirmy(db::Database& database, const QList<QPair<QString, QVariant>
                    wartosci);
 }
 
+namespace {
+
+// How much a separator says: its characters other than spaces.
+qsizetype Waga(const QString& separator) {
+  qsizetype waga = 0;
+  for (const QChar c : separator)
+    if (!c.isSpace()) ++waga;
+  return waga;
+}
+
+}  // namespace
+
+QString ZlozWiersz(const QList<CzescWiersza>& czesci) {
+  QString wiersz;
+  bool pierwsza = true;
+  // The separator to stand before the next part that prints.
+  QString separator;
+  bool jestSeparator = false;
+  for (const CzescWiersza& czesc : czesci) {
+    if (!pierwsza && (!jestSeparator || Waga(czesc.separator) > Waga(separator))) {
+      separator = czesc.separator;
+      jestSeparator = true;
+    }
+    if (czesc.tekst.trimmed().isEmpty()) continue;
+    if (!pierwsza) wiersz += separator;
+    wiersz += czesc.tekst;
+    pierwsza = false;
+    jestSeparator = false;
+    separator.clear();
+  }
+  return wiersz;
+}
+
+QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QString& ulica) {
+  return ZlozWiersz({{QString(), kod}, {QStringLiteral(" "), miejscowosc}, {QStringLiteral(", "), ulica}});
+}
+
 QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip, bool wierszPoNip) {
   const QString crlf = QStringLiteral("\r\n");
-  QString blok =
-      k.Nazwa + crlf + k.Kod + QLatin1Char(' ') + k.Miejscowosc + QStringLiteral(", ") + k.Ulica + crlf;
+  QString blok;
+  for (const QString& wiersz : {k.Nazwa, AdresWiersz(k.Kod, k.Miejscowosc, k.Ulica)})
+    if (!wiersz.trimmed().isEmpty()) blok += wiersz + crlf;
   if (nip == NipWBloku::Bez) return blok;
   if (nip == NipWBloku::Zawsze || !k.NIP.isEmpty()) blok += QStringLiteral("NIP: ");
   blok += k.NIP;

@@ -58,7 +58,26 @@ enum class NipWBloku {
   Bez,      // no NIP line
 };
 
+// One line of a printout made of parts, each with the separator that stands
+// before it: a part that is empty (or only spaces) prints without its
+// separator. Between two parts that print stands the weightiest of the
+// separators between them (the one of most characters other than spaces, the
+// first of equals), so "[Kod] [Miejscowość], [Ulica]" without the town reads
+// "90-001, Piotrkowska 4". The first part's separator is never printed; a
+// line of empty parts is "".
+struct CzescWiersza {
+  QString separator;
+  QString tekst;
+};
+QString ZlozWiersz(const QList<CzescWiersza>& czesci);
+
+// The address line of the printouts: postcode, " " town, ", " street, by
+// the rule of ZlozWiersz ("Łódź" alone, "90-001, Piotrkowska 4", "").
+QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QString& ulica);
+
 // The seller's (or a contractor's) block as the printouts show it: the name,
-// CR LF, postcode town, ", " street, CR LF, then the NIP as `nip` says;
-// `wierszPoNip` ends the NIP line with CR LF too.
+// CR LF, the address line (AdresWiersz), CR LF, then the NIP as `nip` says;
+// `wierszPoNip` ends the NIP line with CR LF too. A line with nothing to
+// print (no name, no address) is left out with its line end; "NIP: " stays
+// where `nip` asks for it always.
 QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip = NipWBloku::Zawsze, bool wierszPoNip = false);

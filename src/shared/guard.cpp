@@ -15,7 +15,7 @@ bool RunGuarded(const std::function<void()>& handler) {
     if (handler) handler();
     return true;
   } catch (const db::Error& error) {
-    ShowUnexpectedError(error.Description());
+    ShowDatabaseError(error);
   } catch (const std::exception& error) {
     ShowUnexpectedError(QString::fromUtf8(error.what()));
   }

@@ -11,7 +11,8 @@
 #include <utility>
 
 // Runs the handler; a db::Error or another std::exception it throws is shown
-// with ShowUnexpectedError and goes no further. True when the handler ran to
+// with ShowUnexpectedError (a file held by another program with its plain
+// box, ShowDatabaseError) and goes no further. True when the handler ran to
 // its end.
 bool RunGuarded(const std::function<void()>& handler);
 

@@ -4,18 +4,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 #include <utility>
+
+#include "shared/dialogs_common.h"
 
 namespace {
 ModalCapture* g_capture = nullptr;
@@ -40,36 +39,13 @@ QString DialogName(const QDialog& dialog) {
   return dialog.objectName().isEmpty() ? cls : dialog.objectName() + " (" + cls + ")";
 }
 
-// Moves a window so that its frame lies wholly in the available area of
-// the owner's screen (the screen under the window when it has no owner).
-// Until a window is shown its frame is not known and its position is where
-// the frame's corner will be: the owner's frame margins stand in for its own.
-void KeepOnOwnersScreen(QWidget& window, const QWidget* owner) {
-  QScreen* screen = owner ? owner->screen() : nullptr;
-  if (!screen) screen = QGuiApplication::screenAt(window.frameGeometry().center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  if (!area.isValid()) return;
-  QRect frame = window.frameGeometry();
-  if (!window.isVisible() && frame == window.geometry() && owner && owner->isVisible()) {
-    const QRect ownerFrame = owner->frameGeometry();
-    const QRect ownerClient = owner->geometry();
-    frame.setSize(frame.size() + ownerFrame.size() - ownerClient.size());
-  }
-  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-  if (left != frame.left() || top != frame.top())
-    window.move(window.pos() + QPoint(left - frame.left(), top - frame.top()));
-}
-
 // A dialog opens centred on its owner (or on the active window when it has
 // none), as the windows it replaces did. A dialog its code sized keeps its
 // size (most forms are laid out at fixed places and have no size hint), and
 // one its code placed keeps its place. Either way it opens wholly on the
 // screen that shows its owner: a dialog centred on an owner near the
-// screen's edge, or placed past it, is moved back inside (to the top left
-// corner when it is larger than the screen).
+// screen's edge, or placed past it, is moved back inside (and sized down to
+// the screen when it is larger), again once the window system has framed it.
 void CentreOnOwner(QDialog& dialog) {
   QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
   if (owner == &dialog) owner = nullptr;
@@ -88,7 +64,7 @@ void CentreOnOwner(QDialog& dialog) {
     frame.moveCenter(area.center());
     dialog.move(frame.topLeft());
   }
-  KeepOnOwnersScreen(dialog, owner);
+  dialogs::KeepWhollyOnScreen(&dialog, owner);
 }
 }  // namespace
 
@@ -161,13 +137,6 @@ int ShowModal(QDialog& dialog) {
     dialog.setResult(QDialog::Rejected);
     return Finish(dialog, dialog.testAttribute(Qt::WA_DeleteOnClose));
   }
-  // The frame the window system puts round the dialog is known only once it
-  // is shown: kept on the screen again then, frame and all.
-  QPointer<QDialog> shown(&dialog);
-  QPointer<QWidget> owner(dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr);
-  QTimer::singleShot(0, &dialog, [shown, owner] {
-    if (shown) KeepOnOwnersScreen(*shown, owner);
-  });
   return dialog.exec();
 }
 

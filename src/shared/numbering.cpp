@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -40,12 +41,6 @@ qint64 CounterFromText(const QString& text, qint64 current) {
 
 namespace {
 
-// The date a test chose as today; invalid for the system's.
-QDate& ChosenToday() {
-  static QDate today;
-  return today;
-}
-
 bool PeriodicOkres(bool zerowanie, const QString& okres) {
   return zerowanie && (okres == QLatin1String("0") || okres == QLatin1String("1"));
 }
@@ -66,12 +61,9 @@ qint64 CounterPeriod(const Series& s, const QDate& today) {
 
 }  // namespace
 
-QDate Today() {
-  const QDate& chosen = ChosenToday();
-  return chosen.isValid() ? chosen : QDate::currentDate();
-}
+QDate Today() { return platform::Today(); }
 
-void SetToday(const QDate& date) { ChosenToday() = date; }
+void SetToday(const QDate& date) { platform::SetToday(date); }
 
 bool PeriodPassed(bool zerowanie, const QString& okres, const QDate& last, const QDate& today) {
   if (!PeriodicOkres(zerowanie, okres)) return false;

@@ -32,8 +32,8 @@ QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date);
 // `current` unchanged.
 qint64 CounterFromText(const QString& text, qint64 current);
 
-// Today's date for the numbering rules: the system's, or the one SetToday
-// gave (a test's chosen "today"; an invalid date gives the system's back).
+// Today's date for the numbering rules: the program's clock
+// (platform/clock.h), which a test may set to its chosen "today".
 QDate Today();
 void SetToday(const QDate& date);
 

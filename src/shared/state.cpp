@@ -59,6 +59,16 @@ void ShowUnexpectedError(const QString& description) {
   vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\nOpis: ") + description, vb::vbCritical);
 }
 
+void ShowDatabaseError(const std::exception& error) {
+  const auto* dbError = dynamic_cast<const db::Error*>(&error);
+  if (!dbError)
+    ShowUnexpectedError(QString::fromUtf8(error.what()));
+  else if (dbError->Number() == db::errLocked)
+    vb::MsgBox(dbError->Description(), vb::vbExclamation);
+  else
+    ShowUnexpectedError(dbError->Description());
+}
+
 QString AppTitle() { return QStringLiteral("Kolvane"); }
 
 qint32 GetMainColor() { return g_mainColor; }

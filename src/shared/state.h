@@ -4,6 +4,7 @@
 // and the printer context. The program runs on the GUI thread alone, so these
 // are plain program-wide variables.
 #include <QString>
+#include <exception>
 #include <memory>
 
 #include "platform/db.h"
@@ -45,6 +46,11 @@ void CloseDatabase();
 QString NzStr(const QVariant& value);
 // "Wystąpił nieoczekiwany błąd!" CR LF "Opis: " and the description.
 void ShowUnexpectedError(const QString& description);
+// The error an action failed with: the file held by another program
+// (errLocked) is said plainly, an exclamation box with the error's own
+// words; any other with the unexpected-error box (a database error's
+// description, another's text).
+void ShowDatabaseError(const std::exception& error);
 QString AppTitle();
 qint32 GetMainColor();
 void SetMainColor(qint32 color);

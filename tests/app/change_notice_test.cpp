@@ -33,6 +33,7 @@
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_fixture.h"
@@ -391,7 +392,7 @@ class Cases : public modulesfixture::PanelWithModules<Case> {
   QString name;
 };
 
-const QDate kToday = QDate::currentDate();
+const QDate kToday = platform::Today();
 
 const Case kCases[] = {
     {"WizardFilesATypedBuyer", Page::Kontrahenci,

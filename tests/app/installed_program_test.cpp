@@ -39,6 +39,7 @@
 #include "database/login_fixture.h"
 #include "database/newbase.h"
 #include "invoices/kursy_fixture.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "registers/dluznicy_wezwanie_data.h"
@@ -217,7 +218,7 @@ TEST_F(InstalledProgram, StartsAndFindsItsProgramFolder) {
 
   // No rates reminder at login.
   kursyfixture::WriteFile(kursyfixture::Bytes());
-  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), QDate::currentDate().toString(Qt::ISODate),
+  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), platform::Today().toString(Qt::ISODate),
            QStringLiteral("update.ini"));
   WriteBasesIni({FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"))});
   const QMap<QString, QString> installed = Snapshot(Usr(QString()));

@@ -15,6 +15,7 @@
 #include "internet/update.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 
@@ -81,14 +82,14 @@ TEST_F(InternetPanelTest, TheUpdateWizardFromTheMenuAndTheStartCheck) {
   WriteIni(QStringLiteral("general"), QStringLiteral("how"), QStringLiteral("7"),
            QStringLiteral("update.ini"));
   WriteIni(QStringLiteral("general"), QStringLiteral("last"),
-           QDate::currentDate().addDays(-8).toString(QStringLiteral("yyyy-MM-dd")),
+           platform::Today().addDays(-8).toString(QStringLiteral("yyyy-MM-dd")),
            QStringLiteral("update.ini"));
   Panel& p = Open();
   const QDeadlineTimer deadline(5000);
   while (opened == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(ReadIni(QStringLiteral("general"), QStringLiteral("last"), QStringLiteral("update.ini")),
-            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
 
   auto* entry = p.findChild<QAction*>(QStringLiteral("MnuUpdate"));
   ASSERT_TRUE(entry);

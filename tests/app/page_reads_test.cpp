@@ -39,6 +39,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_fixture.h"
@@ -113,7 +114,7 @@ qint64 InsertRow(const QString& sql, const QVariantList& params = {}) {
   return CurrentDatabase->LastInsertId();
 }
 
-const QDate kThisDay = QDate::currentDate();
+const QDate kThisDay = platform::Today();
 
 // The records every page and window shows one of.
 struct Records {
@@ -442,8 +443,7 @@ const Window kWindows[] = {
        auto w = std::make_shared<Terminarz_PlanShow>(
            [](qint64) { return true; },
            [](Terminarz_PlanShow& shown) {
-             return terminarz::ReminderAsStored(*CurrentDatabase, shown.PlanId, QDateTime::currentDateTime())
-                 .has_value();
+             return terminarz::ReminderAsStored(*CurrentDatabase, shown.PlanId, platform::Now()).has_value();
            });
        w->PlanId = r.plan;
        return w;

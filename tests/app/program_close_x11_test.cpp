@@ -27,6 +27,7 @@
 #include "database/login_fixture.h"
 #include "internet/feed.h"
 #include "invoices/kursy_fixture.h"
+#include "platform/clock.h"
 #include "shared/settings.h"
 #include "support/hostilexml.h"
 #include "support/loopbackserver.h"
@@ -63,7 +64,7 @@ TEST_F(ProgramOnX11, TheCloseBoxDuringTheFeedAtLoginEndsTheProgram) {
   // stands in the way (a message box keeps the main window's close box from
   // it).
   kursyfixture::WriteFile(kursyfixture::Bytes());
-  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), QDate::currentDate().toString(Qt::ISODate),
+  WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), platform::Today().toString(Qt::ISODate),
            QStringLiteral("update.ini"));
   LoopbackServer server;
   ASSERT_TRUE(server.Start());

@@ -21,6 +21,7 @@
 #include "database/login_window.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "settings/start_section.h"
 #include "support/storedrows.h"
@@ -55,10 +56,10 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
   QString PoisonedFirm() {
     const QString path = FirmInFiles(QStringLiteral("a.zvd"), QStringLiteral("Alfa"));
     auto database = db::Database::Open(path, DatabasePassword());
-    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const QDateTime today(platform::Today(), QTime(0, 0));
     // Last year's, long overdue: the debtors' page lists them, the chart of
     // this year does not count them.
-    const QDateTime lastYear(QDate(QDate::currentDate().year() - 1, 3, 1), QTime(0, 0));
+    const QDateTime lastYear(QDate(platform::Today().year() - 1, 3, 1), QTime(0, 0));
     const struct {
       QString numer;
       QDateTime data;
@@ -122,7 +123,7 @@ class StoredValuesLoginTest : public loginfixture::LoginTest {
     testsupport::ExecuteAsStored(*database,
                                  QStringLiteral("INSERT INTO kasa (nazwa, date_start, selected, last_numer) "
                                                 "VALUES ('Kasa główna', ?, -1, 2)"),
-                                 {QDateTime(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 0))});
+                                 {QDateTime(QDate(platform::Today().year(), 1, 1), QTime(0, 0))});
     testsupport::ExecuteAsStored(
         *database,
         QStringLiteral(

@@ -16,6 +16,7 @@
 #include "controls/menulist2.h"
 #include "controls/mouse.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahenci_section.h"
@@ -85,7 +86,7 @@ TEST_F(TerminarzPanel, ARightClickOnAnEmptySlotOffersNoEditOrDelete) {
   // A new firm's welcome entry stands at the next full hour; between 13:00
   // and 14:59 it would fill one of the slots below.
   CurrentDatabase->Execute(QStringLiteral("DELETE FROM terminarz"));
-  const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(14, 0)), QStringLiteral("Narada"));
+  const qint64 id = AddPlan(QDateTime(platform::Today(), QTime(14, 0)), QStringLiteral("Narada"));
   ShowScheduler(p);
   PopupCapture popups;
   QTableWidget* grid = TerminarzPage::Of(p)->TerminarzList->Grid();
@@ -115,7 +116,7 @@ TEST_F(TerminarzPanel, SixDaysClickedTwiceSwitchesOnce) {
   const int block = TerminarzPage::Of(p)->TerminarzList->EntryRowsPerDay() + 1;
   mouse::Click(grid->viewport(), grid->visualItemRect(grid->item(block + 1, 1)).center());
   const QDate picked = TerminarzPage::Of(p)->TerminarzList->SelectedDate();
-  EXPECT_EQ(picked, QDate::currentDate().addDays(3));
+  EXPECT_EQ(picked, platform::Today().addDays(3));
   six->trigger();
   EXPECT_EQ(TerminarzPage::Of(p)->TerminarzList->SelectedDate(), picked);  // not laid out again
   EXPECT_TRUE(six->isChecked());
@@ -127,7 +128,7 @@ TEST_F(TerminarzPanel, SixDaysClickedTwiceSwitchesOnce) {
 
 TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
   Panel& p = OpenInstalled();
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   terminarz::SetNow(QDateTime(today, QTime(9, 0)));
   for (int h : {8, 12}) AddPlan(QDateTime(today, QTime(h, 0)), QStringLiteral("Plan"));
   AddPlan(QDateTime(today.addDays(-2), QTime(7, 0)), QStringLiteral("Codziennie"), true);
@@ -149,7 +150,7 @@ TEST_F(TerminarzPanel, TheStatusLineAndTheMarksOnShowing) {
 TEST_F(TerminarzPanel, TheStatusLineFollowsTheDayClickedAndItsPlans) {
   Panel& p = OpenInstalled();
   ShowScheduler(p);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   // A day of the month shown, not today.
   const QDate day = today.day() > 15 ? today.addDays(-9) : today.addDays(9);
   for (int h : {9, 13}) AddPlan(QDateTime(day, QTime(h, 0)), QStringLiteral("Plan"));
@@ -181,7 +182,7 @@ TEST_F(TerminarzPanel, TheStatusLineFollowsTheDayClickedAndItsPlans) {
 TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
   Panel& p = OpenInstalled();
   const qint64 id =
-      AddPlan(QDateTime(QDate::currentDate().addDays(-7), QTime(8, 0)), QStringLiteral("Poranna"), true);
+      AddPlan(QDateTime(platform::Today().addDays(-7), QTime(8, 0)), QStringLiteral("Poranna"), true);
   StartPage::Of(p)->MainInfo_Text(QStringLiteral("terminy"));
   const QString link = QStringLiteral("term:%1").arg(id);
   EXPECT_TRUE(StartPage::Of(p)->MainInfoElements.value(QStringLiteral("plany_dzis")).contains(link));
@@ -190,7 +191,7 @@ TEST_F(TerminarzPanel, TheStartPageListsRecurringPlansTodayAndTomorrow) {
 
 TEST_F(TerminarzPanel, TheStartPagesLinkOpensThePlan) {
   Panel& p = OpenInstalled();
-  const qint64 id = AddPlan(QDateTime(QDate::currentDate(), QTime(15, 0)), QStringLiteral("Wizyta"));
+  const qint64 id = AddPlan(QDateTime(platform::Today(), QTime(15, 0)), QStringLiteral("Wizyta"));
   ModalCapture capture;
   qint64 opened = 0;
   bool saveShown = false;
@@ -212,7 +213,7 @@ TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
   ModalCapture capture;
   capture.Answer("Terminarz_NewPlan", [&](QDialog& d) {
     auto& editor = static_cast<Terminarz_NewPlan&>(d);
-    editor.poleData->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 30)));
+    editor.poleData->setDateTime(QDateTime(platform::Today(), QTime(23, 30)));
     editor.poletxt[0]->setText(QStringLiteral("Późna narada"));
     editor.ButtonSave->Click();
   });
@@ -230,7 +231,7 @@ TEST_F(TerminarzPanel, TheQuickMenuWritesAPlanTheStartPageShows) {
 TEST_F(TerminarzPanel, TheContractorsEntryListsTheContractorsPlans) {
   Panel& p = OpenInstalled();
   for (const char* subject : {"Pierwszy", "Drugi", "Cudzy"}) {
-    AddPlan(QDateTime(QDate::currentDate(), QTime(9, 0)), QString::fromUtf8(subject));
+    AddPlan(QDateTime(platform::Today(), QTime(9, 0)), QString::fromUtf8(subject));
     CurrentDatabase->Execute(
         "UPDATE terminarz SET kontrahent_id = ? WHERE id = ?",
         {QString::fromUtf8(subject) == "Cudzy" ? "8" : "77", CurrentDatabase->LastInsertId()});
@@ -265,7 +266,7 @@ TEST_F(TerminarzPanel, TheTimersRunTheChecks) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(page->Terminarz_plany.interval(), 60000);
   page->Terminarz_plany.stop();
-  AddPlan(QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)), QStringLiteral("Wczoraj"));
+  AddPlan(QDateTime(platform::Today().addDays(-1), QTime(9, 0)), QStringLiteral("Wczoraj"));
   ModalCapture capture;
   vb::MsgBoxCapture boxes;
   int opened = 0;

@@ -15,6 +15,7 @@
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
 #include "controls/selectperiod.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
@@ -125,7 +126,7 @@ void ExpectFilter(const clsSelectPeriod& period, const Filter& expected) {
 }
 
 TEST_F(SelectMonthWindow, LoadsWithCurrentYearAndGeneralModeFieldsOff) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Wybierz przedział czasu"));
   EXPECT_EQ(dialog.poleMonth->count(), 12);
   EXPECT_EQ(dialog.poleMonth->item(2)->text(), QStringLiteral("marzec"));

@@ -8,6 +8,7 @@
 #include "controls/about.h"
 #include "controls/bluecommand.h"
 #include "controls/selectprzedzial.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class SelectPrzedzialWindow : public ::testing::Test {
 };
 
 TEST_F(SelectPrzedzialWindow, OpensOnTheLastMonthAndPrintsEachOk) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Przedział czasu"));
   EXPECT_EQ(dialog.poleData[0]->date(), today.addMonths(-1));
   EXPECT_EQ(dialog.poleData[1]->date(), today);

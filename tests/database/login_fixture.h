@@ -18,6 +18,7 @@
 #include "database/baselist.h"
 #include "database/companydb.h"
 #include "database/importbase.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -32,7 +33,7 @@ namespace loginfixture {
 // comparison of files upgraded at different times: the samples' own dates
 // are years older.
 inline QString WithoutUpgradeTime(const QVariant& value) {
-  if (value.typeId() == QMetaType::QDateTime && value.toDateTime().date() >= QDate::currentDate().addDays(-1))
+  if (value.typeId() == QMetaType::QDateTime && value.toDateTime().date() >= platform::Today().addDays(-1))
     return QStringLiteral("<czas aktualizacji>");
   return value.toString();
 }

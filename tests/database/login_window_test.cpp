@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <chrono>
+#include <future>
 #include <iostream>
+#include <thread>
 
 #include "controls/bluecommand.h"
 #include "database/login_window.h"
@@ -21,6 +24,7 @@
 #include "login_fixture.h"
 #include "platform/filelock.h"
 #include "platform/msgbox_hooks.h"
+#include "shared/lockwaitbox.h"
 #include "shared/modal.h"
 #include "shared/startup.h"
 #include "support/testsupport.h"
@@ -368,7 +372,12 @@ class LoginOnX11Window : public LoginWindowTest {};
 }  // namespace
 
 TEST(LoginOnX11, StartsAnXServerAndEndsTheWaitOnIt) {
-  testsupport::RunChildOnOwnXServer(QStringLiteral("LoginOnX11Window.*"));
+  testsupport::RunChildOnOwnXServer(QStringLiteral("LoginOnX11Window.EscapeAndTheCloseBoxEndTheWait"));
+}
+
+TEST(LoginOnX11, StartsAnXServerAndLogsInToAFileInUseOnIt) {
+  testsupport::RunChildOnOwnXServer(
+      QStringLiteral("LoginOnX11Window.AFileHeldByAnotherProgramIsSaidToBeInUse"));
 }
 
 // The child: the login window on the X server, waiting for another program
@@ -447,6 +456,107 @@ TEST_F(LoginOnX11Window, EscapeAndTheCloseBoxEndTheWait) {
   EXPECT_EQ(LoginWindow(), nullptr);
   holder.Send("koniec");
   EXPECT_TRUE(holder.Finish());
+}
+
+// The child of the test below: another program that holds the firm's file
+// for itself (the database's exclusive lock), from the parent's "start N"
+// until the parent says "puść", or by itself after N ms when N is not 0;
+// it says which it was.
+TEST(LoginExclusiveHolderChild, HoldsTheDatabaseLock) {
+  const QString path = testsupport::ChildArgument();
+  if (path.isEmpty()) GTEST_SKIP() << "started by AFileHeldByAnotherProgramIsSaidToBeInUse";
+  auto database = db::Database::Open(path, DatabasePassword());
+  database->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+  testsupport::SayToParent("held");
+  const QByteArray start = testsupport::ReadFromParent();
+  ASSERT_TRUE(start.startsWith("start "));
+  const int ms = start.mid(6).toInt();
+  std::promise<void> told;
+  std::thread reader([&told] {
+    if (testsupport::ReadFromParent() == "puść") told.set_value();
+  });
+  std::future<void> let = told.get_future();
+  const bool asked =
+      ms == 0 ? (let.wait(), true) : let.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+  database->Execute(QStringLiteral("COMMIT"));
+  testsupport::SayToParent(asked ? "puszczony na prośbę" : "puszczony sam");
+  reader.join();
+}
+
+// The child: the login window on the X server at a file another program
+// holds for itself. The login says that the file is in use while the other
+// program still holds it (which it does for three seconds at the most, so
+// the notice comes within them) and logs in once it lets go; "Anuluj" on
+// the notice ends the wait with nothing said and nothing opened.
+TEST_F(LoginOnX11Window, AFileHeldByAnotherProgramIsSaidToBeInUse) {
+  if (testsupport::ChildArgument() != QLatin1String("x11"))
+    GTEST_SKIP() << "runs in the child of LoginOnX11.StartsAnXServerAndLogsInToAFileInUseOnIt";
+  InstallLockWaitBox();
+  const QString path = FirmInFiles("a.zvd", "Alfa", HashAccessPassword("Hasło1"));
+  WriteBasesIni({path});
+  const QString inUse = QStringLiteral("Plik bazy danych jest używany przez inny program. Proszę czekać...");
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Anuluj" : "let go");
+    const QByteArray before = ReadBytes(path);
+    testsupport::ChildProcess holder(QStringLiteral("LoginExclusiveHolderChild.*"), path);
+    ASSERT_TRUE(holder.WaitFor("held"));
+    ShowLoginWindow();
+    const QPointer<Login> w = LoginWindow();
+    ASSERT_TRUE(w);
+    testsupport::ShowOnScreen(*w);
+    w->poleTxt->setText(QStringLiteral("Hasło1"));
+    QString notice;
+    QElapsedTimer sinceOk;
+    qint64 noticeAfter = -1;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* label = w ? w->findChild<QLabel*>(QStringLiteral("waitNotice")) : nullptr;
+      auto* anuluj = w ? w->findChild<BlueCommand*>(QStringLiteral("waitCancel")) : nullptr;
+      if (!notice.isEmpty() || !label || !label->isVisible() || !anuluj || !anuluj->isVisible()) return;
+      notice = label->text();
+      noticeAfter = sinceOk.elapsed();
+      if (cancel)
+        testsupport::ClickAt(anuluj);
+      else
+        holder.Send("puść");
+    });
+    watch.start();
+    vb::MsgBoxCapture boxes;
+    holder.Send(cancel ? "start 0" : "start 3000");
+    sinceOk.start();
+    testsupport::ClickAt(w->ButtonOk);
+    watch.stop();
+    // How soon is the machine's as much as the program's; the order above
+    // is what the test holds it to.
+    std::cout << "the notice showed " << noticeAfter << " ms after the OK\n";
+    EXPECT_EQ(notice, inUse);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (cancel) {
+      // Ended while the other program still held the file.
+      EXPECT_EQ(mainWindows_, 0);
+      EXPECT_EQ(CurrentDatabase, nullptr);
+      EXPECT_FALSE(Unloaded());
+      holder.Send("puść");
+      EXPECT_TRUE(holder.WaitFor("puszczony na prośbę"));
+      w->close();
+      EXPECT_TRUE(Unloaded());
+    } else {
+      // Said before the other program let go, which it did when asked.
+      EXPECT_TRUE(holder.WaitFor("puszczony na prośbę"));
+      EXPECT_EQ(mainWindows_, 1);
+      EXPECT_EQ(CurrentDatabasePath, path);
+      EXPECT_TRUE(Unloaded());
+      CloseDatabase();
+    }
+    EXPECT_TRUE(holder.Finish());
+    // Nothing of the file was changed by the login that was ended.
+    if (cancel) {
+      EXPECT_EQ(ReadBytes(path), before);
+    }
+  }
+  db::SetLockWaitListener({});
 }
 
 TEST_F(LoginWindowTest, PasswordKeptInClearIsHashedByTheLogin) {

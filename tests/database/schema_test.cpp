@@ -9,6 +9,7 @@
 
 #include "database/companydb.h"
 #include "newcompany.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "support/storedrows.h"
@@ -718,7 +719,7 @@ TEST_F(NewCompanyFile, StepsWriteTheirOwnFirstRows) {
     ASSERT_FALSE(numbers->Eof());
     EXPECT_EQ(numbers->Field("rodzaj").toInt(), kind);
     EXPECT_EQ(numbers->Field("numer").toString(), "0");
-    EXPECT_EQ(numbers->Field("data").toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(numbers->Field("data").toDateTime(), QDateTime(platform::Today(), QTime(0, 0)));
   }
 
   db::RecordsetPtr options = Db().OpenRecordset("magazyn_opcje");

@@ -12,6 +12,7 @@
 #include "database/companydb.h"
 #include "database/upgrade.h"
 #include "newcompany.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -333,7 +334,7 @@ TEST_F(UpgradeStepsTest, FlaggedStatementsBecomeOrdersWithTheirLines) {
   EXPECT_EQ(Count(*database, "zestawienia", "zamowienie <> 0"), 0);
   EXPECT_EQ(Count(*database, "zestawienia_pola"), 3) << "the statements' lines stay";
   auto order = database->OpenRecordset("SELECT * FROM zamowienia ORDER BY id");
-  EXPECT_EQ(order->Field("data_zaplaty").toDate(), QDate::currentDate());
+  EXPECT_EQ(order->Field("data_zaplaty").toDate(), platform::Today());
   EXPECT_EQ(order->Field("nazwa"), QVariant(""));
   EXPECT_EQ(order->Field("wys_kod"), QVariant("30-001"));
   EXPECT_EQ(order->Field("data_realizacji").toDate(), QDate(2006, 5, 2));

@@ -52,7 +52,7 @@ TEST(UpgradeTwoProgramsChild, LogsIn) {
   bool waited = false;
   vb::MsgBoxCapture boxes;
   QString error;
-  const bool opened = LoginOpenDatabase(file, &error, [&waited](qint64) {
+  const bool opened = LoginOpenDatabase(file, &error, [&waited](qint64, LoginWaitFor) {
     waited = true;
     return true;
   });

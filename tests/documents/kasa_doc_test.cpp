@@ -12,6 +12,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
 
@@ -63,7 +64,7 @@ class KasaDoc : public ::testing::Test {
 };
 
 TEST_F(KasaDoc, NumbersFollowTheReportCounters) {
-  const QString year = QString::number(QDate::currentDate().year());
+  const QString year = QString::number(platform::Today().year());
   Db().Execute("UPDATE kasa_raport SET numer_kp = 7 WHERE id = ?", {report});
   {
     Kasa_Doc doc(nullptr);
@@ -197,7 +198,7 @@ TEST_F(KasaDoc, FailedSaveChangesNothing) {
 // document got; a typed number that the report already holds is treated
 // alike. Blank deposits carry no number to check.
 TEST_F(KasaDoc, ANumberOrPositionTakenMeanwhileIsReplacedByTheNextFree) {
-  const int year = QDate::currentDate().year();
+  const int year = platform::Today().year();
   const QString y = QString::number(year);
   ASSERT_GT(Save(kasa::KP, "10"), 0);
   vb::MsgBoxCapture box;

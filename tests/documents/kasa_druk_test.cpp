@@ -18,6 +18,7 @@
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
+#include "shared/settings.h"
 #include "shared/state.h"
 #include "support/printout_texts.h"
 #include "support/storedrows.h"
@@ -225,6 +226,11 @@ class KasaDrukPdf : public KasaDruk {
     pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     KasaDruk::SetUp();
+    // The kept texts are laid out without print margins, whatever an
+    // earlier test of this process left in the settings file.
+    for (const char* key : {"Drukarka_Margines_Lewy", "Drukarka_Margines_Prawy", "Drukarka_Margines_Gorny",
+                            "Drukarka_Margines_Dolny"})
+      WriteIni("general", key, "", "Kolvane.ini");
   }
   // Lines of the text that hold the word, trimmed.
   static QStringList LinesWith(const QString& text, const QString& word) {

@@ -19,6 +19,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_doc_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
@@ -27,14 +28,16 @@ namespace {
 
 constexpr int kDocuments = 300;
 
-// The second and third instance: "file|report|seed" saves kDocuments new
-// documents, two KP to one KW, when told "start", each as a user saves one
-// (the editor prepared, a short pause for typing, "Zapisz"); says
+// The second and third instance: "file|report|seed|day" saves kDocuments
+// new documents, two KP to one KW, when told "start", each as a user saves
+// one (the editor prepared, a short pause for typing, "Zapisz"); says
 // "zmienione <n>" with the number of saves that were told of a new number,
-// each of which must name the number the document got.
+// each of which must name the number the document got. The day is the
+// parent's today, so that a run near midnight numbers in one year.
 TEST(KasaInstancje, DrugaInstancja) {
   const QStringList args = testsupport::ChildArgument().split(QLatin1Char('|'));
-  if (args.size() != 3) GTEST_SKIP() << "runs as an instance of the test below";
+  if (args.size() != 4) GTEST_SKIP() << "runs as an instance of the test below";
+  platform::SetToday(QDate::fromString(args[3], Qt::ISODate));
   CurrentDatabase = db::Database::Open(args[0], DatabasePassword());
   const qint64 report = args[1].toLongLong();
   QRandomGenerator random(args[2].toUInt());
@@ -85,10 +88,12 @@ TEST(KasaInstancje, TwoInstancesSavingCashDocumentsStoreNoNumberOrPositionTwice)
     in.date_start = QDate(2010, 3, 1);
     report = kasa::ZapiszRaport(*database, -1, desk, in, QDate(2010, 3, 1));
   }
+  const QDate today = platform::Today();
+  const QString day = today.toString(Qt::ISODate);
   testsupport::ChildProcess first(QStringLiteral("KasaInstancje.DrugaInstancja"),
-                                  QStringLiteral("%1|%2|1").arg(path).arg(report));
+                                  QStringLiteral("%1|%2|1|%3").arg(path).arg(report).arg(day));
   testsupport::ChildProcess second(QStringLiteral("KasaInstancje.DrugaInstancja"),
-                                   QStringLiteral("%1|%2|2").arg(path).arg(report));
+                                   QStringLiteral("%1|%2|2|%3").arg(path).arg(report).arg(day));
   ASSERT_TRUE(first.WaitFor("gotowy"));
   ASSERT_TRUE(second.WaitFor("gotowy"));
   first.Send("start");
@@ -123,7 +128,7 @@ TEST(KasaInstancje, TwoInstancesSavingCashDocumentsStoreNoNumberOrPositionTwice)
   EXPECT_EQ(db.Scalar("SELECT MIN(pozycja_nr) || '-' || MAX(pozycja_nr) FROM kasa_item").toString(),
             QStringLiteral("1-%1").arg(2 * kDocuments));
   EXPECT_EQ(db.Scalar("SELECT last_pozycja FROM kasa_raport WHERE id = ?", {report}).toInt(), 2 * kDocuments);
-  const QString year = QString::number(QDate::currentDate().year());
+  const QString year = QString::number(today.year());
   for (const auto& [kind, prefix, counter] :
        {std::tuple{kasa::KP, "KP/", "numer_kp"}, std::tuple{kasa::KW, "KW/", "numer_kw"}}) {
     QSet<int> numbers;

@@ -34,6 +34,7 @@
 #include "documents/kasa_raport.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
@@ -81,8 +82,8 @@ class KasaPageTest : public panelfixture::PanelTest {
         "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, razem, "
         "item_0_val, saldo, cancel, k_nazwa, k_id) VALUES (?, 0, 'KP/1/2010', ?, 1, ?, ?, ?, ?, "
         "?, 'Firma', 3)",
-        {report, position, QDateTime(QDate(year ? year : QDate::currentDate().year(), 3, 2), QTime(9, 0)),
-         razem, razem, saldo, cancel});
+        {report, position, QDateTime(QDate(year ? year : platform::Today().year(), 3, 2), QTime(9, 0)), razem,
+         razem, saldo, cancel});
   }
 
   void TearDown() override {
@@ -315,7 +316,7 @@ TEST_F(KasaPageTest, NewDeskThroughTheLinkAndTheEditor) {
     editor.ButtonPobierz_Click();
     EXPECT_EQ(boxes.LastPrompt(), "Proszę wypełnić pola!");
     EXPECT_EQ(newcompany::Count(*CurrentDatabase, "kasa"), 0);
-    EXPECT_EQ(editor.poleData[0]->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(editor.poleData[0]->dateTime(), QDateTime(platform::Today(), QTime(0, 0)));
     EXPECT_FALSE(editor.poleDataCheck->isChecked());
     editor.poleTxt[0]->setText("Główna");
     editor.Combo1->setCurrentText("Jan Ręczny");
@@ -334,7 +335,7 @@ TEST_F(KasaPageTest, NewDeskThroughTheLinkAndTheEditor) {
   const auto desk = kasa::ReadKasa(*CurrentDatabase, 1);
   EXPECT_EQ(desk->kasjer_nazwisko, "Jan Ręczny");
   EXPECT_FALSE(desk->closed);
-  EXPECT_EQ(desk->date_end.date(), QDate::currentDate());
+  EXPECT_EQ(desk->date_end.date(), platform::Today());
   EXPECT_FALSE(desk->selected);
 
   // Edit: the typed cashier comes back; a ticked closing date is stored.

@@ -26,6 +26,7 @@
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
@@ -139,7 +140,7 @@ TEST_F(KasaSection, TheInstallAddsTheSectionWithItsControlsAndMenus) {
 TEST_F(KasaSection, TheLoadBindsTheListAndSetsTheYearsPeriod) {
   Panel& p = Open();
   KasaPage& cash = Cash();
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   ASSERT_TRUE(cash.KasaPeriod);
   EXPECT_EQ(cash.KasaPeriod->OptionVal, 0);
   EXPECT_EQ(cash.KasaPeriod->FirstYear, QString::number(today.year()));

@@ -30,6 +30,7 @@
 #include "invoices/faktury_wplaty.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/kontrahent_dane.h"
@@ -100,7 +101,7 @@ class KasaWindow : public panelfixture::PanelTest {
 // shown window opened by the page's "Nowy dokument".
 TEST_F(KasaWindow, UserEntersAKpWithTheMouseAndAKwWithTheKeyboard) {
   Panel& p = OpenReport(100);
-  const QString year = QString::number(QDate::currentDate().year());
+  const QString year = QString::number(platform::Today().year());
   {
     ModalCapture capture;
     userinput::AnswerDialog<Faktury_kontrahent> contractor(
@@ -324,7 +325,7 @@ TEST_F(KasaWindow, DeletingEntriesReadsTheLaterBalancesInOneQuery) {
         "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, k_nazwa, "
         "razem, item_0, item_0_val) VALUES (1, ?, ?, ?, 1, ?, 'Firma', ?, 'Wpłata', ?)",
         {i % 2 ? kasa::KP : kasa::KW, QStringLiteral("K/%1").arg(i), i,
-         QDateTime(QDate::currentDate(), QTime(10, 0)), double(i), double(i)});
+         QDateTime(platform::Today(), QTime(10, 0)), double(i), double(i)});
   Panel& p = OpenReport(100);
   kasa::PrzeliczSalda(*CurrentDatabase, report, 100);
   Cash().Kasa_GetItems();
@@ -389,7 +390,7 @@ TEST_F(KasaWindow, TheTreeListAndStatusShowWhatTheEditorsStored) {
         "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, "
         "razem, item_0_val, saldo, cancel, k_nazwa, k_id) VALUES (1, 0, 'KP', ?, 1, ?, ?, ?, "
         "0, 0, 'Firma', 3)",
-        {position, QDateTime(QDate(QDate::currentDate().year(), 3, 2), QTime(9, 0)), amount, amount});
+        {position, QDateTime(QDate(platform::Today().year(), 3, 2), QTime(9, 0)), amount, amount});
   Panel& p = OpenReport(100);
   // A click on the node, then a right click on it; once the menu shows (the
   // click has ended), its entry is chosen.

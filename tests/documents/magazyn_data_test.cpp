@@ -3,6 +3,7 @@
 // all-or-nothing save and delete.
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
+#include "platform/clock.h"
 #include "support/notices.h"
 #include "support/storedrows.h"
 
@@ -159,7 +160,7 @@ TEST_F(MagazynTest, CountersOfNewDocuments) {
     ++asked;
     return answer;
   };
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const QDate lastMonth = today.addMonths(-1);
 
   // A stored "0": 1 without a question, whatever the month.

@@ -20,6 +20,7 @@
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
@@ -523,7 +524,7 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
     EXPECT_EQ(editor.Rodzaj, magazyn::kPZ);
     EXPECT_TRUE(editor.poleChange->isChecked());
     EXPECT_EQ(editor.WalutaDok().symbol, "PLN");
-    EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
+    EXPECT_EQ(editor.poleData->date(), platform::Today());
     EXPECT_FALSE(editor.poleAdres_bg->isHidden());
   });
   w->mnuDocsItem_Click(magazyn::kPZ);

@@ -8,6 +8,7 @@
 
 #include "database/newcompany.h"
 #include "documents/magazyn_data.h"
+#include "platform/clock.h"
 #include "shared/state.h"
 #include "support/notices.h"
 #include "support/storedrows.h"
@@ -107,7 +108,7 @@ class MagazynTest : public ::testing::Test {
     doc.kontrahent.Id = QStringLiteral("4");
     doc.kontrahent.Nazwa = QStringLiteral("Odbiorca");
     doc.numerDok = 1;
-    doc.dzis = QDate::currentDate();
+    doc.dzis = platform::Today();
     doc.linie = linie;
     return doc;
   }

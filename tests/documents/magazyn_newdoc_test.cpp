@@ -19,6 +19,7 @@
 #include "documents/magazyn_open.h"
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -88,7 +89,7 @@ TEST_F(MagazynNewDocTest, NewWzAsItOpens) {
   MagazynNewDoc& e = Editor();
   EXPECT_EQ(e.Form->windowTitle(), "Nowy dokument - magazyn");
   EXPECT_EQ(e.Tekst(0), "Wydanie na zewnątrz (WZ)");
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(e.Tekst(1),
             QStringLiteral("001/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year()));
   EXPECT_EQ(e.poleData->date(), today);
@@ -231,7 +232,7 @@ TEST_F(MagazynNewDocTest, SaveMovesStockAndCloses) {
   ListItem* row = docs.Lista->Item(1);
   EXPECT_EQ(row->Text, "WZ");
   EXPECT_EQ(row->SubItemText(1), Db().Scalar("SELECT numer FROM magazyn_dokumenty").toString());
-  EXPECT_EQ(row->SubItemText(2), QDate::currentDate().toString("yyyy-MM-dd"));
+  EXPECT_EQ(row->SubItemText(2), platform::Today().toString("yyyy-MM-dd"));
   EXPECT_EQ(row->SubItemText(3), "Odbiorca...");
   docs.Form_Unload();
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
@@ -390,7 +391,7 @@ TEST_F(MagazynNewDocTest, NewWzFromAStoredDocument) {
   EXPECT_TRUE(e.poleId.isEmpty());
   EXPECT_FALSE(e.nDontChangeQuantity);
   EXPECT_TRUE(e.poleChange->isChecked());
-  EXPECT_EQ(e.poleData->date(), QDate::currentDate());
+  EXPECT_EQ(e.poleData->date(), platform::Today());
   EXPECT_EQ(e.Tekst(0), "Wydanie na zewnątrz (WZ)");
   EXPECT_TRUE(e.Tekst(1).startsWith("001/"));
   EXPECT_EQ(e.Tekst(2), "");

@@ -24,6 +24,7 @@
 #include "documents/zestawienie_data.h"
 #include "documents/zlecenie_data.h"
 #include "invoices/korekty_data.h"
+#include "platform/clock.h"
 #include "shared/firmadane.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -197,7 +198,7 @@ QList<NumberedKind> Kinds() {
 }
 
 TEST(NumeryDokumentow, ANumberTakenMeanwhileIsReplacedAndTheCounterNeverFallsBack) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   for (const NumberedKind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     auto mine = newcompany::Create(QStringLiteral("Firma Testowa"));

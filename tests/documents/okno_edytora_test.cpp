@@ -20,6 +20,7 @@
 #include "documents/zestawienie.h"
 #include "documents/zlecenie.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "support/userinput.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(OknoEdytoraTest, EveryIndexStandsForOneNamedBoxReadAndSetThroughTekst) {
 }
 
 TEST_F(OknoEdytoraTest, TheNumberBoxShowsTheCounterWhileFocusedAndFormsTheNumberWhenLeft) {
-  const QString year = QString::number(QDate::currentDate().year());
+  const QString year = QString::number(platform::Today().year());
   for (const ShellEditorCase& c : ShellEditorCases()) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<OknoEdytora> editor = c.make();

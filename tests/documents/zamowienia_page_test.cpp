@@ -25,6 +25,7 @@
 #include "documents/zlecenie.h"
 #include "documents/zlecenie_data.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "registers/kontrahent_dane.h"
 #include "registers/towar_mini.h"
@@ -374,7 +375,7 @@ TEST_F(ZamowieniaPageTest, NewOrderTypedAndSaved) {
         picker.accept();
       },
       true);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   bool seen = false;
   capture.Answer("Zlecenie", [&](QDialog& dialog) {
     auto& z = static_cast<Zlecenie&>(dialog);
@@ -449,7 +450,7 @@ TEST_F(ZamowieniaPageTest, NumberBoxAndChecksInOrder) {
     EXPECT_EQ(z.poletxt[0]->text(), "1");
     userinput::Retype("2,5");
     userinput::Click(z.poletxt[1]);
-    EXPECT_EQ(z.poletxt[0]->text(), "02/" + QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(z.poletxt[0]->text(), "02/" + QString::number(platform::Today().year()));
     userinput::Click(z.poletxt[0]);
     userinput::Retype("3,5");
     userinput::Click(z.poletxt[1]);
@@ -472,7 +473,7 @@ TEST_F(ZamowieniaPageTest, NumberBoxAndChecksInOrder) {
 }
 
 TEST_F(ZamowieniaPageTest, DoubleClickShowsTheStoredOrder) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   Order("ZL/1", QDateTime(today, QTime(0, 0)), "7");
   Order("ZL/2", QDateTime(today, QTime(0, 0)), "7");
   Statement(1, "S1");
@@ -527,7 +528,7 @@ TEST_F(ZamowieniaPageTest, DoubleClickShowsTheStoredOrder) {
 }
 
 TEST_F(ZamowieniaPageTest, DuplicateNumberAskedAndReplaced) {
-  Order("ZL/1", QDateTime(QDate::currentDate(), QTime(0, 0)));
+  Order("ZL/1", QDateTime(platform::Today(), QTime(0, 0)));
   Statement(1, "S1");
   panelfixture::OnFile(path, "UPDATE options SET wartosc = 'zl/[nr]' WHERE nazwa = 'zlecenia_format'");
   Panel& p = OpenOrders(false);
@@ -561,7 +562,7 @@ TEST_F(ZamowieniaPageTest, DuplicateNumberAskedAndReplaced) {
 }
 
 TEST_F(ZamowieniaPageTest, FailingSaveKeepsEverythingAndTheWindow) {
-  Order("ZL/1", QDateTime(QDate::currentDate(), QTime(0, 0)));
+  Order("ZL/1", QDateTime(platform::Today(), QTime(0, 0)));
   panelfixture::OnFile(path, "UPDATE options SET wartosc = 'ZL/[nr]' WHERE nazwa = 'zlecenia_format'");
   Panel& p = OpenOrders(false);
   ModalCapture capture;
@@ -603,7 +604,7 @@ TEST_F(ZamowieniaPageTest, FailingSaveKeepsEverythingAndTheWindow) {
 }
 
 TEST_F(ZamowieniaPageTest, RestartQuestionComesAgainAfterACancel) {
-  const QDate lastMonth = QDate::currentDate().addMonths(-1);
+  const QDate lastMonth = platform::Today().addMonths(-1);
   panelfixture::OnFile(path, "UPDATE options SET wartosc = '1' WHERE nazwa = 'zlecenia_zerowanie'");
   panelfixture::OnFile(path, "UPDATE options SET wartosc = '5' WHERE nazwa = 'zlecenia_numer'");
   panelfixture::OnFile(path, "UPDATE options SET wartosc = ? WHERE nazwa = 'zlecenia_last'",

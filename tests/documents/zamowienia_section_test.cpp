@@ -23,6 +23,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelwidgets.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "registers/dluznicy_page.h"
 #include "shared/listview.h"
@@ -66,7 +67,7 @@ class ZamowieniaSectionTest : public panelfixture::PanelTest {
   }
   void AddServiceOrder(const char* numer) {
     CurrentDatabase->Execute("INSERT INTO zlecenia (numer, data, nazwa) VALUES (?, ?, 'Odbiorca')",
-                             {QString::fromLatin1(numer), QDateTime(QDate::currentDate(), QTime(0, 0))});
+                             {QString::fromLatin1(numer), QDateTime(platform::Today(), QTime(0, 0))});
   }
 };
 
@@ -85,7 +86,7 @@ TEST_F(ZamowieniaSectionTest, TheInstalledPageIsTheOrdersSectionOfTheWindow) {
 
   // The load: the kind of a new firm, its column set laid out, this
   // month's period in the caption.
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(CheckedKind(), 0);
   EXPECT_TRUE(z.ZamowieniaRodzaj[0]->font().bold());
   EXPECT_EQ(z.ZleceniaList->Tag, "Zlecenia");

@@ -38,6 +38,7 @@
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "registers/kontrahenci_mini.h"
 #include "registers/kontrahenci_page.h"
 #include "registers/kontrahent_dane.h"
@@ -278,7 +279,7 @@ class ZamowienieTest : public panelfixture::PanelTest {
 
 TEST_F(ZamowienieTest, ANewOrderIsTypedSavedAndReadBack) {
   Panel& p = OpenOrders(2);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   bool seen = false;
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zamowienie&>(dialog);
@@ -440,7 +441,7 @@ TEST_F(ZamowienieTest, LinesDeletedAndTheUnitProposedLater) {
 
 TEST_F(ZamowienieTest, DuplicateNumbers) {
   Panel& p = OpenOrders(2);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 other = StoredOrder("01/" + today.toString("MM/yy"));
   CurrentDatabase->Execute("INSERT INTO zamowienia (numer) VALUES ('')");
   int runs = 0;
@@ -532,8 +533,8 @@ TEST_F(ZamowienieTest, GoneOrdersAndNullDates) {
   capture.Answer("Zamowienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zamowienie&>(dialog);
     EXPECT_EQ(z.poleData[0]->date(), QDate(2024, 3, 5));
-    EXPECT_EQ(z.poleData[1]->date(), QDate::currentDate());
-    EXPECT_EQ(z.poleData[2]->date(), QDate::currentDate());
+    EXPECT_EQ(z.poleData[1]->date(), platform::Today());
+    EXPECT_EQ(z.poleData[2]->date(), platform::Today());
     userinput::Click(z.ButtonOK);
   });
   DoubleClickRow(p, id);
@@ -607,7 +608,7 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
   SelectRowWithKey(id);
   const QString before = Dump();
   MagazynNewDoc& editor = MagazynNewDoc::Instance();
-  const QDateTime start = QDateTime::currentDateTime();
+  const QDateTime start = platform::Now();
   bool seen = false;
   capture.Answer("MagazynNewDoc", [&](QDialog& form) {
     seen = true;
@@ -616,7 +617,7 @@ TEST_F(ZamowienieTest, WzFromAnOrder) {
     EXPECT_EQ(editor.Tekst(0), "Wydanie na zewnątrz (WZ)");
     // The present moment, not midnight.
     EXPECT_LE(qAbs(editor.poleData->dateTime().secsTo(start)), 120);
-    EXPECT_EQ(editor.poleData->date(), QDate::currentDate());
+    EXPECT_EQ(editor.poleData->date(), platform::Today());
     EXPECT_TRUE(editor.poleChange->isChecked());
     EXPECT_EQ(editor.poleKontrahent->text(),
               "Firma A\r\nKwiatowa 1\r\n00-950 Warszawa\r\nNIP: 123-456-32-18");
@@ -692,7 +693,7 @@ TEST_F(ZamowienieTest, EndToEndOrderInvoiceAndWz) {
   ASSERT_EQ(Rows("zamowienia"), 1);
   const QString orderBefore =
       QString::number(Rows("zamowienia_pola")) + NzStr(CurrentDatabase->Scalar("SELECT tel FROM zamowienia"));
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   capture.Answer("Faktury_new_wizard", [&](QDialog& dialog) {
     auto& w = static_cast<Faktury_new_wizard&>(dialog);
     EXPECT_EQ(w.poleKontrahent->text(), "Firma A\r\nKwiatowa 1, 00-950 Warszawa\r\nNIP: 123-456-32-18");

@@ -25,6 +25,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "registers/kontrahent_dane.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
@@ -161,7 +162,7 @@ class ZestawienieTest : public panelfixture::PanelTest {
 TEST_F(ZestawienieTest, LinesThroughTheLineDialog) {
   Panel& p = OpenOrders(1);
   bool seen = false;
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   capture.Answer("Zestawienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zestawienie&>(dialog);
     seen = true;
@@ -322,7 +323,7 @@ TEST_F(ZestawienieTest, BoxesKeysAndThePicker) {
   EXPECT_EQ(stored->godzinyCena, "1234,5");
   EXPECT_EQ(stored->rodzaj, "Przegląd okresowy");
   EXPECT_EQ(stored->inne, "raz\ndwa");
-  EXPECT_EQ(stored->numer, "01/" + QDate::currentDate().toString("MM/yy"));
+  EXPECT_EQ(stored->numer, "01/" + platform::Today().toString("MM/yy"));
 }
 
 TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
@@ -337,7 +338,7 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   RunPageCommand(p, "ZleceniaMnuZestawienie");
   EXPECT_EQ(Dump(), before);
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   capture.Answer("Zestawienie", [&](QDialog& dialog) {
     auto& z = static_cast<Zestawienie&>(dialog);
     EXPECT_EQ(z.poleIdZlecenie, QString::number(order));

@@ -16,6 +16,7 @@
 #include "internet/sendtonet.h"
 #include "internet/update.h"
 #include "internet/update_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/settings.h"
@@ -139,7 +140,7 @@ TEST_F(UpdateWizardTest, OpeningWritesTodayAndClosingWritesTheInterval) {
   {
     Update wizard;
     wizard.show();
-    EXPECT_EQ(Last(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(Last(), platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(wizard.Combo1->currentText(), QStringLiteral("-5"));
     EXPECT_TRUE(Shown(wizard.dane[0]));
     EXPECT_FALSE(Shown(wizard.dane[1]));

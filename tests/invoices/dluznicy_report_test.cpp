@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "invoices/faktury_raporty_data.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "rejestr_vat_fixture.h"
@@ -48,23 +49,23 @@ class DluznicyTest : public rejestrtest::RejestrVatTest {
     x = Kontrahent("Firma X");
     y = Kontrahent("Y; sp. z o.o.");
     Invoice(x, "X/1", 100, 4, "30,00", -20, -10);
-    Invoice(y, "Y/1", 50, 1, "0", -1, 0);           // due today
-    Invoice(x, "X/2", 70, 1, "0", -1, 1);           // due tomorrow
+    Invoice(y, "Y/1", 50, 1, "0", -1, 0);  // due today
+    Invoice(x, "X/2", 70, 1, "0", -1, 1);  // due tomorrow
     Invoice(x, "X/3", 70, 1, "0", -60, std::nullopt);
-    Invoice(x, "X/4", 70, 1, "0", -5, -6);          // due before its issue
-    Invoice(x, "X/5", 70, 1, "70,00", -30, -20);    // paid in full
+    Invoice(x, "X/4", 70, 1, "0", -5, -6);           // due before its issue
+    Invoice(x, "X/5", 70, 1, "70,00", -30, -20);     // paid in full
     Invoice(999999, "D/1", 1000, 1, "0", -30, -20);  // of a deleted contractor
     Invoice(x, "FZ/1", 80, 1, "0", -30, -3, 1);
   }
   static QStringList Row(const DluznicyFaktura& f) { return {f.numer, f.dni, f.dlug, f.wplaty}; }
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   qint64 x = 0, y = 0;
 };
 
 TEST_F(DluznicyTest, OverdueInvoicesAtTodaysDate) {
   StoreDebts();
-  const DluznicyPrintData d = LoadDluznicyPrintData(Db(), 0, 0, QDateTime::currentDateTime());
+  const DluznicyPrintData d = LoadDluznicyPrintData(Db(), 0, 0, platform::Now());
   ASSERT_EQ(d.dluznicy.size(), 2);
   const Dluznik& dx = d.dluznicy[0];
   EXPECT_TRUE(dx.blok.startsWith("Firma X\r\n31-100 Kraków, Polna 1\r\nNIP: 111\r\ntel.:12 345, kom.: 600"));
@@ -77,13 +78,13 @@ TEST_F(DluznicyTest, OverdueInvoicesAtTodaysDate) {
   EXPECT_EQ(Row(dy.faktury[0]), QStringList({"Y/1", "0", "50,00", "0,00"}));
 
   // The purchase side; one contractor; none qualifying.
-  const DluznicyPrintData zakup = LoadDluznicyPrintData(Db(), 1, 0, QDateTime::currentDateTime());
+  const DluznicyPrintData zakup = LoadDluznicyPrintData(Db(), 1, 0, platform::Now());
   ASSERT_EQ(zakup.dluznicy.size(), 1);
   EXPECT_EQ(Row(zakup.dluznicy[0].faktury[0]), QStringList({"FZ/1", "3", "80,00", "0,00"}));
-  const DluznicyPrintData one = LoadDluznicyPrintData(Db(), 0, y, QDateTime::currentDateTime());
+  const DluznicyPrintData one = LoadDluznicyPrintData(Db(), 0, y, platform::Now());
   ASSERT_EQ(one.dluznicy.size(), 1);
   EXPECT_EQ(one.dluznicy[0].faktury[0].numer, "Y/1");
-  EXPECT_TRUE(LoadDluznicyPrintData(Db(), 1, y, QDateTime::currentDateTime()).dluznicy.isEmpty());
+  EXPECT_TRUE(LoadDluznicyPrintData(Db(), 1, y, platform::Now()).dluznicy.isEmpty());
 }
 
 TEST_F(DluznicyTest, ContractorsByTotalDebtNewestInvoiceFirst) {
@@ -92,7 +93,7 @@ TEST_F(DluznicyTest, ContractorsByTotalDebtNewestInvoiceFirst) {
   Invoice(x, "M/1", 50, 1, "0", -20, -10);
   Invoice(y, "D/1", 20, 1, "0", -40, -30);
   Invoice(y, "D/2", 100, 1, "0", -20, -10);
-  const DluznicyPrintData d = LoadDluznicyPrintData(Db(), 0, 0, QDateTime::currentDateTime());
+  const DluznicyPrintData d = LoadDluznicyPrintData(Db(), 0, 0, platform::Now());
   ASSERT_EQ(d.dluznicy.size(), 2);
   EXPECT_TRUE(d.dluznicy[0].blok.startsWith("Duży"));
   EXPECT_EQ(d.dluznicy[0].dlug, "120,00");

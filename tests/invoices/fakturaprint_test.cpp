@@ -442,6 +442,61 @@ TEST_F(FakturaPrintTest, TheWorkedExampleOnPaper) {
   ASSERT_TRUE(render.waitForFinished(60000));
 }
 
+// The buyer's block ("Nabywca") by the rule of every printed address, read
+// back from the PDF: an empty part prints without its separator, an address
+// of nothing is no line, and "NIP:" stays. Before, a buyer without postcode
+// and street printed "Wrocław,".
+TEST_F(FakturaPrintTest, TheBuyersBlockLeavesNoSeparatorOfAnEmptyPart) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const struct {
+    const char* what;
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    const char* nip;
+    const char* printed;  // the block's lines after "Nabywca:" and the name
+  } cases[] = {
+      {"no postcode, no street", "", "Wrocław", "", "525-000-00-00", "Wrocław NIP: 525-000-00-00"},
+      {"no postcode", "", "Wrocław", "Rynek 1", "525-000-00-00", "Wrocław, Rynek 1 NIP: 525-000-00-00"},
+      {"no town", "90-001", "", "Piotrkowska 4", "525-000-00-00", "90-001, Piotrkowska 4 NIP: 525-000-00-00"},
+      {"no street", "50-001", "Wrocław", "", "525-000-00-00", "50-001 Wrocław NIP: 525-000-00-00"},
+      {"no NIP", "50-001", "Wrocław", "Rynek 1", "", "50-001 Wrocław, Rynek 1 NIP:"},
+      {"nothing", "", "", "", "", "NIP:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString pdf = testsupport::ArtifactsDir() + "/faktura_nabywca.pdf";
+    QFile::remove(pdf);
+    const auto printDialog = PrintToPdf(pdf);
+    const qint64 id = AddExample({{"nazwisko", "Odbiorca Testowy"},
+                                  {"kod", c.kod},
+                                  {"miejscowosc", c.miejscowosc},
+                                  {"ulica", c.ulica},
+                                  {"nip", c.nip}});
+    {
+      ModalCapture modal;
+      modal.Answer("ReportPreview_Loading", testsupport::WaitUntilClosed);
+      modal.Answer("Drukuj", [](QDialog& window) {
+        testsupport::ClickButton(window, "Drukuj");
+        testsupport::ClickButton(window, "Zamknij");
+      });
+      vb::MsgBoxCapture boxes;
+      FakturaPrint(QString::number(id), 1, 0, 0, true, DefaultTemplate());
+      EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    // The buyer's block alone: its lines from its name to its NIP line.
+    const QString text = PdfText(pdf, 1);
+    const qsizetype from = text.indexOf("Odbiorca Testowy\n");
+    ASSERT_GE(from, 0) << text.toStdString();
+    const qsizetype nip = text.indexOf("NIP:", from);
+    ASSERT_GE(nip, 0) << text.toStdString();
+    const qsizetype end = text.indexOf('\n', nip);
+    const QString block = Collapsed(text.mid(from, end - from));
+    EXPECT_EQ(block, "Odbiorca Testowy " + QString::fromUtf8(c.printed)) << text.toStdString();
+  }
+}
+
 // An invoice of 1 200 lines through the print run to a 1200-dpi PDF: every
 // line's number in the "Lp." column is whole and inside its column, the
 // four-digit ones too, for which the template's column is too narrow.

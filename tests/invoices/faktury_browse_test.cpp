@@ -17,6 +17,7 @@
 #include "invoices/faktury_browse.h"
 #include "invoices/faktury_browse_data.h"
 #include "invoices/faktury_raporty.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "rejestr_vat_fixture.h"
 #include "shared/listview.h"
@@ -35,15 +36,15 @@ TEST(FakturyBrowseOcena, WhatADemandAndANoteRefuse) {
     QDate paidOn;
     Odmowa expected;
   } cases[] = {
-      {0, 100, due.addDays(5), Odmowa::Zaplacona},     // a demand takes no paid invoice
-      {0, 40, due, Odmowa::Brak},                      // a part paid one it takes
-      {1, 100, due, Odmowa::ZaplaconaWTerminie},       // paid on the due date
+      {0, 100, due.addDays(5), Odmowa::Zaplacona},  // a demand takes no paid invoice
+      {0, 40, due, Odmowa::Brak},                   // a part paid one it takes
+      {1, 100, due, Odmowa::ZaplaconaWTerminie},    // paid on the due date
       {1, 100, due.addDays(-3), Odmowa::ZaplaconaWTerminie},
-      {1, 100, due.addDays(1), Odmowa::Brak},          // paid late: interest is due
-      {1, 40, due, Odmowa::Niezaplacona},              // part paid in time
+      {1, 100, due.addDays(1), Odmowa::Brak},  // paid late: interest is due
+      {1, 40, due, Odmowa::Niezaplacona},      // part paid in time
       {1, 40, due.addDays(2), Odmowa::Brak},
-      {1, 100, QDate(), Odmowa::Brak},                 // no payment date: no day test
-      {1, 100.004, due, Odmowa::ZaplaconaWTerminie},   // equal to the grosz
+      {1, 100, QDate(), Odmowa::Brak},                // no payment date: no day test
+      {1, 100.004, due, Odmowa::ZaplaconaWTerminie},  // equal to the grosz
   };
   for (const Case& c : cases) {
     fakturybrowse::FakturaWezwania f;
@@ -81,11 +82,14 @@ class FakturyBrowseTest : public rejestrtest::RejestrVatTest {
     paid = Faktura(0, "01/T", first, first, 100, 123, "123,00", {L("Kabel", "1", "100,00", "23", "123,00")});
     part = Faktura(0, "02/T", first, first, 100, 123, "23,00", {L("Kabel", "1", "100,00", "23", "123,00")},
                    QStringLiteral("Anna Nowak"));
-    Db().Execute("UPDATE faktury SET id_kontrahent = 7, is_termin = -1, termin_zaplaty = ? WHERE id IN (?, ?)",
-                 {QDateTime(first.addDays(14), QTime(0, 0)), paid, part});
-    const qint64 pro = Faktura(0, "03/PRO", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")},
-                               QStringLiteral("Jan Kowalski"), 1, true);
-    const qint64 tpl = Faktura(0, "04/SZ", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")});
+    Db().Execute(
+        "UPDATE faktury SET id_kontrahent = 7, is_termin = -1, termin_zaplaty = ? WHERE id IN (?, ?)",
+        {QDateTime(first.addDays(14), QTime(0, 0)), paid, part});
+    const qint64 pro =
+        Faktura(0, "03/PRO", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")},
+                QStringLiteral("Jan Kowalski"), 1, true);
+    const qint64 tpl =
+        Faktura(0, "04/SZ", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")});
     Db().Execute("UPDATE faktury SET szablon = -1 WHERE id = ?", {tpl});
     Faktura(1, "FZ/T", first, first, 10, 12.3, "0", {L("Kabel", "1", "10,00", "23", "12,30")});
     Q_UNUSED(pro);
@@ -113,7 +117,7 @@ class FakturyBrowseTest : public rejestrtest::RejestrVatTest {
     ASSERT_TRUE(testsupport::ClickAt(w, spin->mapTo(&w, at)));
   }
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   qint64 paid = 0, part = 0;
   ModalCapture modal;
   vb::MsgBoxCapture boxes;
@@ -129,7 +133,8 @@ TEST_F(FakturyBrowseTest, ThisMonthsSalesAndTheYearBox) {
   EXPECT_EQ(w.poleRok->text(), QString::number(today.year()));
   QStringList headers;
   for (int i = 1; i <= w.Faktury_Lista->ColumnCount(); ++i) headers << w.Faktury_Lista->Column(i).Text;
-  EXPECT_EQ(headers, QStringList({"Numer", "Wystawiono", "Kontrahent", "Termin zapłaty", "Zapłacono", "Brutto"}));
+  EXPECT_EQ(headers,
+            QStringList({"Numer", "Wystawiono", "Kontrahent", "Termin zapłaty", "Zapłacono", "Brutto"}));
   EXPECT_EQ(Numbers(w), QStringList({"01/T", "02/T"}));
   EXPECT_EQ(w.Faktury_Lista->Item(1)->SmallIcon, "paper");
   EXPECT_EQ(w.Faktury_Lista->Item(1)->SubItems(4).Text, "100%");
@@ -144,8 +149,9 @@ TEST_F(FakturyBrowseTest, ThisMonthsSalesAndTheYearBox) {
     const char* typed;
     bool up;
     const char* shown;
-  } steps[] = {{"2005", true, "2006"}, {nullptr, true, "2007"}, {"1970", true, "1980"}, {"1970", false, "1980"},
-               {"2150", true, "2099"}, {"1980", false, "1980"}, {"2010", false, "2009"}};
+  } steps[] = {{"2005", true, "2006"},  {nullptr, true, "2007"}, {"1970", true, "1980"},
+               {"1970", false, "1980"}, {"2150", true, "2099"},  {"1980", false, "1980"},
+               {"2010", false, "2009"}};
   for (const Step& s : steps) {
     if (s.typed) {
       userinput::Click(w.poleRok);
@@ -237,7 +243,8 @@ TEST_F(FakturyBrowseTest, TheDemandTargetsRefusalsAndWhatItIsGiven) {
 
   Demand nota;
   nota.rodzaj = 1;
-  Db().Execute("UPDATE faktury SET data_zaplaty = ? WHERE id IN (?, ?)", {QDateTime(due, QTime(0, 0)), paid, part});
+  Db().Execute("UPDATE faktury SET data_zaplaty = ? WHERE id IN (?, ?)",
+               {QDateTime(due, QTime(0, 0)), paid, part});
   choose("01/T", false);
   ShowFakturyBrowse(nullptr, nota);
   EXPECT_EQ(boxes.LastPrompt(), "Do not odsetkowych nie można dodawać dokumentów zapłaconych w terminie!");
@@ -247,7 +254,8 @@ TEST_F(FakturyBrowseTest, TheDemandTargetsRefusalsAndWhatItIsGiven) {
   EXPECT_TRUE(nota.inID.isEmpty());
 
   // Paid after its due date: taken.
-  Db().Execute("UPDATE faktury SET data_zaplaty = ? WHERE id = ?", {QDateTime(due.addDays(3), QTime(0, 0)), paid});
+  Db().Execute("UPDATE faktury SET data_zaplaty = ? WHERE id = ?",
+               {QDateTime(due.addDays(3), QTime(0, 0)), paid});
   boxes.Clear();
   choose("01/T", true);
   ShowFakturyBrowse(nullptr, nota);

@@ -25,6 +25,7 @@
 #include "invoices/faktury_edit.h"
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "registers/kondata.h"
 #include "shared/modal.h"
@@ -144,7 +145,7 @@ TEST_F(FakturyEditWindow, KindsShapeTheWindow) {
     EXPECT_EQ(e.Label1[0]->text(), Utf8("Rodzaj:"));
     EXPECT_FALSE(e.poleRodzaj->isHidden());
     for (QDateEdit* d : e.poleData) {
-      EXPECT_EQ(d->date(), QDate::currentDate());
+      EXPECT_EQ(d->date(), platform::Today());
       EXPECT_FALSE(d->isEnabled());
     }
     EXPECT_FALSE(e.BlueCommand1->isEnabled());

@@ -24,6 +24,7 @@
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_new_open.h"
 #include "invoices/faktury_new_wizard.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "shared/numbering.h"
@@ -46,7 +47,7 @@ fakturynew::NowaFaktura NewSale(const QString& wzor, qint64 counter, const QStri
   f.rodzaj = 0;
   f.wzor = wzor;
   f.licznik = counter;
-  f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate::currentDate();
+  f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = platform::Today();
   f.numer = numbering::GenerujNumer(wzor, counter, f.dataWystawienia);
   f.terminZaplaty = f.dataWystawienia.addDays(14);
   f.isTermin = true;
@@ -68,17 +69,21 @@ fakturynew::NowaFaktura NewSale(const QString& wzor, qint64 counter, const QStri
 // invoices when told "start", each as a user does (the number offered, a
 // short pause while the lines are typed, "Zakończ"; the wizard's own offer
 // is never offered for replacing, so the save gets no invoice to replace);
-// "file|seed|0" with no pause, back to back. A save that fails fails the
-// instance. Says "zmienione <n>" with the number of saves that gave the
-// invoice another number than offered.
+// "file|day|seed|0" with no pause, back to back. The day is the parent's
+// today, so that both instances and the parent keep to one day however long
+// the run takes (a run near midnight would otherwise date its invoices on
+// two days). A save that fails fails the instance. Says "zmienione <n>"
+// with the number of saves that gave the invoice another number than
+// offered.
 TEST(FakturyInstancje, DrugaInstancja) {
   const QStringList args = testsupport::ChildArgument().split(QLatin1Char('|'));
-  if (args.size() != 2 && args.size() != 3) GTEST_SKIP() << "runs as an instance of the test below";
-  const bool pauses = args.size() == 2;
+  if (args.size() != 3 && args.size() != 4) GTEST_SKIP() << "runs as an instance of the test below";
+  const bool pauses = args.size() == 3;
+  platform::SetToday(QDate::fromString(args[1], Qt::ISODate));
   auto database = db::Database::Open(args[0], DatabasePassword());
   ASSERT_TRUE(database);
   db::Database& db = *database;
-  QRandomGenerator random(args[1].toUInt());
+  QRandomGenerator random(args[2].toUInt());
   const QString wzor = fakturynew::LoadFirma(db).wzor;
   testsupport::SayToParent("gotowy");
   ASSERT_EQ(testsupport::ReadFromParent(), QByteArray("start"));
@@ -86,7 +91,7 @@ TEST(FakturyInstancje, DrugaInstancja) {
   qint64 longest = 0;  // the longest save, waits for the other's lock included
   for (int i = 0; i < kInvoicesPerInstance; ++i) {
     const qint64 counter = fakturynew::StartCounter(
-        db, false, QDate::currentDate(), [] { return false; }, wzor);
+        db, false, platform::Today(), [] { return false; }, wzor);
     const fakturynew::NowaFaktura f = NewSale(wzor, counter, kBuyer);
     if (pauses) QThread::usleep(random.bounded(1500));
     QElapsedTimer clock;
@@ -111,19 +116,20 @@ QString NewFirmFile() {
   return database ? database->Path() : QString();
 }
 
-// Two instances on the file, seeded by the round, `tail` after the seed in
-// their arguments, told to start once both are ready and waited for; whether
-// each ended, and what each said.
+// Two instances on the file, on the day `day`, seeded by the round, `tail`
+// after the seed in their arguments, told to start once both are ready and
+// waited for; whether each ended, and what each said.
 struct TwoRuns {
   std::array<bool, 2> ended{};
   std::array<QString, 2> said;
 };
-TwoRuns RunTwoInstances(const QString& path, int round, const QString& tail) {
+TwoRuns RunTwoInstances(const QString& path, const QDate& day, int round, const QString& tail) {
   TwoRuns runs;
+  const QString dayText = day.toString(Qt::ISODate);
   testsupport::ChildProcess first(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                  QStringLiteral("%1|%2").arg(path).arg(2 * round + 1) + tail);
+                                  QStringLiteral("%1|%2|%3").arg(path, dayText).arg(2 * round + 1) + tail);
   testsupport::ChildProcess second(QStringLiteral("FakturyInstancje.DrugaInstancja"),
-                                   QStringLiteral("%1|%2").arg(path).arg(2 * round + 2) + tail);
+                                   QStringLiteral("%1|%2|%3").arg(path, dayText).arg(2 * round + 2) + tail);
   if (!first.WaitFor("gotowy") || !second.WaitFor("gotowy")) return runs;
   first.Send("start");
   second.Send("start");
@@ -146,7 +152,8 @@ TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCo
     SCOPED_TRACE(round);
     const QString path = NewFirmFile();
     ASSERT_FALSE(path.isEmpty());
-    const TwoRuns runs = RunTwoInstances(path, round, QString());
+    const QDate today = platform::Today();
+    const TwoRuns runs = RunTwoInstances(path, today, round, QString());
     ASSERT_TRUE(runs.ended[0]);
     ASSERT_TRUE(runs.ended[1]);
     for (const QString& said : runs.said) {
@@ -165,7 +172,6 @@ TEST(FakturyInstancje, TwoInstancesIssuingInvoicesStoreNoNumberTwiceAndKeepTheCo
     // The numbers run from 1 without a gap (a replaced offer takes the next
     // after the other instance's) and the counter holds the highest.
     const QString wzor = fakturynew::LoadFirma(db).wzor;
-    const QDate today = QDate::currentDate();
     QSet<QString> expected;
     for (int n = 1; n <= kAll; ++n) expected << numbering::GenerujNumer(wzor, n, today);
     QSet<QString> numbers;
@@ -199,7 +205,7 @@ TEST(FakturyInstancje, TwoInstancesSavingBackToBackBothStoreEveryInvoice) {
     SCOPED_TRACE(round);
     const QString path = NewFirmFile();
     ASSERT_FALSE(path.isEmpty());
-    const TwoRuns runs = RunTwoInstances(path, round, QStringLiteral("|0"));
+    const TwoRuns runs = RunTwoInstances(path, platform::Today(), round, QStringLiteral("|0"));
     EXPECT_TRUE(runs.ended[0]);
     EXPECT_TRUE(runs.ended[1]);
     for (const QString& said : runs.said)
@@ -246,7 +252,7 @@ TEST(FakturyInstancje, WizardsSaveReplacesANumberTakenMeanwhileAndSaysSo) {
       QStringLiteral("INSERT INTO firma_konta (bank, numer, bic) VALUES ('Bank', '000', '')"));
   const QString path = CurrentDatabase->Path();
   const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const QString offered = numbering::GenerujNumer(wzor, 1, today);
   const QString next = numbering::GenerujNumer(wzor, 2, today);
 

@@ -9,6 +9,7 @@
 
 #include "../database/newcompany.h"
 #include "invoices/faktury_new_data.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 #include "support/storedrows.h"
@@ -55,7 +56,7 @@ class FakturyNewData : public ::testing::Test {
     f.numer = QStringLiteral("07/03/24");
     f.licznik = 7;
     f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = QDate(2024, 3, 5);
-    f.terminZaplaty = QDate::currentDate().addDays(14);
+    f.terminZaplaty = platform::Today().addDays(14);
     f.isTermin = true;
     f.zaplacono = QStringLiteral("100,00");
     f.sposob = QStringLiteral("przelew");
@@ -154,18 +155,18 @@ TEST_F(FakturyNewData, StartCounterWithRestart) {
 }
 
 TEST_F(FakturyNewData, ProformaCountsFromItsOwnOptions) {
-  SetOpcje(40, QDate::currentDate(), true, QStringLiteral("0"));
+  SetOpcje(40, platform::Today(), true, QStringLiteral("0"));
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = '12' WHERE nazwa = 'proforma_numer'"));
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_last'"),
-               {vb::FormatDate(QDate::currentDate(), QStringLiteral("yyyy-mm-dd"))});
+               {vb::FormatDate(platform::Today(), QStringLiteral("yyyy-mm-dd"))});
   EXPECT_EQ(StartCounter(
-                *db_, true, QDate::currentDate(), [] { return true; }, kWzor),
+                *db_, true, platform::Today(), [] { return true; }, kWzor),
             13);
   // The default "2006-04-10" lies in another month: the question comes.
   db_->Execute(QStringLiteral("UPDATE options SET wartosc = '2006-04-10' WHERE nazwa = 'proforma_last'"));
   int asked = 0;
   EXPECT_EQ(StartCounter(
-                *db_, true, QDate::currentDate(), [&] { return ++asked, false; }, kWzor),
+                *db_, true, platform::Today(), [&] { return ++asked, false; }, kWzor),
             13);
   EXPECT_EQ(asked, 1);
 

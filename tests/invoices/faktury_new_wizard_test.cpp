@@ -33,6 +33,7 @@
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "registers/katalog.h"
@@ -150,7 +151,7 @@ class FakturyNewWizard : public ::testing::Test {
     w->Numer_Faktury = 7;
     w->poleNumer->clear();
     w->GenerujNumer();
-    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    w->poleData[1]->setDate(platform::Today().addDays(14));
     vb::MsgBoxCapture boxes;
     for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
     EXPECT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
@@ -190,7 +191,7 @@ TEST_F(FakturyNewWizard, CaptionsByKind) {
     EXPECT_EQ(w->poleNumer->text(),
               c.rodzaj == 1
                   ? QString()
-                  : numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
+                  : numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, platform::Today()));
     EXPECT_EQ(w->KontaList->currentIndex(), 1);
     EXPECT_EQ(w->KontaList->itemText(0), Utf8("(Proszę wybrać konto)"));
   }
@@ -349,7 +350,7 @@ TEST_F(FakturyNewWizard, StepChecksStopWithTheirMessages) {
 
   // A due date of today leaves the scheduler box off.
   w->poleNumer->setText(QStringLiteral("1/X"));
-  w->poleData[1]->setDate(QDate::currentDate());
+  w->poleData[1]->setDate(platform::Today());
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 4);
   EXPECT_EQ(w->ButtonNext->Caption(), Utf8("Zakończ"));
@@ -671,8 +672,8 @@ TEST_F(FakturyNewWizard, ATypedFreeTextLineMovesNoStock) {
     ASSERT_EQ(w->Lista->rowCount(), 1);
     EXPECT_EQ(w->ListaValues(), QStringList{c.linked ? QString::number(pralka) : QString()});
 
-    w->Kalendarz->setValue(QDate::currentDate());
-    w->poleData[1]->setDate(QDate::currentDate().addDays(14));
+    w->Kalendarz->setValue(platform::Today());
+    w->poleData[1]->setDate(platform::Today().addDays(14));
     vb::MsgBoxCapture boxes;
     for (int i = 0; i < 3; ++i) w->ButtonNext_Click();
     ASSERT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
@@ -863,7 +864,7 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
     EXPECT_FALSE(w->IsItProforma);
     EXPECT_EQ(w->windowTitle(), Utf8("Kreator faktur VAT - SPRZEDAŻ"));
     EXPECT_EQ(w->poleNumer->text(),
-              numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, QDate::currentDate()));
+              numbering::GenerujNumer(QStringLiteral("[nr]/[mm]/[rr]##"), 1, platform::Today()));
     EXPECT_EQ(w->KontrahentInfo().Id, QStringLiteral("12"));
   }
   p = PrefillZFaktury(d, invoice(1, false, 1), kursy, QString(), AmountFormat);
@@ -885,7 +886,7 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
 // an invoice holds.
 TEST_F(FakturyNewWizard, ABackDatedInvoiceBringsNoRestartAndNoTakenNumberIsOffered) {
   CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET zerowanie = -1, zerowanie_okres = '0'"));
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const QDate monthBack = today.addMonths(-1);
   const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;
   auto nr = [&](int n, const QDate& date) { return numbering::GenerujNumer(wzor, n, date); };

@@ -28,6 +28,7 @@
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/vb.h"
 #include "registers/dluznicy_wezwanie.h"
@@ -102,11 +103,11 @@ class FakturyPage : public panelfixture::PanelTest {
 };
 
 TEST_F(FakturyPage, ListMarksStatusAndHeaderClicks) {
-  const QDate yesterday = QDate::currentDate().addDays(-1);
+  const QDate yesterday = platform::Today().addDays(-1);
   Faktura("01/03/24", QDate(2024, 3, 1), 100, 0, yesterday);
   Faktura("02/03/24", QDate(2024, 3, 2), 100, 100, yesterday);
   Faktura("03/03/24", QDate(2024, 3, 3), 100, 10, yesterday);
-  Faktura("04/03/24", QDate(2024, 3, 4), 100, 0, QDate::currentDate());
+  Faktura("04/03/24", QDate(2024, 3, 4), 100, 0, platform::Today());
   Faktura("Z1", QDate(2024, 3, 4), 100, 0, QVariant(), 1);
   Faktura("PRO1", QDate(2024, 3, 4), 100, 0, QVariant(), 1, true);
   Faktura("01/02/24", QDate(2024, 2, 4), 100, 0);
@@ -648,7 +649,7 @@ namespace {
 // Leaves a picture of the page with two invoices and the preview of the
 // first for a person to look at.
 TEST_F(FakturyPage, PictureOfThePage) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 a = Faktura("01/" + today.toString("MM/yy"), today, 312.3, 100, today.addDays(14));
   fakturyfixture::Line(*CurrentDatabase, a, QStringLiteral("Usługa serwisowa"), QVariant(), 2, "123", "23",
                        10);

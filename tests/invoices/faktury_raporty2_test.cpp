@@ -25,6 +25,7 @@
 #include "invoices/faktury_raporty2.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "registers/towar_mini.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
@@ -102,7 +103,8 @@ class FakturyRaporty2Test : public raporty2test::Raporty2Test {
   }
   void ClickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QRect rect = list->visualItemRect(list->topLevelItem(row));
-    ASSERT_TRUE(testsupport::ClickAt(*window, list->viewport()->mapTo(window.get(), rect.center()), modifiers));
+    ASSERT_TRUE(
+        testsupport::ClickAt(*window, list->viewport()->mapTo(window.get(), rect.center()), modifiers));
   }
   void March() {
     Tab(0);
@@ -133,7 +135,7 @@ class FakturyRaporty2Test : public raporty2test::Raporty2Test {
 };
 
 TEST_F(FakturyRaporty2Test, OpensOnOgolneWithTheMonthSoFar) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(window->windowTitle(), "Lista faktur VAT");
   EXPECT_EQ(window->SSTab1->currentIndex(), 0);
   EXPECT_EQ(window->SSTab1->tabText(1), "Wybór kontrahentów");

@@ -23,6 +23,7 @@
 #include "invoices/rejestr_vat_data.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "rejestr_vat_fixture.h"
 #include "reports/printing.h"
 #include "reports/vbreport.h"
@@ -70,7 +71,7 @@ class FakturyRaportyTest : public rejestrtest::RejestrVatTest {
 };
 
 TEST_F(FakturyRaportyTest, OpensOnThisMonthAndYear) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(window->windowTitle(), "Rejestr VAT");
   EXPECT_EQ(window->SSTab1->tabText(0), "Ogólne");
   ASSERT_EQ(window->poleMonth->count(), 12);
@@ -86,7 +87,7 @@ TEST_F(FakturyRaportyTest, OpensOnThisMonthAndYear) {
 }
 
 TEST_F(FakturyRaportyTest, CreateForTheListsYearsAndTypedYears) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const int month = today.month();
   // The list's last year, chosen from the list.
   window->poleRok->setCurrentIndex(6);

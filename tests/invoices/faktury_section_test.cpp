@@ -19,6 +19,7 @@
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
@@ -49,7 +50,7 @@ TEST_F(FakturySection, LoadSetsThePeriodTheColumnsAndTheSaleKindOfANewFirm) {
   Panel& p = Open();
   EXPECT_TRUE(p.StartDefaults.isEmpty()) << p.StartDefaults.join(",").toStdString();
   InvoicesPage& page = Invoices();
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(page.Faktury_Okres.FirstYear, QString::number(today.year()));
   EXPECT_EQ(page.Faktury_Okres.FirstMonth, QString::number(today.month()));
   EXPECT_EQ(page.Faktury_Data_All->text(),

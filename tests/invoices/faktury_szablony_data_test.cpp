@@ -6,6 +6,7 @@
 #include "../database/newcompany.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_szablony_data.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -169,7 +170,7 @@ TEST_F(SzablonyData, PrefillTakesTheLoadedRateOrFallsBackToZloty) {
   EXPECT_EQ(p->Waluta->tabela, QStringLiteral("Tabela 7"));
   EXPECT_FALSE(p->AddField.has_value());
   EXPECT_FALSE(p->IsItProforma);
-  EXPECT_EQ(p->DataWystawienia.value_or(QDate()), QDate::currentDate());
+  EXPECT_EQ(p->DataWystawienia.value_or(QDate()), platform::Today());
   ASSERT_EQ(p->Lista.size(), 2);
   EXPECT_EQ(p->Lista[0].cells[5], QStringLiteral("100,00"));
   EXPECT_EQ(p->Lista[1].cells[5], QStringLiteral("100,00"));

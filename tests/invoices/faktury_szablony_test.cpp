@@ -23,6 +23,7 @@
 #include "invoices/faktury_termin.h"
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
@@ -200,7 +201,7 @@ class SerialWindow : public SzablonyWindow {
   void SetUp() override {
     SzablonyWindow::SetUp();
     D().Execute(QStringLiteral("UPDATE faktury_opcje SET numer = 9, ostatnia = ?, zerowanie = False"),
-                {QDate::currentDate()});
+                {platform::Today()});
     D().Execute(QStringLiteral("UPDATE opcje_dane_firmy SET faktury_numer_wzor = '[nr]/[mm]/[rr]##'"));
     a_ = Kontrahent(QStringLiteral("A"));
     b_ = Kontrahent(QStringLiteral("B"));
@@ -224,7 +225,7 @@ class SerialWindow : public SzablonyWindow {
   QString Expected(int counter) {
     return QStringLiteral("%1/%2")
         .arg(counter, 2, 10, QLatin1Char('0'))
-        .arg(QDate::currentDate().toString(QStringLiteral("MM/yy")));
+        .arg(platform::Today().toString(QStringLiteral("MM/yy")));
   }
   qint64 a_ = 0, b_ = 0, c_ = 0, szablon_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_wplaty_data.h"
 #include "mainwindow/panelwidgets.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
@@ -235,7 +236,7 @@ TEST_F(FakturyWplatyWindow, ListSummaryAndNewPaymentProposal) {
     EXPECT_EQ(item.windowTitle(), Utf8("Faktury - wpłata"));
     EXPECT_EQ(item.poleCur->text(), QStringLiteral("30"));
     EXPECT_EQ(item.poletxt[0]->text(), Utf8("Faktura 12/03/2024 z dnia 05.03.2024"));
-    EXPECT_EQ(item.poleData->date(), QDate::currentDate());
+    EXPECT_EQ(item.poleData->date(), platform::Today());
     EXPECT_TRUE(item.Option1->isChecked());
     item.ButtonClose_Click();
   });

@@ -49,7 +49,51 @@ TEST(Stamp, AnInvoiceWithoutItsOwnAccountPrintsTheAccountEmpty) {
   const PrintRecord company = Company();
   const auto pairs = CompanyPairs(false, QVariant(), QVariant(), QVariant());
   QString text = "Konto: [Konto - numer] [Konto - nazwa] [Konto - BIC].";
-  EXPECT_EQ(FillTemplate(text, pairs, company), "Konto:   .");
+  EXPECT_EQ(FillTemplate(text, pairs, company), "Konto: ");
+}
+
+// The blocks the firm writes follow the rule of every printed address: an
+// empty value prints without the text between it and the value before, a
+// line of empty values is left out with its line end, and a label ("NIP:",
+// also the caption placeholder, "Tel:") stays.
+TEST(Stamp, EmptyValuesPrintNoSeparatorAndEmptyLinesAreLeftOut) {
+  const QString block = "[Nazwa]\r\n[Kod] [Miejscowość], [Ulica]\r\n[NIP/Id-Nr]: [NIP]";
+  struct Case {
+    const char* what;
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    const char* nip;
+    QString printed;
+  };
+  const Case cases[] = {
+      {"whole", "50-001", "Wrocław", "Rynek 1", "111", "Jan Kowalski\r\n50-001 Wrocław, Rynek 1\r\nNIP: 111"},
+      {"no postcode, no street", "", "Wrocław", "", "111", "Jan Kowalski\r\nWrocław\r\nNIP: 111"},
+      {"no postcode", "", "Wrocław", "Rynek 1", "111", "Jan Kowalski\r\nWrocław, Rynek 1\r\nNIP: 111"},
+      {"no town", "90-001", "", "Piotrkowska 4", "111", "Jan Kowalski\r\n90-001, Piotrkowska 4\r\nNIP: 111"},
+      {"no street", "50-001", "Wrocław", "", "111", "Jan Kowalski\r\n50-001 Wrocław\r\nNIP: 111"},
+      {"no NIP", "50-001", "Wrocław", "Rynek 1", "", "Jan Kowalski\r\n50-001 Wrocław, Rynek 1\r\nNIP: "},
+      {"no address", "", "", "", "", "Jan Kowalski\r\nNIP: "},
+  };
+  for (const Case& c : cases) {
+    PrintRecord invoice;
+    invoice.Set("faktury.nazwisko", "Jan Kowalski");
+    invoice.Set("faktury.kod", c.kod);
+    invoice.Set("faktury.symbol", "");
+    invoice.Set("faktury.ulica", c.ulica);
+    invoice.Set("faktury.miejscowosc", c.miejscowosc);
+    invoice.Set("faktury.nip", c.nip);
+    for (const char* f : {"regon", "nr_konta", "bank", "bic", "tel", "fax", "kom", "email", "www"})
+      invoice.Set(f, "");
+    QString text = block;
+    EXPECT_EQ(FillTemplate(text, ContractorPairs(false, true), invoice), c.printed) << c.what;
+    if (QString(c.kod).isEmpty() && QString(c.ulica).isEmpty() && QString(c.miejscowosc).isEmpty()) {
+      // Text after an empty last value goes with it; a line of only empty
+      // values goes, one without values stays.
+      QString stamp = "[Nazwa] ([Symbol])\nTel: [Telefon]\n[Kod] [Miejscowość]\n[Symbol]\nkoniec";
+      EXPECT_EQ(FillTemplate(stamp, ContractorPairs(false, true), invoice), "Jan Kowalski\nTel: \nkoniec");
+    }
+  }
 }
 
 TEST(Stamp, ContractorPairsOfAForeignInvoiceNameTheTaxNumberIdNr) {

@@ -13,6 +13,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/korekty_new_wizard.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -80,7 +81,7 @@ TEST_F(KorektyPanel, NoRowCorrectedRowAndMissingRow) {
 // corrected invoice, not the first row, is the selected one then.
 TEST_F(KorektyPanel, TheCorrectedInvoiceStaysSelectedAfterTheWizard) {
   Panel& p = Start();
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   QList<qint64> ids;
   for (const char* numer : {"FV 1/K", "FV 2/K", "FV 3/K"}) {
     const qint64 id =

@@ -19,6 +19,7 @@
 #include "invoices/towarpole.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/numbering.h"
@@ -59,7 +60,7 @@ class KorektyWizard : public ::testing::Test {
   // Runs the command on the invoice and keeps the wizard it would show.
   std::unique_ptr<Korekty_new_wizard> Open(qint64 id) {
     const korekty::Przygotowanie p = korekty::Przygotuj(
-        *CurrentDatabase, id, QDate::currentDate(), [] { return false; }, AmountFormat);
+        *CurrentDatabase, id, platform::Today(), [] { return false; }, AmountFormat);
     auto w = std::make_unique<Korekty_new_wizard>(p.rodzaj);
     WypelnijKorekte(*w, p);
     return w;
@@ -94,7 +95,7 @@ TEST_F(KorektyWizard, PreparedSaleAndPurchase) {
   auto s = Open(firm_.sprzedaz);
   EXPECT_EQ(s->windowTitle(), QString::fromUtf8("Kreator korekt faktur VAT sprzedaży"));
   EXPECT_EQ(s->Numer_Faktury, 7);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(s->poleNumer->text(), numbering::GenerujNumer("[nr]/[mm]/[rrrr]", 7, today));
   EXPECT_TRUE(s->poleData->isHidden());
   EXPECT_TRUE(s->Check1->isChecked());
@@ -134,7 +135,7 @@ TEST_F(KorektyWizard, NumberBoxAndToday) {
   w->poleNumer->setText(QStringLiteral("15"));
   w->poleNumer_LostFocus();
   EXPECT_EQ(w->Numer_Faktury, 15);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(w->poleNumer->text(), numbering::GenerujNumer("[nr]/[mm]/[rrrr]", 15, today));
   w->poleNumer_GotFocus();
   w->poleNumer->setText(QStringLiteral("abc"));

@@ -12,6 +12,7 @@
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
 
@@ -60,7 +61,7 @@ TEST_F(KursyMainWindowTest, StartWithoutAFileWarnsAndTheMenuAsksToDownload) {
 TEST_F(KursyMainWindowTest, StaleRatesOfferTheWindowWhichShowsTheTable) {
   kursyfixture::WriteFile(kursyfixture::Bytes());
   // An earlier Wednesday.
-  QDate wednesday = QDate::currentDate().addDays(-7);
+  QDate wednesday = platform::Today().addDays(-7);
   while (wednesday.dayOfWeek() != Qt::Wednesday) wednesday = wednesday.addDays(-1);
   WriteIni(QStringLiteral("waluty"), QStringLiteral("last"), wednesday.toString(QStringLiteral("yyyy-MM-dd")),
            QStringLiteral("update.ini"));

@@ -17,6 +17,7 @@
 #include "invoices/kursy_data.h"
 #include "kursy_fixture.h"
 #include "mainwindow/pagehooks.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "shared/settings.h"
@@ -221,7 +222,7 @@ TEST_F(KursyWindowTest, YesOnOpeningDownloadsAndStoresTheReplyBytes) {
   EXPECT_EQ(boxes.Calls()[1].prompt, kDone);
   EXPECT_EQ(boxes.Calls()[1].buttons, vb::vbInformation);
   EXPECT_EQ(kursyfixture::ReadFile(), kursyfixture::Bytes());
-  EXPECT_EQ(LastDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_EQ(LastDate(), platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
   EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
   EXPECT_EQ(window.lbl->text(), kursyfixture::kTytul);
   EXPECT_EQ(Rows(window).size(), 2);
@@ -242,7 +243,7 @@ TEST_F(KursyWindowTest, ReplyWhoseLastLineEndsWithALineEndIsStored) {
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_EQ(boxes.Calls()[0].prompt, kDone);
   EXPECT_EQ(kursyfixture::ReadFile(), reply);
-  EXPECT_EQ(LastDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_EQ(LastDate(), platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
   EXPECT_EQ(GetKursyList(), kursyfixture::kLista);
   EXPECT_EQ(Rows(window), QStringList({QStringLiteral("USD (dolar amerykański);3,9432"),
                                        QStringLiteral("EUR (euro);4,0123")}));
@@ -401,7 +402,7 @@ TEST_F(KursyWindowTest, ButtonIsDisabledAndTheStatusShowsWhileTheRequestRuns) {
   EXPECT_EQ(window.cStatus->text(), QString());
   EXPECT_TRUE(window.ButtonPobierz->Enabled());
   EXPECT_EQ(boxes.LastPrompt(), kDone);
-  EXPECT_EQ(LastDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_EQ(LastDate(), platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 TEST_F(KursyWindowTest, ClosingDuringTheDownloadEndsItAndStoresNothing) {

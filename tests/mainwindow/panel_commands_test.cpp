@@ -11,6 +11,7 @@
 #include "controls/toolbarn.h"
 #include "mainwindow/commandchannel.h"
 #include "panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
@@ -91,7 +92,7 @@ TEST_F(PanelCommandTest, CurrencyReminderAsksOnlyWhenRatesAreLoadedAndStale) {
   Panel& p = Open();
   // Three days back is stale on any day of the week: yesterday was a Friday
   // on a Saturday, whose rates are still the latest, so nothing is asked then.
-  const QDate stale = QDate::currentDate().addDays(-3);
+  const QDate stale = platform::Today().addDays(-3);
   WriteIni("waluty", "last", stale.toString(Qt::ISODate), "update.ini");
   // No rates: loaded, nothing asked.
   p.RunAfterWhile_Timer();
@@ -107,7 +108,7 @@ TEST_F(PanelCommandTest, CurrencyReminderAsksOnlyWhenRatesAreLoadedAndStale) {
   EXPECT_EQ(Count("ShowKursy"), 1);
   EXPECT_FALSE(p.RunAfterWhile.isActive());
   // Today's table: no question.
-  WriteIni("waluty", "last", QDate::currentDate().toString(Qt::ISODate), "update.ini");
+  WriteIni("waluty", "last", platform::Today().toString(Qt::ISODate), "update.ini");
   p.RunAfterWhile_Timer();
   EXPECT_EQ(boxes.Calls().size(), 1);
 }

@@ -36,4 +36,20 @@ TEST_F(PanelGuardTest, AnErrorThrownByAnUnguardedHandlerEndsInTheMessageBox) {
   EXPECT_EQ(boxes.LastPrompt(), kUnexpected + QStringLiteral("Nie ma pola."));
 }
 
+// A file held by another program is no unexpected error: an action that
+// gave up waiting for it says so with the plain exclamation box, through the
+// application's net as through a handler's guard.
+TEST_F(PanelGuardTest, AFileHeldByAnotherProgramIsSaidPlainly) {
+  const QString locked =
+      QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program.");
+  QTimer::singleShot(0, [&] { throw db::LockedError(locked); });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(RunGuarded([&] { throw db::LockedError(locked); }));
+  ASSERT_EQ(boxes.Calls().size(), 2);
+  for (const vb::MsgBoxCall& call : boxes.Calls()) {
+    EXPECT_EQ(call.prompt, locked);
+    EXPECT_EQ(call.buttons, vb::vbExclamation);
+  }
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 // The window layout's limits and the start-up's date rules.
 #include <QDeadlineTimer>
 #include <QStatusBar>
+#include <QTimeZone>
 
 #include "controls/kat.h"
-#include "controls/statuspanel.h"
 #include "controls/menulist2.h"
+#include "controls/statuspanel.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/panelwidgets.h"
 #include "panel_fixture.h"
@@ -106,6 +107,26 @@ TEST(PanelStartRules, AmountFormatAndStatusDate) {
   EXPECT_EQ(AmountFormatFor(QVariant(false)), "0.00");
   EXPECT_EQ(AmountFormatFor(QVariant()), "0.00");
   EXPECT_EQ(StatusDateText(QDate(2026, 3, 5)), "czwartek, 5 marca 2026");
+}
+
+TEST(PanelStartRules, StatusDateIsReadAgainJustPastMidnightAtMostAnHourOn) {
+  const QTimeZone warsaw("Europe/Warsaw");
+  const QDate day(2026, 12, 31);
+  const struct {
+    QDateTime now;
+    int msecs;
+  } cases[] = {
+      {QDateTime(day, QTime(23, 58), warsaw), 120 * 1000 + 500},  // 2 min to midnight, then 0,5 s
+      {QDateTime(day, QTime(23, 0), warsaw), 60 * 60 * 1000},     // 1 h 0,5 s: the hour's limit
+      {QDateTime(day, QTime(0, 0), warsaw), 60 * 60 * 1000},      // a whole day ahead
+      {QDateTime(day, QTime(23, 59, 59, 900), warsaw), 1000},     // 0,6 s: the second's floor
+      {QDateTime(day, QTime(23, 30), QTimeZone::utc()), 30 * 60 * 1000 + 500},  // the clock's own zone
+      // The night summer time ends: 25 October has 25 hours, and its last
+      // half-hour is still half an hour.
+      {QDateTime(QDate(2026, 10, 25), QTime(23, 30), warsaw), 30 * 60 * 1000 + 500},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MsecsToStatusDateCheck(c.now), c.msecs) << c.now.toString(Qt::ISODateWithMs).toStdString();
 }
 
 TEST_F(PanelTest, ResizingHidesAndShowsThePageAtTheLimits) {

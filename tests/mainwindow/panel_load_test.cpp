@@ -1,5 +1,6 @@
 // The main window's load, section switch and close on a new firm.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include "controls/toolbarn.h"
 #include "mainwindow/panelrules.h"
 #include "panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/vb.h"
 #include "scheduler/terminarzpreview.h"
 #include "shared/changes.h"
@@ -62,13 +64,39 @@ TEST_F(PanelTest, LoadBuildsTheWindowOfANewFirmAndShowsTheStartPage) {
   EXPECT_EQ(p.windowTitle(), "Kolvane - Kolvane");
   EXPECT_EQ(VisiblePage(p), 0);
   EXPECT_EQ(VisiblePane(p), "LinksList");
-  EXPECT_EQ(p.StatusText(3), StatusDateText(QDate::currentDate()));
+  EXPECT_EQ(p.StatusText(3), StatusDateText(platform::Today()));
   EXPECT_EQ(p.Toolbar_main->ListItems()->Count(), 17);
   EXPECT_EQ(p.Toolbar_main->ListItems()->Item("events")->Image(), "raporty");
 
   // The currency-rate reminder waits for its tick after an ordinary login.
   EXPECT_TRUE(reminderArmed);
   EXPECT_FALSE(p.RunSth.isActive());
+}
+
+// The program left open over midnight: the status bar's date follows the
+// clock when the timer armed for midnight fires.
+TEST_F(PanelTest, StatusBarDateFollowsTheClockOverMidnight) {
+  struct ClockAt {
+    explicit ClockAt(const QDateTime& moment) { platform::SetNow(moment); }
+    ~ClockAt() { platform::SetNow(QDateTime()); }
+  };
+  ClockAt clock(QDateTime(QDate(2026, 12, 31), QTime(23, 58)));
+  Panel& p = Open();
+  EXPECT_EQ(p.StatusText(3), "czwartek, 31 grudnia 2026");
+  ASSERT_TRUE(p.StatusDate.isActive());
+  // Two minutes to midnight, and half a second past it.
+  EXPECT_GT(p.StatusDate.remainingTime(), 110 * 1000);
+  EXPECT_LE(p.StatusDate.remainingTime(), 120 * 1000 + 500);
+
+  platform::SetNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 500)));
+  p.StatusDate.start(0);
+  const QDeadlineTimer deadline(5000);
+  while (p.StatusText(3) == "czwartek, 31 grudnia 2026" && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(p.StatusText(3), "piątek, 1 stycznia 2027");
+  // Armed again for the next day, read within the hour.
+  ASSERT_TRUE(p.StatusDate.isActive());
+  EXPECT_GT(p.StatusDate.remainingTime(), 50 * 60 * 1000);
 }
 
 TEST_F(PanelTest, ThreeDecimalsAreRestoredAndANewFirmArmsNoReminder) {
@@ -85,7 +113,7 @@ TEST_F(PanelTest, ThreeDecimalsAreRestoredAndANewFirmArmsNoReminder) {
 
 TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   WriteIni("general", "how", "7", "update.ini");
-  WriteIni("general", "last", QDate::currentDate().addDays(-14).toString(Qt::ISODate), "update.ini");
+  WriteIni("general", "last", platform::Today().addDays(-14).toString(Qt::ISODate), "update.ini");
   // The update wizard, closed as it is shown.
   int shown = 0;
   ModalCapture modal;
@@ -105,7 +133,7 @@ TEST_F(PanelTest, UpdateCheckIsArmedWhenItsIntervalHasPassed) {
   EXPECT_FALSE(p.RunSth.isActive());
   panel.reset();
   CloseDatabase();
-  WriteIni("general", "last", QDate::currentDate().addDays(-5).toString(Qt::ISODate), "update.ini");
+  WriteIni("general", "last", platform::Today().addDays(-5).toString(Qt::ISODate), "update.ini");
   Open();
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, 1);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/db_fixture.h"
 
@@ -179,9 +180,8 @@ TEST_F(DbTest, VbFunctionsWorkInStatements) {
     EXPECT_EQ(v, c.expected) << c.expr << " gave " << v.toString().toStdString();
   }
   QDateTime now = QDateTime::fromString(db_->Scalar("SELECT NOW()").toString(), "yyyy-MM-dd HH:mm:ss");
-  EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 2);
-  EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(),
-            QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+  EXPECT_LE(qAbs(now.secsTo(platform::Now())), 2);
+  EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(), platform::Today().toString("yyyy-MM-dd") + " 00:00:00");
 }
 
 // ---- Stored formulas under a budget ---------------------------------------------------------

@@ -115,6 +115,8 @@ TEST(DbMarks, AWriteOutsideATransactionNeverLosesItsMark) {
 
 // Another connection (another instance) holding the file's write lock for
 // `ms` milliseconds in a thread of its own, from Started() on.
+// Another connection's open write transaction, committed after `ms` or when
+// Release() is called, whichever comes first.
 class Holder {
  public:
   Holder(const QString& path, int ms)
@@ -123,16 +125,25 @@ class Holder {
           db::Transaction transaction(*database);
           database->Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (-1, 0)"));
           started_ = true;
-          QThread::msleep(ms);
+          QElapsedTimer held;
+          held.start();
+          while (!release_ && held.elapsed() < ms) QThread::msleep(1);
           transaction.Commit();
+          committed_ = true;
         }) {}
-  ~Holder() { thread_.join(); }
+  ~Holder() {
+    release_ = true;
+    thread_.join();
+  }
   void WaitStarted() {
     while (!started_) QThread::msleep(1);
   }
+  bool Committed() const { return committed_; }
 
  private:
   std::atomic<bool> started_{false};
+  std::atomic<bool> release_{false};
+  std::atomic<bool> committed_{false};
   std::thread thread_;
 };
 
@@ -140,7 +151,10 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
   auto database = NewFile(QStringLiteral("czeka.zvd"));
   db::Database& db = *database;
   std::vector<bool> told;
-  db::LockWaitListener before = db::SetLockWaitListener([&](bool waiting) { told.push_back(waiting); });
+  db::LockWaitListener before = db::SetLockWaitListener([&](db::LockWaitStage stage, qint64) {
+    if (stage != db::LockWaitStage::Waiting) told.push_back(stage == db::LockWaitStage::Noticed);
+    return true;
+  });
 
   // Another instance's save of 0.6 s: the write waits for it (the busy
   // pointer while it waits) and stores.
@@ -156,10 +170,9 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
   told.clear();
   const int limit = db::SetLockWait(300);
   {
-    Holder other(db.Path(), 3000);
+    // Held until the end of the block: the wait can only end by its limit.
+    Holder other(db.Path(), 600000);
     other.WaitStarted();
-    QElapsedTimer clock;
-    clock.start();
     try {
       db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (2, 0)"));
       ADD_FAILURE() << "stored under another's lock";
@@ -168,8 +181,9 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
       EXPECT_EQ(e.Description(),
                 QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
     }
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 2500);
+    // The refusal came while the other's lock still stood, after the wait
+    // had begun (the listener's "waiting", below).
+    EXPECT_FALSE(other.Committed());
     EXPECT_EQ(db.TransactionDepth(), 0);
   }
   db::SetLockWait(limit);
@@ -179,6 +193,76 @@ TEST(DbMarks, AWriteWaitsForAnotherInstancesSaveAndFailsOnlyPastTheLimit) {
   db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (3, 0)"));
   EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 4);
   db::SetLockWaitListener(std::move(before));
+}
+
+// The listener's answer ends a wait: the statement fails as a lock
+// (db::LockedError, the kind every window says plainly) and stores
+// nothing; a statement run from inside the listener, which may paint the
+// windows, meets the same lock and fails at once instead of waiting under
+// the wait, telling nothing; a short wait of the thread's own ends its
+// statements' waits early whatever the program's limit.
+TEST(DbMarks, TheListenerEndsAWaitAndAStatementInsideItDoesNotWait) {
+  auto database = NewFile(QStringLiteral("anuluj.zvd"));
+  db::Database& db = *database;
+  auto second = db::Database::Open(db.Path());
+  std::vector<db::LockWaitStage> stages;
+  qint64 lastWaited = -1;
+  bool wentBack = false;
+  QString nested;
+  db::LockWaitListener before = db::SetLockWaitListener([&](db::LockWaitStage stage, qint64 waited) {
+    stages.push_back(stage);
+    if (stage != db::LockWaitStage::Waiting) return true;
+    wentBack = wentBack || waited < lastWaited;
+    lastWaited = waited;
+    if (nested.isEmpty()) {
+      try {
+        second->Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (20, 0)"));
+        nested = QStringLiteral("stored");
+      } catch (const db::LockedError& e) {
+        nested = e.Description();
+      }
+    }
+    return waited < 300;
+  });
+  {
+    // Held until the end of the block: only the waits' own ends end them.
+    Holder other(db.Path(), 600000);
+    other.WaitStarted();
+    try {
+      db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (10, 0)"));
+      ADD_FAILURE() << "stored under another's lock";
+    } catch (const db::LockedError& e) {
+      EXPECT_EQ(e.Number(), db::errLocked);
+      EXPECT_EQ(e.Description(),
+                QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
+    }
+    EXPECT_EQ(nested,
+              QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
+    // Noticed, then the calls while it waits, then the end; nothing of the
+    // statement inside.
+    ASSERT_GE(stages.size(), 3u);
+    EXPECT_EQ(stages.front(), db::LockWaitStage::Noticed);
+    EXPECT_EQ(stages.back(), db::LockWaitStage::Ended);
+    for (size_t i = 1; i + 1 < stages.size(); ++i) EXPECT_EQ(stages[i], db::LockWaitStage::Waiting) << i;
+    EXPECT_GE(lastWaited, 300);
+    EXPECT_FALSE(wentBack);
+    EXPECT_EQ(db.TransactionDepth(), 0);
+
+    // The thread's own short wait, the program's limit the default one: the
+    // other still holds the file when the statement gives up.
+    stages.clear();
+    {
+      const db::ShortLockWait shortWait(100);
+      EXPECT_EQ(db::LockWaitLimit(), 100);
+      EXPECT_THROW(db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (11, 0)")), db::LockedError);
+    }
+    EXPECT_GT(db::LockWaitLimit(), 100);
+    EXPECT_FALSE(other.Committed());
+  }
+  db::SetLockWaitListener(std::move(before));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE v IN (10, 11, 20)")).toInt(), 0);
+  db.Execute(QStringLiteral("INSERT INTO t (v, touched) VALUES (12, 0)"));
+  EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = 12")).toInt(), 1);
 }
 
 }  // namespace

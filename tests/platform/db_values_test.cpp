@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/db_fixture.h"
 #include "platform/vb.h"
@@ -262,8 +263,8 @@ TEST_F(DbTest, DefaultsAreFilledByAddNewAndByPlainInserts) {
     EXPECT_EQ(rs.Field("tak"), true);
     EXPECT_EQ(rs.Field("pusty"), QString(""));
     EXPECT_EQ(rs.Field("tekst"), QString("1"));
-    EXPECT_LE(qAbs(rs.Field("teraz").toDateTime().secsTo(QDateTime::currentDateTime())), 2);
-    EXPECT_EQ(rs.Field("dzis"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_LE(qAbs(rs.Field("teraz").toDateTime().secsTo(platform::Now())), 2);
+    EXPECT_EQ(rs.Field("dzis"), QDateTime(platform::Today(), QTime(0, 0)));
     EXPECT_EQ(rs.Field("bool_bez"), false);
     EXPECT_FALSE(rs.Field("brak").isValid());
   };

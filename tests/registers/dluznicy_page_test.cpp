@@ -30,6 +30,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/towarpole_edit.h"
 #include "mainwindow/sectionpage.h"
+#include "platform/clock.h"
 #include "registers/dluznicy.h"
 #include "registers/dluznicy_page.h"
 #include "registers/dluznicy_wezwanie.h"
@@ -602,7 +603,7 @@ TEST_F(DluznicyPageTest, TheNoteStatesTheInterestOfItsTable) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
   Panel& p = OpenDebtors();
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   // 525 x 13 / 100 x 27 / 365 = 5,0486... -> 5,05
   const qint64 id = dluznicyfixture::AddFaktura(*CurrentDatabase, {QStringLiteral("FV/525"),
                                                                    firma.alfa,

@@ -22,11 +22,13 @@
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_page_data.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/dluznicy_wezwanie_data.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
 #include "reports/report_fixture.h"
@@ -289,7 +291,7 @@ TEST_F(Wezwania, GetInfoFillsTheInvoiceAndLeavesStartValuesOtherwise) {
   for (const QString& bad : {QString::number(empty), QString("99999"), QString("abc")}) {
     Dluznicy_wezwanie fresh(0, bad, QString());
     fresh.GetInfo();
-    EXPECT_EQ(fresh.poleData[0]->date(), QDate::currentDate()) << bad.toStdString();
+    EXPECT_EQ(fresh.poleData[0]->date(), platform::Today()) << bad.toStdString();
     EXPECT_EQ(fresh.poleWaluta[1]->Text(), "0") << bad.toStdString();
     EXPECT_EQ(fresh.poleWaluta[2]->Text(), "0") << bad.toStdString();
   }
@@ -311,7 +313,7 @@ TEST_F(Wezwania, CurrencyOfTheInvoiceOnlyAwayFromRateOne) {
 // ---- The dialog as a user sees it -----------------------------------------------------
 
 TEST_F(Wezwania, NewDemandAndNoteStartState) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   Dluznicy_wezwanie demand(0, QString(), QString());
   demand.show();
   EXPECT_EQ(demand.windowTitle(), "Wezwanie do zapłaty");
@@ -384,7 +386,7 @@ TEST_F(Wezwania, DemandFromTheInvoicePageAsAUserWorksIt) {
 
 // The debtors' call: a blank letter, or one invoice loaded from the file.
 TEST_F(Wezwania, DebtorsOpeningCall) {
-  const qint64 id = Faktura("FV 9/2024", 500, 100, QDate::currentDate().addDays(-30));
+  const qint64 id = Faktura("FV 9/2024", 500, 100, platform::Today().addDays(-30));
   ModalCapture capture;
   QStringList seen;
   capture.Answer(
@@ -404,7 +406,7 @@ TEST_F(Wezwania, DebtorsOpeningCall) {
 // "..." beside "Dane dokumentu": the picker writes the chosen invoice into
 // this dialog.
 TEST_F(Wezwania, PickerWritesIntoTheDialog) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("01/PICK", 400, 100, today.addDays(-10));
   CurrentDatabase->Execute("UPDATE faktury SET data_wystawienia = ? WHERE id = ?", {today, id});
   Dluznicy_wezwanie dialog(0, QString(), QString());
@@ -656,7 +658,7 @@ TEST_F(Wezwania, PrintChecks) {
 // worked out beyond the bound, stop "Drukuj" with the dialog's own message:
 // no print window. An ordinary 12,50 prints.
 TEST_F(Wezwania, AmountsBeyondTheBoundStopTheLetter) {
-  const qint64 id = Faktura("FV 1/2024", 1000, 200, QDate::currentDate().addDays(-30));
+  const qint64 id = Faktura("FV 1/2024", 1000, 200, platform::Today().addDays(-30));
   Dluznicy_wezwanie dialog(0, QString::number(id), QString::number(kontrahent));
   dialog.GetInfo();
   dialog.show();
@@ -770,7 +772,7 @@ TEST_F(Wezwania, NoTemplateRowRefusesTheLetter) {
 TEST_F(Wezwania, DemandOnPaper) {
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("FV 1/2024", 1000, 200, today.addDays(-30));
   Dluznicy_wezwanie dialog(0, QString::number(id), QString::number(kontrahent));
   dialog.GetInfo();
@@ -809,6 +811,60 @@ TEST_F(Wezwania, DemandOnPaper) {
   EXPECT_FALSE(text.contains("\f\n")) << "one page";
 }
 
+// The recipient's block and the firm's heading by the rule of every printed
+// address, read back from the PDF: an empty part prints without its
+// separator, an address of nothing is no line, "NIP:" stays. Before, a
+// recipient with no address printed "Odbiorca Sp. z o.o. / , / NIP:".
+TEST_F(Wezwania, EmptyAddressPartsLeaveNoSeparatorOnPaper) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const struct {
+    const char* what;
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    const char* nip;
+    const char* line;  // the address line, "" for none
+  } cases[] = {
+      {"no postcode, no street", "", "Łódź", "", "123-456-32-18", "Łódź"},
+      {"no town", "90-001", "", "Piotrkowska 4", "123-456-32-18", "90-001, Piotrkowska 4"},
+      {"no street", "90-001", "Łódź", "", "123-456-32-18", "90-001 Łódź"},
+      {"no NIP", "90-001", "Łódź", "Piotrkowska 4", "", "90-001 Łódź, Piotrkowska 4"},
+      {"nothing", "", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDatabase->Execute("UPDATE kontrahenci SET kod = ?, miejscowosc = ?, ulica = ?, nip = ?",
+                             {c.kod, c.miejscowosc, c.ulica, c.nip});
+    CurrentDatabase->Execute("UPDATE opcje_dane_firmy SET kod = ?, miejscowosc = ?, ul = ?, nip = ?",
+                             {c.kod, c.miejscowosc, c.ulica, c.nip});
+    std::unique_ptr<VBReport> r = Letter(Demand(false), kDzis, Wording(0, 0));
+    const QString pdf = testsupport::ArtifactsDir() + "/wezwanie_adres.pdf";
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(*r);
+    ReportPages pages;
+    RenderReports({r.get()}, pages);
+    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+    QList<reporttest::Word> words;
+    for (const reporttest::Sheet& sheet : reporttest::SheetsOf(pdf)) words += sheet.words;
+    ASSERT_FALSE(words.isEmpty());
+    QStringList all;
+    for (const reporttest::Word& w : words) {
+      all << w.text;
+      EXPECT_NE(w.text, ",") << "a lone separator at " << w.box.x() << "," << w.box.y();
+      if (QString(c.ulica).isEmpty()) {
+        EXPECT_NE(w.text, QString::fromUtf8(c.miejscowosc) + ",");
+      }
+    }
+    const QString text = all.join(' ');
+    EXPECT_EQ(text.count("NIP:"), 2) << text.toStdString();  // the firm's and the recipient's
+    EXPECT_FALSE(text.contains(QString::fromUtf8("ŃIP"))) << text.toStdString();
+    if (*c.line) {
+      EXPECT_GE(text.count(QString::fromUtf8(c.line)), 2) << text.toStdString();
+    }
+  }
+}
+
 // A new firm whose account was typed only in the first-settings wizard: the
 // demand and the note, printed from the dialog, state it wherever the
 // wording asks for it.
@@ -836,7 +892,7 @@ TEST_F(Wezwania, TheAccountTypedInTheWizardStandsInBothLetters) {
   ASSERT_EQ(boxes.Calls().size(), 1);  // the closing message alone
   boxes.Clear();
 
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const qint64 id = Faktura("FV 7/2024", 1000, 200, today.addDays(-30));
   const QString pdf = testsupport::ArtifactsDir() + "/wezwanie_konto.pdf";
   reporttest::PrintDialogAnswer toPdf([&](QPrinter& printer) {

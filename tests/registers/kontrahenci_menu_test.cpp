@@ -28,6 +28,7 @@
 #include "kontr_page_fixture.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panelrules.h"
+#include "platform/clock.h"
 #include "registers/katalog.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_events.h"
@@ -407,7 +408,8 @@ TEST_F(KontrMenuTest, BulkDiscountThroughItsDialogs) {
   auto rabaty = [&] {
     return db
         .Scalar(QStringLiteral("SELECT COUNT(*) FROM towar_rabaty WHERE nazwa = 'Rabat dodany automatycznie' "
-                               "AND procent = 5 AND id_osoba = 0 AND date(data) = date('now', 'localtime')"))
+                               "AND procent = 5 AND id_osoba = 0 AND date(data) = '%1'")
+                    .arg(platform::Today().toString(Qt::ISODate)))
         .toLongLong();
   };
   const int alfa = RowOf(p, 33000), gamma = RowOf(p, 33002);
@@ -449,7 +451,7 @@ class KontrEventsListTest : public KontrMenuTest {
 
 TEST_F(KontrEventsListTest, TabsFillTheGridNewestFirstWithTheContractorsName) {
   Panel& p = OpenWithThree();
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   AddEvent(33000, now.addDays(1), QStringLiteral("jutro"));
   AddEvent(33002, now.addDays(-20), QStringLiteral("20 dni"), 0);
   AddEvent(33001, now.addDays(-400), QStringLiteral("dawno"));
@@ -485,7 +487,7 @@ TEST_F(KontrEventsListTest, TabsFillTheGridNewestFirstWithTheContractorsName) {
 
 TEST_F(KontrEventsListTest, AddEditAndDeleteWithTheTwin) {
   OpenWithThree();
-  const QDateTime at(QDate::currentDate().addDays(-1), QTime(10, 15));
+  const QDateTime at(platform::Today().addDays(-1), QTime(10, 15));
   AddEvent(33000, at, QStringLiteral("z planem"), 2, true);
   AddEvent(33002, at.addSecs(-3600), QStringLiteral("drugie"));
   // A plan by hand at the same day and hour with the same text goes too; one
@@ -550,7 +552,7 @@ TEST_F(KontrEventsListTest, AddEditAndDeleteWithTheTwin) {
 // the others kept in their places.
 TEST_F(KontrEventsListTest, TheShownListRedrawsTheEventItsDialogSaved) {
   Panel& p = OpenWithThree();
-  const QDateTime at(QDate::currentDate().addDays(-1), QTime(10, 15));
+  const QDateTime at(platform::Today().addDays(-1), QTime(10, 15));
   AddEvent(33000, at, QStringLiteral("pierwsze"));
   AddEvent(33002, at.addSecs(-3600), QStringLiteral("drugie"));
   AddEvent(33001, at.addSecs(-7200), QStringLiteral("trzecie"));
@@ -587,9 +589,9 @@ TEST_F(KontrEventsListTest, TheShownListRedrawsTheEventItsDialogSaved) {
 TEST_F(KontrEventsListTest, PicturesOfThePageAndItsWindows) {
   Panel& p = OpenWithThree();
   AddEvent(
-      33000, QDateTime::currentDateTime().addDays(-1),
+      33000, platform::Now().addDays(-1),
       QStringLiteral("Rozmowa o nowym zamówieniu; klient prosi o ofertę na dostawę w przyszłym miesiącu."));
-  AddEvent(33002, QDateTime::currentDateTime().addDays(-3), QStringLiteral("Wysłano fakturę."), 0);
+  AddEvent(33002, platform::Now().addDays(-3), QStringLiteral("Wysłano fakturę."), 0);
   auto save = [](QWidget& window, const QString& name) {
     window.show();
     QCoreApplication::processEvents();

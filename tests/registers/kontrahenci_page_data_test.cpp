@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "kontr_fixture.h"
+#include "platform/clock.h"
 #include "registers/katalog_data.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/kontrahenci_page_data.h"
@@ -194,7 +195,7 @@ TEST_F(KontrPageDataTest, FolderTreesFilterGoodsAndServicesAtTheTopOnly) {
 TEST_F(KontrPageDataTest, EventsListTabsCountDayAndMonthBoundaries) {
   const qint64 k = AddKontrahent(QStringLiteral("Firma"));
   const qint64 gone = AddKontrahent(QStringLiteral("Usunięty"));
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = platform::Now();
   const QDate today = now.date();
   auto add = [&](qint64 parent, const QDateTime& when, const QString& tresc) {
     Db().Execute(QStringLiteral("INSERT INTO kontrahenci_events (parent, rodzaj, data, tresc, img) VALUES "

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "listy_fixture.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/kontrahent_one.h"
@@ -155,6 +156,24 @@ TEST_F(DrukiTest, DataSheetOfAContractorFromTheFirmsFile) {
   EXPECT_EQ(r->Header()->TextBoxs(0)->Text, "");
   EXPECT_EQ(r->Header()->GetLinesCount(), 1);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+
+  // An empty part of the address prints without its separator; no address
+  // and no NIP, nothing.
+  const struct {
+    const char* kod;
+    const char* miejscowosc;
+    const char* ulica;
+    QString adres;
+  } cases[] = {
+      {"", "Kraków", "", U("Kraków\r\n")},
+      {"30-001", "", "Polna 1", U("30-001, Polna 1\r\n")},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    Db().Execute("UPDATE kontrahenci SET kod = ?, miejscowosc = ?, ulica = ? WHERE id = ?",
+                 {c.kod, U(c.miejscowosc), c.ulica, id});
+    EXPECT_EQ(LoadKontrahentOnePrintData(Db(), id, {}).adres, c.adres);
+  }
 }
 
 TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {
@@ -162,7 +181,7 @@ TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {
   // A template without the heading's text and without the line.
   const QString t = "naglowek Tahoma;238;12;1;0;0;-1;10;500;2\r\nnazwa Tahoma;238;10;1;0;0;0;40;700;0\r\n";
   KontrahentOnePrintData data = LoadKontrahentOnePrintData(Db(), id, {});
-  std::unique_ptr<VBReport> r = BuildKontrahentOneReport(data, t, {}, QDateTime::currentDateTime());
+  std::unique_ptr<VBReport> r = BuildKontrahentOneReport(data, t, {}, platform::Now());
   EXPECT_EQ(Boxes(*r->Sections(0)).value(0), "");
   // The address has no entry of its own: it takes the name's style.
   EXPECT_EQ(r->Sections(0)->TextBoxs(2)->Top, 40);

@@ -17,6 +17,7 @@
 #include "controls/menulist2.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -76,7 +77,7 @@ TEST_F(TerminarzSectionTest, OnlyTheFirstShowGoesToToday) {
   ASSERT_FALSE(page->TerminarzShown);
   Pick(kScheduler);
   EXPECT_TRUE(page->TerminarzShown);
-  EXPECT_EQ(list->SelectedDate(), QDate::currentDate());
+  EXPECT_EQ(list->SelectedDate(), platform::Today());
   calendar->setValue(QDate(2024, 3, 12));
   EXPECT_EQ(list->SelectedDate(), QDate(2024, 3, 12));
   Pick(1);
@@ -168,7 +169,7 @@ TEST_F(TerminarzSectionTest, TheCloseForgetsOldRemindersAndKeepsTheSettings) {
     SCOPED_TRACE(c.name);
     panel.reset();
     CloseDatabase();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::Now();
     panelfixture::OnFile(path,
                          "INSERT INTO terminarz_zalegle (id_terminarz, data) VALUES (1, ?), (2, ?), (3, ?)",
                          {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600), now.addDays(-30)});

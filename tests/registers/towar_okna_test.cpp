@@ -22,6 +22,7 @@
 
 #include "controls/selectperiod.h"
 #include "invoices/towarpole_edit.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
@@ -371,7 +372,7 @@ TEST_F(TowarOknaTest, DiscountDialogChecksAndReplaces) {
   r.PrepareNew(QString::number(good));
   EXPECT_EQ(r.poletxt[2]->text(), "5");
   EXPECT_EQ(r.poletxt[1]->text(), "Rabat");
-  EXPECT_EQ(r.poleData->date(), QDate::currentDate());
+  EXPECT_EQ(r.poleData->date(), platform::Today());
   EXPECT_EQ(r.Osoby->currentText(), "(nie podano)");
   EXPECT_EQ(r.Osoby->count(), 2);
 

@@ -385,8 +385,9 @@ TEST_F(Preview, AnulujStopsTheLayoutAndKeepsThePagesFound) {
     EXPECT_EQ(preview.isVisible(), cancel);
     if (!cancel) continue;
     EXPECT_GT(found, 1);
+    EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1 z …").arg(found));
     testsupport::ClickAt(preview.NavigateRightMax);
-    EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1").arg(found));
+    EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1 z …").arg(found));
   }
   // Never counted whole: the count is still to come.
   EXPECT_EQ(report->PageCount(), 0);

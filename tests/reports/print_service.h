@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -216,6 +218,16 @@ class PrintService {
     return Run(lpoptions, args, why, {{"CUPS_SERVERROOT", userOptions_}});
   }
 
+  // Adds a queue of the PPD (a path) writing its jobs into its output file,
+  // as an administrator adds one; false with the reason.
+  bool AddQueue(const QString& queue, const QString& ppd, QString* why) const {
+    if (!QFile::exists(ppd)) {
+      *why = ppd + " is not installed";
+      return false;
+    }
+    return Run(FindTool("lpadmin"), {"-p", queue, "-E", "-v", "file://" + Output(queue), "-P", ppd}, why);
+  }
+
   // Deletes a queue (lpadmin -x), as an administrator may while the
   // program's print dialog is open; false with the reason.
   bool RemoveQueue(const QString& queue, QString* why) const {
@@ -378,6 +390,15 @@ inline void UseQueue(const QString& name) {
   ASSERT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
   ASSERT_TRUE(PrinterDC);
   ASSERT_EQ(PrinterDC->printerName(), name);
+}
+
+// Picks the printer (a queue or an instance) from the print dialog's list
+// of printers, as a user does.
+inline void PickPrinter(QDialog& dialog, const QString& printer) {
+  auto* printers = dialog.findChild<QComboBox*>("printers");
+  ASSERT_TRUE(printers);
+  printers->setCurrentIndex(printers->findText(printer));
+  ASSERT_EQ(printers->currentText(), printer);
 }
 
 // Every word of a PDF with its box, in points from the sheet's top-left

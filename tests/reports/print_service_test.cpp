@@ -1,20 +1,35 @@
 // Printing through a real print service (a cupsd of the test's own, see
 // print_service.h): a queue that refuses jobs, a printer of wide edges
-// chosen in the dialog, labels on a Letter queue, and the service stopped.
+// chosen in the dialog, labels on a Letter queue, the service stopped, the
+// options of a printer instance, and the preview laid out for the queue
+// chosen in its "Opcje".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
 
+#include "controls/bluecommand.h"
 #include "platform/msgbox.h"
 #include "platform/msgbox_hooks.h"
 #include "platform/paths.h"
@@ -26,6 +41,7 @@
 #include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportframe.h"
+#include "reports/reportpreview.h"
 #include "reports/template.h"
 #include "shared/modal.h"
 #include "shared/settings.h"
@@ -577,15 +593,16 @@ TEST_F(PrintServiceTest, OnlyAPrintMadeChangesThePrinterRemembered) {
   }
 }
 
-// The number of copies the service keeps for the newest job; 1 when the job
-// names none.
-int NewestJobCopies() {
+// The newest job's attributes as the service keeps them, each value as
+// text ("two-sided-long-edge", "2", "A5").
+QMap<QString, QString> NewestJobAttributes() {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
   int id = 0;
   for (int i = 0; i < count; ++i) id = qMax(id, jobs[i].id);
   cupsFreeJobs(count, jobs);
-  if (id == 0) return 0;
+  QMap<QString, QString> attributes;
+  if (id == 0) return attributes;
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
@@ -593,10 +610,22 @@ int NewestJobCopies() {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  ipp_attribute_t* copies = response ? ippFindAttribute(response, "copies", IPP_TAG_INTEGER) : nullptr;
-  const int value = copies ? ippGetInteger(copies, 0) : 1;
+  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
+       a = ippNextAttribute(response)) {
+    if (!ippGetName(a) || ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof(value));
+    attributes.insert(QString::fromUtf8(ippGetName(a)), QString::fromUtf8(value));
+  }
   ippDelete(response);
-  return value;
+  return attributes;
+}
+
+// The number of copies the service keeps for the newest job; 1 when the job
+// names none, 0 when there is no job.
+int NewestJobCopies() {
+  const QMap<QString, QString> job = NewestJobAttributes();
+  return job.isEmpty() ? 0 : job.value("copies", "1").toInt();
 }
 
 // An instance of the user's print options chosen in the dialog prints with
@@ -614,10 +643,7 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
   modal.Answer(
       "PrintDialog",
       [](QDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        ASSERT_TRUE(printers);
-        printers->setCurrentIndex(printers->findText("kv-krawedzie/kopia"));
-        ASSERT_EQ(printers->currentText(), "kv-krawedzie/kopia");
+        reporttest::PickPrinter(dialog, "kv-krawedzie/kopia");
         dialog.accept();
       },
       true);
@@ -661,6 +687,340 @@ TEST_F(PrintServiceTest, AnInstanceChosenInTheDialogPrintsWithItsOptions) {
       {"kv-brak/kopia", QueueState::Missing},
   };
   for (const auto& s : states) EXPECT_EQ(QueueStateOf(s.printer), s.state) << s.printer;
+}
+
+// The job `lp -d printer` makes of a page, as the newest job's attributes.
+QMap<QString, QString> JobOfLp(const QString& printer) {
+  const QString document = testsupport::TempDir() + "/lp.pdf";
+  {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(document);
+    QPainter painter(&pdf);
+    painter.drawText(100, 100, "lp");
+  }
+  QProcess lp;
+  lp.start(QStandardPaths::findExecutable("lp"), {"-d", printer, document});
+  if (!lp.waitForFinished(30000) || lp.exitCode() != 0) {
+    ADD_FAILURE() << "lp: " << lp.readAllStandardError().toStdString();
+    return {};
+  }
+  return NewestJobAttributes();
+}
+
+// Instances of the user's print options that set the sides, the pages per
+// sheet, the paper and the copies, chosen in the print dialog or opened on
+// from the settings: the job has every option the instance sets, as
+// "lp -d queue/instance" sends them, and no window the program did not
+// open shows meanwhile (Qt's dialog had its own English box of duplex
+// conflicts for the instance of four options). Sides the user picks in the
+// dialog stay.
+TEST_F(PrintServiceTest, EveryOptionOfAnInstanceReachesTheJob) {
+  QString why;
+  if (QStandardPaths::findExecutable("lp").isEmpty()) GTEST_SKIP() << "lp is not installed";
+  if (!service.AddQueue("kv-genpdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", &why))
+    GTEST_SKIP() << why.toStdString();
+  const struct {
+    const char* instance;
+    QStringList options;
+    QMap<QString, QString> job;  // what the job must hold
+  } cases[] = {
+      {"dwustr", {"sides=two-sided-long-edge"}, {{"sides", "two-sided-long-edge"}}},
+      {"nup", {"number-up=2"}, {{"number-up", "2"}, {"sides", "one-sided"}}},
+      {"cztery",
+       {"copies=2", "sides=two-sided-long-edge", "media=A5", "number-up=2"},
+       {{"copies", "2"}, {"sides", "two-sided-long-edge"}, {"media", "A5"}, {"number-up", "2"}}},
+  };
+  for (const auto& c : cases)
+    if (!service.AddInstance("kv-genpdf", c.instance, c.options, &why)) GTEST_SKIP() << why.toStdString();
+  // The user's own sides, picked in the dialog after the instance: kept.
+  const QString userSides = "duplexShort";
+  for (const bool openedOn : {false, true}) {
+    for (const auto& c : cases) {
+      for (const bool pickSides : {false, true}) {
+        const QString printer = QString("kv-genpdf/") + c.instance;
+        SCOPED_TRACE(printer.toStdString() + (openedOn ? ", opened on" : ", chosen") +
+                     (pickSides ? ", sides picked" : ""));
+        reporttest::ResetPrinterState();
+        UseQueue(openedOn ? printer : QString("kv-ps"));
+        auto report = TableReport(10, 38);
+        PrepareReport(*report);
+        // Any box shown while the dialog is accepted, closed again.
+        QStringList stray;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+              stray << box->windowTitle() + ": " + box->text();
+              box->reject();
+            }
+        });
+        modal.Answer("PrintDialog", [&](QDialog& dialog) {
+          reporttest::PickPrinter(dialog, printer);
+          if (pickSides) {
+            auto* sides = dialog.findChild<QRadioButton*>(userSides);
+            ASSERT_TRUE(sides);
+            sides->click();
+          }
+          watch.start();
+          testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+          watch.stop();
+        });
+        const int jobsBefore = service.JobCount();
+        {
+          vb::MsgBoxCapture boxes;
+          EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+          EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+        }
+        EXPECT_TRUE(stray.isEmpty()) << stray.join("\n").toStdString();
+        ASSERT_EQ(service.JobCount(), jobsBefore + 1);
+        const QMap<QString, QString> job = NewestJobAttributes();
+        QMap<QString, QString> wanted = c.job;
+        if (pickSides) wanted["sides"] = "two-sided-short-edge";
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+          EXPECT_EQ(job.value(it.key()), it.value()) << it.key().toStdString();
+        // Each option of the instance as the service's own tool sends it.
+        if (openedOn || pickSides) continue;
+        const QMap<QString, QString> lp = JobOfLp(printer);
+        for (const QString& option : c.options) {
+          const QString name = option.section('=', 0, 0);
+          EXPECT_EQ(job.value(name), lp.value(name)) << name.toStdString();
+        }
+      }
+    }
+  }
+}
+
+// The wide-edged printer's PPD with A5 paper and two sides, whose driver
+// forbids printing A5 on both sides.
+QByteArray TwoSidesNotOnA5Ppd() {
+  QByteArray ppd = QByteArray(reporttest::WideEdgesPpd()).replace("Wide Edges", "Two Sides");
+  auto after = [&ppd](const QByteArray& line, const QByteArray& added) {
+    ppd.replace(line, line + "\n" + added);
+  };
+  after(R"(*PageSize Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice")",
+        R"(*PageSize A5/A5: "<</PageSize[420 595]/ImagingBBox null>>setpagedevice")");
+  after(R"(*PageRegion Letter/Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice")",
+        R"(*PageRegion A5/A5: "<</PageSize[420 595]/ImagingBBox null>>setpagedevice")");
+  after(R"(*ImageableArea Letter/Letter: "18 36 594 756")", R"(*ImageableArea A5/A5: "18 36 402 559")");
+  after(R"(*PaperDimension Letter/Letter: "612 792")", R"(*PaperDimension A5/A5: "420 595")");
+  ppd.append(R"(*OpenUI *Duplex/Double-Sided Printing: PickOne
+*OrderDependency: 50 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*UIConstraints: *Duplex DuplexNoTumble *PageSize A5
+*UIConstraints: *PageSize A5 *Duplex DuplexNoTumble
+*UIConstraints: *Duplex DuplexTumble *PageSize A5
+*UIConstraints: *PageSize A5 *Duplex DuplexTumble
+)");
+  return ppd;
+}
+
+// Records every message box put on the screen while it lives.
+class BoxesOnScreen : public QObject {
+ public:
+  BoxesOnScreen() { qApp->installEventFilter(this); }
+  ~BoxesOnScreen() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() != QEvent::Show || !window) return false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->windowHandle() == window)
+        shown << box->windowTitle() + ": " + box->text();
+    return false;
+  }
+};
+
+// An instance whose options the printer's driver forbids together (both
+// sides on A5), chosen in the dialog or opened on: printed with every
+// option as "lp" sends them, and Qt's dialog puts no question of its own,
+// in English, of mending its duplex settings on the screen.
+TEST_F(PrintServiceTest, AnInstanceOfOptionsItsDriverForbidsTogetherPrintsWithNoQuestion) {
+  if (QStandardPaths::findExecutable("lp").isEmpty()) GTEST_SKIP() << "lp is not installed";
+  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
+  {
+    QFile file(ppd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TwoSidesNotOnA5Ppd());
+  }
+  QString why;
+  ASSERT_TRUE(service.AddQueue("kv-dwie", ppd, &why)) << why.toStdString();
+  const QStringList options = {"copies=2", "sides=two-sided-long-edge", "media=A5", "number-up=2"};
+  if (!service.AddInstance("kv-dwie", "cztery", options, &why)) GTEST_SKIP() << why.toStdString();
+  const QString printer = "kv-dwie/cztery";
+  QMap<QString, QString> lp;
+  for (const bool openedOn : {true, false}) {
+    SCOPED_TRACE(openedOn ? "opened on" : "chosen");
+    reporttest::ResetPrinterState();
+    UseQueue(openedOn ? printer : QString("kv-ps"));
+    auto report = TableReport(10, 38);
+    PrepareReport(*report);
+    BoxesOnScreen boxes;
+    modal.Answer("PrintDialog", [&](QDialog& dialog) {
+      reporttest::PickPrinter(dialog, printer);
+      testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    {
+      vb::MsgBoxCapture messages;
+      EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+      EXPECT_TRUE(messages.Calls().isEmpty()) << messages.LastPrompt().toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+    const QMap<QString, QString> job = NewestJobAttributes();
+    if (lp.isEmpty()) lp = JobOfLp(printer);
+    for (const QString& option : options) {
+      const QString name = option.section('=', 0, 0);
+      EXPECT_EQ(job.value(name), option.section('=', 1)) << name.toStdString();
+      EXPECT_EQ(job.value(name), lp.value(name)) << name.toStdString();
+    }
+  }
+}
+
+// The next print dialog's answer: a user who picks the printer from its
+// list and clicks its print button.
+void ChooseInDialog(ModalCapture& modal, const QString& printer) {
+  modal.Answer("PrintDialog", [printer](QDialog& dialog) {
+    reporttest::PickPrinter(dialog, printer);
+    dialog.accept();
+  });
+}
+
+// Lets the preview find the rest of its pages.
+void WaitForLayout(ReportPreview& preview) {
+  QElapsedTimer waited;
+  waited.start();
+  while (preview.LayingOut() && waited.elapsed() < 120000) QCoreApplication::processEvents();
+  ASSERT_FALSE(preview.LayingOut());
+}
+
+// The long list as the print window prepares it: its pages not counted.
+std::unique_ptr<VBReport> UncountedList() {
+  auto report = reporttest::LongList(3000);
+  PrepareReportUncounted(*report);
+  return report;
+}
+
+// The pages' marks of the list's preview opened on the queue.
+QList<QStringList> FreshPreview(const QString& queue) {
+  reporttest::ResetPrinterState();
+  UseQueue(queue);
+  auto report = UncountedList();
+  ReportPreview preview;
+  preview.SetReportsList({report.get()});
+  EXPECT_TRUE(preview.Load());
+  preview.show();
+  WaitForLayout(preview);
+  QList<QStringList> pages;
+  for (int i = 0; i < preview.PagesCount(); ++i) pages << reporttest::Marks(preview.PageAt(i));
+  return pages;
+}
+
+// "Opcje" to three queues in turn, each chosen in the print dialog: the
+// preview shows each queue's own pages, as many and with the same rows as
+// a preview opened on that queue, whether chosen after the pages were all
+// found or while they still were.
+TEST_F(PrintServiceTest, OpcjeLaysThePagesOutForEachQueueChosenInTurn) {
+  const QStringList queues = {"kv-krawedzie", "kv-letter", "kv-bez"};
+  QMap<QString, QList<QStringList>> fresh;
+  for (const QString& queue : queues) fresh[queue] = FreshPreview(queue);
+  // Each queue lays the list out on its own count of pages.
+  ASSERT_NE(fresh["kv-krawedzie"].size(), fresh["kv-letter"].size());
+  ASSERT_NE(fresh["kv-letter"].size(), fresh["kv-bez"].size());
+  ASSERT_NE(fresh["kv-bez"].size(), fresh["kv-krawedzie"].size());
+
+  for (const bool whileFinding : {false, true}) {
+    SCOPED_TRACE(whileFinding ? "chosen while the pages are found" : "chosen once they are all found");
+    reporttest::ResetPrinterState();
+    UseQueue("kv-ps");
+    auto report = UncountedList();
+    ReportPreview preview;
+    // One page a tick: the layout is still at work when "Opcje" is clicked.
+    if (whileFinding) preview.FirstFindMs = preview.FindSliceMs = 0;
+    preview.SetReportsList({report.get()});
+    ASSERT_TRUE(preview.Load());
+    preview.show();
+    for (const QString& queue : queues) {
+      SCOPED_TRACE(queue.toStdString());
+      if (whileFinding) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(preview.LayingOut());
+      } else {
+        WaitForLayout(preview);
+      }
+      ChooseInDialog(modal, queue);
+      testsupport::ClickAt(preview.ButtonProperties);
+      ASSERT_EQ(PrinterDC->printerName(), queue);
+      // The pages found at once are the new printer's.
+      const QList<QStringList>& own = fresh[queue];
+      ASSERT_GE(preview.PagesCount(), 1);
+      EXPECT_EQ(reporttest::Marks(preview.PageAt(0)), own[0]);
+      if (whileFinding) continue;
+      WaitForLayout(preview);
+      ASSERT_EQ(preview.PagesCount(), own.size());
+      EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(own.size()));
+      for (int i : {0, int(own.size()) / 2, int(own.size()) - 1})
+        EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), own[i]) << "page " << i + 1;
+    }
+    // Chosen while found: the last printer's pages in the end.
+    WaitForLayout(preview);
+    const QList<QStringList>& last = fresh[queues.last()];
+    ASSERT_EQ(preview.PagesCount(), last.size());
+    EXPECT_EQ(reporttest::Marks(preview.PageAt(preview.PagesCount() - 1)), last.last());
+  }
+}
+
+// "Anuluj" while the pages are found: the counter says the pages are a part
+// of a count not yet known, and the last page found reads so in its footer;
+// "Drukuj" then prints every page, and the counter and the footers shown
+// read the count the print has.
+TEST_F(PrintServiceTest, AfterAnulujTheCounterSaysItIsAPartAndTheFootersReadAsThePrint) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  UseQueue("kv-krawedzie");
+  auto report = UncountedList();
+  ReportPreview preview;
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({report.get()});
+  ASSERT_TRUE(preview.Load());
+  preview.show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(preview.LayingOut());
+  testsupport::ClickAt(preview.ButtonCancel);
+  const int found = preview.PagesCount();
+  ASSERT_GT(found, 1);
+  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1 z …").arg(found));
+  testsupport::ClickAt(preview.NavigateRightMax);
+  EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1 z …").arg(found));
+  EXPECT_NE(
+      reporttest::FindText(reporttest::TextsOf(preview.PageAt(found - 1)), QString("Strona %1/…").arg(found)),
+      nullptr);
+
+  ChooseInDialog(modal, "kv-krawedzie");
+  {
+    vb::MsgBoxCapture boxes;
+    testsupport::ClickAt(preview.ButtonPrint);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  }
+  ASSERT_TRUE(service.WaitForOutput("kv-krawedzie")) << service.ErrorLog().toStdString();
+  const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(service.Output("kv-krawedzie"));
+  const int printed = int(sheets.size());
+  ASSERT_GT(printed, found);
+  EXPECT_EQ(report->PageCount(), printed);
+  // The printed page's footer, and the same page's in the preview.
+  const QString footer = QString("%1/%2").arg(found).arg(printed);
+  bool onPaper = false;
+  for (const reporttest::Word& w : sheets[found - 1].words) onPaper = onPaper || w.text == footer;
+  EXPECT_TRUE(onPaper) << footer.toStdString();
+  EXPECT_EQ(preview.lblStatus->text(), QString("%1 / %1 z %2").arg(found).arg(printed));
+  EXPECT_NE(reporttest::FindText(reporttest::TextsOf(preview.PageAt(found - 1)), "Strona " + footer),
+            nullptr);
+  EXPECT_EQ(preview.PagesCount(), found);
 }
 
 // Printed to a file, then "Drukuj" again from the same window: the dialog

@@ -137,7 +137,8 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   after.start();
   while (after.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(preview.PagesCount(), foundAtClick);
-  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(foundAtClick));
+  // The counter says the pages are a part, of a count not known.
+  EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1 z …").arg(foundAtClick));
   EXPECT_TRUE(preview.isVisible());
   preview.close();
 }

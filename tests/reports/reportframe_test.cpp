@@ -175,7 +175,8 @@ TEST_F(ReportFrame, HeaderFooterStampAndFirm) {
 
   db_->Execute(
       "UPDATE opcje_dane_firmy SET nazwa_firmy = '', kod = NULL, miejscowosc = '', ul = '', nip = ''");
-  EXPECT_EQ(Build(Proba())->Header()->TextBoxs(0)->Text, "\r\n , \r\nNIP: \r\n");
+  // A firm with no address: no lone "," above "NIP:", which stays.
+  EXPECT_EQ(Build(Proba())->Header()->TextBoxs(0)->Text, "NIP: \r\n");
   db_->Execute("DELETE FROM opcje_dane_firmy");
   report = Build(Proba());
   ASSERT_TRUE(report);

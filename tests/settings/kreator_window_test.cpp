@@ -14,6 +14,7 @@
 #include "controls/bluecommand.h"
 #include "database/login.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "settings/kreator.h"
 #include "settings/opcje.h"
@@ -98,7 +99,7 @@ TEST_F(KreatorWindow, WalkingTheStepsKeepsEveryEntry) {
     EXPECT_EQ(w.CurrentStep, 2);
     w.FakturyNumerList->setFocus();
     userinput::Type(QStringLiteral("ZL/[nr]/[rrrr]"));
-    EXPECT_EQ(w.FakturyNumerPrzyklad->text(), QStringLiteral("ZL/1/%1").arg(QDate::currentDate().year()));
+    EXPECT_EQ(w.FakturyNumerPrzyklad->text(), QStringLiteral("ZL/1/%1").arg(platform::Today().year()));
     Next(w);
     // Step 4: a click into "[Konto - numer]" selects it whole.
     const QString stamp = w.cboFakAddText->toPlainText();

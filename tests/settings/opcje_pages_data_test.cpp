@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "../database/newcompany.h"
+#include "platform/clock.h"
 #include "settings/kreator_data.h"
 #include "settings/opcje_data.h"
 #include "shared/settings.h"
@@ -320,7 +321,7 @@ TEST_F(PagesDataTest, TheWizardStoresEveryStepAtOnce) {
   EXPECT_EQ(Value("SELECT bank || '|' || numer || '|' || bic FROM firma_konta").toString(),
             QStringLiteral("-|-|"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM osoby_wyst").toLongLong(), persons + 1);
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   EXPECT_EQ(opcje::NumberPatternExample(d.wzor, "1"), QStringLiteral("1/%1/%2")
                                                           .arg(today.month(), 2, 10, QLatin1Char('0'))
                                                           .arg(today.year() % 100, 2, 10, QLatin1Char('0')));

@@ -31,11 +31,13 @@
 #include "database/login.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "settings/opcje.h"
 #include "settings/opcje_data.h"
 #include "settings/start_section.h"
+#include "shared/lockwaitbox.h"
 #include "shared/modal.h"
 #include "shared/recordmark.h"
 #include "shared/settings.h"
@@ -325,7 +327,7 @@ TEST_F(OpcjeWindow, DoubleClickOpensMailAndWebAddressesSafely) {
 }
 
 TEST_F(OpcjeWindow, PatternExamplesFollowTheirBoxes) {
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   Open([&](Opcje& w) {
     EXPECT_EQ(w.FakturyNumerList->currentText(), QStringLiteral("[nr]/[mm]/[rr]##"));
     EXPECT_EQ(w.FakturyNumerList->currentIndex(), -1);
@@ -661,6 +663,38 @@ TEST_F(OpcjeWindow, AFailedSaveKeepsTheDialogWithEveryEdit) {
   EXPECT_TRUE(saved);
   EXPECT_EQ(Value("SELECT ul FROM opcje_dane_firmy").toString(), QStringLiteral("Długa 1"));
   EXPECT_EQ(AmountFormat, QStringLiteral("0.000"));
+}
+
+// Another program holds the file past the wait's limit: "Zapisz" ends with
+// the plain box naming the lock, not the unexpected-error box; the dialog
+// stays with what the user typed and nothing is stored.
+TEST_F(OpcjeWindow, ASaveUnderAnotherProgramsLockPastTheLimitIsRefusedPlainly) {
+  InstallLockWaitBox();
+  auto other = db::Database::Open(path, DatabasePassword());
+  const int limit = db::SetLockWait(300);
+  vb::MsgBoxCapture boxes;
+  bool openAfter = false;
+  QString typed;
+  const bool saved = Open([&](Opcje& w) {
+    userinput::Click(w.poleTxt0);
+    userinput::Retype(QStringLiteral("Nowa Nazwa"));
+    other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    userinput::Click(w.ButtonSave);
+    other->Execute(QStringLiteral("COMMIT"));
+    openAfter = w.isVisible();
+    typed = w.poleTxt0->toPlainText();
+  });
+  db::SetLockWait(limit);
+  db::SetLockWaitListener({});
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(openAfter);
+  EXPECT_EQ(typed, QStringLiteral("Nowa Nazwa"));
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].prompt,
+            QStringLiteral("Nie można zapisać zmian: baza danych jest zablokowana przez inny program."));
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Firma Testowa"));
 }
 
 // The main window's three ways in, and the start page after a save.

@@ -15,6 +15,7 @@
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/vb.h"
 #include "registers/terminarz_page.h"
@@ -160,7 +161,7 @@ TEST_F(StartSectionTest, ShownItFollowsAWriteHiddenItRefillsAtItsNextShow) {
   auto add = [] {
     CurrentDatabase->Execute(
         "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, 0, 0, 0)",
-        {QDateTime(QDate::currentDate(), QTime(0, 0))});
+        {QDateTime(platform::Today(), QTime(0, 0))});
   };
   add();
   EXPECT_EQ(s.MainInfoElements.value(count), "1");
@@ -182,12 +183,12 @@ TEST_F(StartSectionTest, TheStartPageCanBeLookedAt) {
   panelfixture::OnFile(path,
                        "INSERT INTO terminarz (data, temat, cykl, zrobiono, stan) VALUES (?, 'Spotkanie z "
                        "klientem', 0, 0, -1)",
-                       {QDateTime(QDate::currentDate(), QTime(23, 0))});
+                       {QDateTime(platform::Today(), QTime(23, 0))});
   panelfixture::OnFile(path,
                        "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon, brutto, "
                        "waluta_kurs) VALUES (?, 0, 0, 0, "
                        "1230, 1)",
-                       {QDateTime(QDate(QDate::currentDate().year(), 1, 10), QTime(0, 0))});
+                       {QDateTime(QDate(platform::Today().year(), 1, 10), QTime(0, 0))});
   // Run after 23:00 the plan is overdue, and the scheduler's list of the
   // day's overdue plans opens after the load: closed.
   ModalCapture modal;
@@ -211,7 +212,7 @@ TEST_F(StartSectionTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
       "UPDATE opcje_dane_firmy SET nazwa_firmy = ?, kod = '00-950', miejscowosc = 'Warszawa', "
       "ul = 'Prosta 1', nip = '123'",
       {QString("Firma <b>\"A&B\"</b>")});
-  const QDateTime today = QDateTime(QDate::currentDate(), QTime(9, 30));
+  const QDateTime today = QDateTime(platform::Today(), QTime(9, 30));
   panelfixture::OnFile(path, "DELETE FROM terminarz");
   panelfixture::OnFile(
       path,
@@ -263,7 +264,7 @@ TEST_F(StartSectionTest, StartPageShowsEscapedBlocksAndDispatchesItsLinks) {
 // "1 850", the bar 64 pixels high. A pro-forma, a template and a purchase
 // in EUR count nowhere.
 TEST_F(StartSectionTest, SalesChartCountsCurrencyInvoicesInZloty) {
-  const int year = QDate::currentDate().year();
+  const int year = platform::Today().year();
   const QDateTime december(QDate(year, 12, 3), QTime(0, 0));
   const QDateTime january(QDate(year, 1, 10), QTime(0, 0));
   panelfixture::OnFile(path, "DELETE FROM faktury");
@@ -351,7 +352,7 @@ TEST_F(StartSectionTest, StartPageCountsFollowEveryWriteOfTheInvoices) {
   Panel& p = Open();
   StartPage& s = Start(p);
   db::Database& db = *CurrentDatabase;
-  const QDate today = QDate::currentDate();
+  const QDate today = platform::Today();
   const QDate thisMonth(today.year(), today.month(), 1);
   // Day d (from 0) of the month `back` months before this one.
   auto at = [&](int back, int d) { return QDateTime(thisMonth.addMonths(-back).addDays(d), QTime(0, 0)); };
@@ -458,7 +459,7 @@ Shown ShownBy(const QTextDocument& document) {
 // what the whole page rendered afresh shows, keeps its scroll, and its links
 // still open what they name.
 TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
-  const QDateTime today(QDate::currentDate(), QTime(8, 0));
+  const QDateTime today(platform::Today(), QTime(8, 0));
   panelfixture::OnFile(path, "DELETE FROM terminarz");
   for (int i = 0; i < 30; ++i)
     panelfixture::OnFile(path,
@@ -494,7 +495,7 @@ TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
       {"an invoice saved",
        [&] {
          db.Execute("INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon) VALUES (?, 0, 0, 0)",
-                    {QDateTime(QDate::currentDate(), QTime(0, 0))});
+                    {QDateTime(platform::Today(), QTime(0, 0))});
        }},
       {"a plan renamed",
        [&] { db.Execute("UPDATE terminarz SET temat = 'Spotkanie <b>dziś</b>' WHERE id = ?", {first}); }},
@@ -512,7 +513,7 @@ TEST_F(StartSectionTest, AWriteReplacesItsBlocksAsTheWholePageShowsThem) {
          db.Execute(
              "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon, brutto, waluta_kurs) "
              "VALUES (?, 0, 0, 0, 500, 1)",
-             {QDateTime(QDate::currentDate(), QTime(0, 0))});
+             {QDateTime(platform::Today(), QTime(0, 0))});
          s.MainInfo_Click(p, QStringLiteral("sell_percents_refresh"));
        }},
   };

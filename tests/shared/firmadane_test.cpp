@@ -79,7 +79,9 @@ TEST_F(FirmaDaneTest, WritesAndReadsTheFirstRow) {
 }
 
 // The printed block in each form the printouts use, for a firm with and
-// without a NIP and with every field empty.
+// without a NIP, with a part of its address empty and with every field
+// empty: an empty part prints without its separator, a line of nothing is
+// left out, and "NIP: " stays where the form prints it always.
 TEST(BlokDoWydruku, EveryForm) {
   KontrahentBlok pelny;
   pelny.Nazwa = "Wrzos";
@@ -105,13 +107,57 @@ TEST(BlokDoWydruku, EveryForm) {
       {&bezNip, NipWBloku::GdyJest, false, adres},
       {&pelny, NipWBloku::Bez, false, adres},
       {&pelny, NipWBloku::Bez, true, adres},
-      {&pusty, NipWBloku::Zawsze, true, "\r\n , \r\nNIP: \r\n"},
-      {&pusty, NipWBloku::Bez, false, "\r\n , \r\n"},
+      {&pusty, NipWBloku::Zawsze, true, "NIP: \r\n"},
+      {&pusty, NipWBloku::Bez, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.toStdString());
     EXPECT_EQ(BlokDoWydruku(*c.k, c.nip, c.wierszPoNip), c.expected);
   }
+  struct Missing {
+    const char* what;
+    void (*clear)(KontrahentBlok&);
+    QString expected;
+  };
+  const Missing missing[] = {
+      {"postcode", [](KontrahentBlok& k) { k.Kod.clear(); }, "Wrzos\r\nKraków, Polna 1\r\nNIP: 111\r\n"},
+      {"street", [](KontrahentBlok& k) { k.Ulica.clear(); }, "Wrzos\r\n30-001 Kraków\r\nNIP: 111\r\n"},
+      {"town", [](KontrahentBlok& k) { k.Miejscowosc.clear(); }, "Wrzos\r\n30-001, Polna 1\r\nNIP: 111\r\n"},
+      {"postcode and street", [](KontrahentBlok& k) { k.Kod = k.Ulica = QString(); },
+       "Wrzos\r\nKraków\r\nNIP: 111\r\n"},
+      {"the address", [](KontrahentBlok& k) { k.Kod = k.Ulica = k.Miejscowosc = QString(); },
+       "Wrzos\r\nNIP: 111\r\n"},
+      {"name, spaces for the town", [](KontrahentBlok& k) { k.Nazwa.clear(), k.Miejscowosc = "  "; },
+       "30-001, Polna 1\r\nNIP: 111\r\n"},
+  };
+  for (const Missing& m : missing) {
+    KontrahentBlok k = pelny;
+    m.clear(k);
+    EXPECT_EQ(BlokDoWydruku(k, NipWBloku::Zawsze, true), m.expected) << "no " << m.what;
+  }
+}
+
+// The rule of every printed line of parts: separators go with the empty
+// parts, the weightiest of those between two printed parts stays.
+TEST(ZlozWiersz, SeparatorsGoWithTheirEmptyParts) {
+  const struct {
+    QList<CzescWiersza> czesci;
+    QString expected;
+  } cases[] = {
+      {{{"", "A"}, {" ", "B"}, {", ", "C"}}, "A B, C"},
+      {{{"", ""}, {" ", "B"}, {", ", "C"}}, "B, C"},
+      {{{"", "A"}, {" ", ""}, {", ", "C"}}, "A, C"},   // the comma outweighs the space
+      {{{"", "A"}, {", ", ""}, {" ", "C"}}, "A, C"},   // whichever comes first
+      {{{"", "A"}, {" (", ""}, {", ", "C"}}, "A (C"},  // of equals the first
+      {{{"", "A"}, {" ", "B"}, {", ", ""}}, "A B"},
+      {{{"", " "}, {" ", ""}, {", ", "\t"}}, ""},
+      {{{"- ", "A"}}, "A"},  // the first part's separator never prints
+      {{}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZlozWiersz(c.czesci), c.expected) << c.expected.toStdString();
+  EXPECT_EQ(AdresWiersz("90-001", "", "Piotrkowska 4"), "90-001, Piotrkowska 4");
+  EXPECT_EQ(AdresWiersz("", "Łódź", ""), "Łódź");
+  EXPECT_EQ(AdresWiersz("", "", ""), "");
 }
 
 }  // namespace

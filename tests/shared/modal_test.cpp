@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "shared/dialogs_common.h"
 #include "shared/modal.h"
 #include "support/testsupport.h"
 
@@ -215,6 +216,53 @@ TEST(ModalCapture, WindowsOpenWhollyOnTheOwnersScreen) {
       case TopLeft:
         EXPECT_EQ(shown.topLeft(), area.topLeft()) << c.what;
         break;
+    }
+  }
+}
+
+// A window larger than the screen is sized down to it; one that cannot be,
+// as its least size is larger, opens maximised, the main window as a
+// dialog.
+TEST(ModalCapture, WindowsLargerThanTheScreenShrinkOrOpenMaximised) {
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.left() + 10, area.top() + 10, 300, 200);
+  owner.show();
+  const struct {
+    const char* what;
+    QSize least;
+    bool maximised;
+  } cases[] = {
+      {"its least size fits", QSize(200, 100), false},
+      {"too tall at its least size", QSize(200, area.height() + 40), true},
+      {"too wide at its least size", QSize(area.width() + 40, 100), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog form(&owner);
+    form.setMinimumSize(c.least);
+    form.resize(area.size() + QSize(100, 100).expandedTo(c.least - area.size()));
+    ModalCapture capture;
+    QRect shown;
+    bool maximised = false;
+    capture.Answer("QDialog", [&](QDialog& dialog) {
+      shown = dialog.frameGeometry();
+      maximised = dialog.isMaximized();
+    });
+    ShowModal(form);
+    EXPECT_EQ(maximised, c.maximised);
+    if (!c.maximised) {
+      EXPECT_EQ(shown, area);
+    }
+
+    QWidget main;
+    main.setMinimumSize(c.least);
+    main.resize(area.size() + QSize(100, 100).expandedTo(c.least - area.size()));
+    dialogs::FitOnScreen(&main);
+    testsupport::ShowOnScreen(main);
+    EXPECT_EQ(main.isMaximized(), c.maximised);
+    if (!c.maximised) {
+      EXPECT_EQ(main.frameGeometry(), area);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/clock.h"
 #include "support/testsupport.h"
 
 namespace testsupport {
@@ -41,8 +42,7 @@ inline QString PdfLayoutText(const QString& pdf) {
             {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   EXPECT_TRUE(run.waitForFinished(60000));
   QString text = QString::fromUtf8(run.readAllStandardOutput());
-  return text.replace(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
-                      QStringLiteral("<dzisiaj>"));
+  return text.replace(platform::Today().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("<dzisiaj>"));
 }
 
 // Fails, naming the first line that differs, when the PDF's text is not the

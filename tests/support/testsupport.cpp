@@ -27,6 +27,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "controls/bluecommand.h"
@@ -237,11 +238,55 @@ OwnXServer::~OwnXServer() {
   server_.waitForFinished(5000);
 }
 
+OwnWindowManager::OwnWindowManager(const QByteArray& display) {
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (openbox.isEmpty()) {
+    missing_ = true;
+    failure_ = QStringLiteral("openbox is not installed (scripts/setup-deps.sh --test installs it)");
+    return;
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+  manager_.setProcessEnvironment(environment);
+  manager_.setProcessChannelMode(QProcess::MergedChannels);
+  // Openbox runs its start-up command once it manages the screen: the
+  // command's line on the pipe says it is ready.
+  static const QByteArray ready = "kolvane-wm-ready";
+  manager_.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                           QStringLiteral("echo ") + QString::fromLatin1(ready)});
+  if (!manager_.waitForStarted(10000)) {
+    failure_ = QStringLiteral("openbox did not start: ") + manager_.errorString();
+    return;
+  }
+  QByteArray said;
+  QElapsedTimer clock;
+  clock.start();
+  while (!said.contains(ready) && clock.elapsed() < 20000 && manager_.state() == QProcess::Running) {
+    manager_.waitForReadyRead(500);
+    said += manager_.readAll();
+  }
+  running_ = said.contains(ready);
+  if (!running_) failure_ = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(said);
+}
+
+OwnWindowManager::~OwnWindowManager() {
+  if (manager_.state() == QProcess::NotRunning) return;
+  manager_.terminate();
+  if (!manager_.waitForFinished(5000)) manager_.kill();
+  manager_.waitForFinished(5000);
+}
+
 void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run,
-                          const QString& screen, const QStringList& environment) {
+                          const QString& screen, const QStringList& environment, bool windowManager) {
   OwnXServer server(screen);
   if (server.Missing()) GTEST_SKIP() << server.Failure().toStdString();
   ASSERT_FALSE(server.Display().isEmpty()) << server.Failure().toStdString();
+  std::unique_ptr<OwnWindowManager> manager;
+  if (windowManager) {
+    manager = std::make_unique<OwnWindowManager>(server.Display());
+    if (manager->Missing()) GTEST_SKIP() << manager->Failure().toStdString();
+    ASSERT_TRUE(manager->Running()) << manager->Failure().toStdString();
+  }
   ChildProcess child(
       childTest, "x11",
       QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + QString::fromLatin1(server.Display())} + environment);
@@ -289,6 +334,26 @@ bool ChildProcess::WaitFor(const QByteArray& line, int ms) {
   }
   ADD_FAILURE() << "the child did not say " << line.toStdString() << ":\n" << output_.toStdString();
   return false;
+}
+
+QByteArray ChildProcess::WaitForLineAfter(const QByteArray& prefix, int ms) {
+  const QDeadlineTimer deadline(ms);
+  for (;;) {
+    Read();
+    for (qsizetype at = seen_; at < output_.size();) {
+      const qsizetype end = output_.indexOf('\n', at);
+      if (end < 0) break;
+      if (output_.mid(at, end - at).startsWith(prefix)) {
+        seen_ = end + 1;
+        return output_.mid(at + prefix.size(), end - at - prefix.size());
+      }
+      at = end + 1;
+    }
+    if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) break;
+    process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+  }
+  ADD_FAILURE() << "the child did not say " << prefix.toStdString() << "...:\n" << output_.toStdString();
+  return QByteArray();
 }
 
 void ChildProcess::Send(const QByteArray& line) {

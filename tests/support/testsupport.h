@@ -67,6 +67,10 @@ class ChildProcess {
   // Waits until the child has said `line`; false (with the child's output in
   // the failure) after `ms` milliseconds or when it ended first.
   bool WaitFor(const QByteArray& line, int ms = 60000);
+  // Waits until the child has said a line that begins with `prefix`; the
+  // rest of that line, or "" (with the child's output in the failure) as
+  // WaitFor.
+  QByteArray WaitForLineAfter(const QByteArray& prefix, int ms = 60000);
   void Send(const QByteArray& line);
   // Waits for the end; true when the child's test passed.
   bool Finish(int ms = 120000);
@@ -109,15 +113,39 @@ class OwnXServer {
   QString failure_;
   bool missing_ = false;
 };
+// A window manager on an X server of the test's own, as a user's desktop
+// has one: openbox, which frames each window (with its own theme 1 pixel
+// at the sides, 20 at the top and 5 at the bottom), places it and gives the
+// screen's work area. Started here, ready once made (it has taken the
+// screen), ended when this goes.
+class OwnWindowManager {
+ public:
+  explicit OwnWindowManager(const QByteArray& display);
+  ~OwnWindowManager();
+  OwnWindowManager(const OwnWindowManager&) = delete;
+  OwnWindowManager& operator=(const OwnWindowManager&) = delete;
+  bool Running() const { return running_; }
+  // True when openbox is not installed (a test then skips itself).
+  bool Missing() const { return missing_; }
+  const QString& Failure() const { return failure_; }
+
+ private:
+  QProcess manager_;
+  QString failure_;
+  bool running_ = false;
+  bool missing_ = false;
+};
 // Starts an X server of the test's own (Xvfb on the first free display)
 // and runs the child test on it with the X11 platform; `run` follows the
 // child (by default it waits for its end and expects its test to pass).
 // Skips when Xvfb is not installed.
 // `screen` is the server's screen (see OwnXServer) and `environment` more of
-// the child's environment ("NAME=value").
+// the child's environment ("NAME=value"). With `windowManager` a window
+// manager (OwnWindowManager) runs on the server first; the test skips when
+// it is not installed.
 void RunChildOnOwnXServer(const QString& childTest, const std::function<void(ChildProcess&)>& run = {},
                           const QString& screen = QStringLiteral("1280x1024x24"),
-                          const QStringList& environment = {});
+                          const QStringList& environment = {}, bool windowManager = false);
 // Shows the window and waits (up to five seconds) until the X server has
 // exposed it: there a window shown is exposed only some time later.
 void ShowOnScreen(QWidget& window);

@@ -12,9 +12,12 @@ namespace invoiceprint {
 
 // One placeholder name (without brackets) and its value: a text beginning
 // with "@" names a field of the record; any other value is used as it is.
+// A `caption` is a label of the block ("NIP" or "ID-Nr"), printed as the
+// text around the values is.
 struct StampPair {
   QString name;
   QVariant value;
+  bool caption = false;
 };
 
 // Replaces, pair after pair in list order, every "[" + name + "]" of the
@@ -22,6 +25,12 @@ struct StampPair {
 // earlier value inserted). A field reads Null as "". Raises the item error
 // for a field the record lacks and the Null error for a direct value that
 // is Null. Changes the text in place and returns it.
+// Each line is then printed by the rule of every address on the printouts
+// (ZlozWiersz): a value that is empty prints without the text between it
+// and the value before it, and the text after a line's last value goes
+// with that value; a line's text before its first value is its label and
+// stays. A line whose values are all empty and that has no label is left
+// out, with its line end. A line without placeholders stays as written.
 QString FillTemplate(QString& text, const QList<StampPair>& pairs, const PrintRecord& record);
 
 // "ID-Nr" on a foreign-currency invoice (rate other than 1), else "NIP".

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "reports/lists/katalog_walk.h"
@@ -12,6 +13,7 @@
 #include "reports/template.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
 
 namespace {
@@ -72,7 +74,8 @@ KontrahentOnePrintData LoadKontrahentOnePrintData(db::Database& db, qint64 id,
   auto f = [&](int field) { return NzStr(rs->Field(field)); };
   data.nazwa = f(0).replace(Crlf(), QStringLiteral(", "));
   const QString nip = f(4);
-  data.adres = f(1) + QLatin1Char(' ') + f(2) + QStringLiteral(", ") + f(3) + Crlf() +
+  const QString adres = AdresWiersz(f(1), f(2), f(3));
+  data.adres = (adres.isEmpty() ? QString() : adres + Crlf()) +
                (nip.isEmpty() ? QString() : QStringLiteral("NIP: ") + nip);
   data.inne = KontrahentOneInne(pola, {f(5), f(6), f(7), f(8), f(9), f(10), f(12), f(11)});
   return data;
@@ -139,6 +142,6 @@ std::unique_ptr<VBReport> RaportKontrahentOne(qint64 id, const QString& pola) {
         LoadReportTemplate(db, {QStringLiteral("kontrahenci_one"), QStringLiteral("kontrahent"), QString()});
     if (!text) return nullptr;
     const KontrahentOnePrintData data = LoadKontrahentOnePrintData(db, id, KontrahentOneFlagi(pola));
-    return BuildKontrahentOneReport(data, *text, ReadPrintMargins(true), QDateTime::currentDateTime());
+    return BuildKontrahentOneReport(data, *text, ReadPrintMargins(true), platform::Now());
   });
 }

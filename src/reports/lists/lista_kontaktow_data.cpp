@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -147,6 +148,6 @@ std::unique_ptr<VBReport> RaportKontakty(const KontaktyOpcje& opcje) {
     const std::optional<QString> text =
         LoadReportTemplate(db, {QStringLiteral("kontakty"), QStringLiteral("kontakty"), QString()});
     if (!text) return nullptr;
-    return BuildKontaktyReport(LoadKontaktyPrintData(db, opcje), *text, QDateTime::currentDateTime());
+    return BuildKontaktyReport(LoadKontaktyPrintData(db, opcje), *text, platform::Now());
   });
 }

@@ -3,15 +3,14 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const QList<listy::Sortowanie>& SortowanieKontrahentow() {
   static const QList<listy::Sortowanie> lista = {
@@ -68,6 +67,6 @@ std::unique_ptr<VBReport> RaportKontrahenci(const KontrahenciOpcje& opcje) {
         LoadReportTemplate(db, {QStringLiteral("kontrahenci"), QStringLiteral("kontrahenci"), QString()});
     if (!text) return nullptr;
     const KontrahenciPrintData data = LoadKontrahenciPrintData(db, opcje);
-    return BuildKontrahenciReport(data, *text, QDateTime::currentDateTime());
+    return BuildKontrahenciReport(data, *text, platform::Now());
   });
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -183,7 +184,7 @@ std::unique_ptr<VBReport> Raport(const TowarOpcje& opcje, Load load, Build build
     if (!text) return nullptr;
     TowarOpcje o = opcje;
     if (!AmountFormat.isEmpty()) o.formatKwot = AmountFormat;
-    return build(load(db, o), *text, QDateTime::currentDateTime());
+    return build(load(db, o), *text, platform::Now());
   });
 }
 

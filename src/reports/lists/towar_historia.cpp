@@ -3,6 +3,7 @@
 #include <QHash>
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
@@ -129,6 +130,6 @@ std::unique_ptr<VBReport> RaportTowarHistoria(const QString& ids, const QDate& o
         {QStringLiteral("lista_faktur"), QStringLiteral("towar_historia"), QStringLiteral("Domyslny.zvs")});
     if (!text) return nullptr;
     const TowarHistoriaPrintData data = LoadTowarHistoriaPrintData(db, ids, od, doDnia);
-    return BuildTowarHistoriaReport(data, *text, ReadPrintMargins(false), QDateTime::currentDateTime());
+    return BuildTowarHistoriaReport(data, *text, ReadPrintMargins(false), platform::Now());
   });
 }

@@ -14,6 +14,8 @@
 #include <QVariant>
 
 #include "controls/bluecommand.h"
+#include "platform/clock.h"
+#include "platform/crlf.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -25,7 +27,6 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
-#include "platform/crlf.h"
 
 std::function<std::optional<templateeditor::PageGeometry>(const QString&)> TemplateSampleGeometry;
 
@@ -259,7 +260,7 @@ void SzablonEdit::BuildPage() {
   std::optional<FirmaDane> company;
   if (CurrentDatabase)
     if (FirmaDane firma = CzytajFirme(*CurrentDatabase); firma.jest) company = std::move(firma);
-  const TemplatePage page = BuildTemplatePage(TemplateText, Geometry, company, QDate::currentDate());
+  const TemplatePage page = BuildTemplatePage(TemplateText, Geometry, company, platform::Today());
   Text2[0]->setText(page.invoiceHeader);
   Text2[1]->setText(page.correctionHeader);
   for (int s = 0; s < 2; ++s) {

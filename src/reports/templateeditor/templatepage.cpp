@@ -5,11 +5,12 @@
 #include <QVariant>
 #include <cmath>
 
+#include "platform/crlf.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 #include "reports/template.h"
+#include "shared/firmadane.h"
 #include "shared/state.h"
-#include "platform/crlf.h"
 
 namespace templateeditor {
 
@@ -29,7 +30,8 @@ QString CompanyBlock(const FirmaDane& row) {
   auto on = [&](int position) { return flags.at(position - 1) == QLatin1String("1"); };
   QStringList lines;
   lines << row.nazwa;
-  lines << row.kod + QLatin1Char(' ') + row.miejscowosc + QStringLiteral(", ") + row.ulica;
+  const QString adres = AdresWiersz(row.kod, row.miejscowosc, row.ulica);
+  if (!adres.isEmpty()) lines << adres;
   lines << QStringLiteral("Konto: ") + row.bank + QLatin1Char(' ') + row.nrKonta;
   if (on(1) && !row.regon.isEmpty()) lines << QStringLiteral("REGON: ") + row.regon;
   QString contact;

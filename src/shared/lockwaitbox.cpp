@@ -1,0 +1,138 @@
+#include "shared/lockwaitbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/db.h"
+#include "shared/state.h"
+
+namespace {
+
+const QString kLockWaitText = QStringLiteral(
+    "Baza danych jest zablokowana przez inny program. Trwa oczekiwanie na jej zwolnienie. Proszę "
+    "czekać...");
+
+// The box: application-modal, so that the window system's input to every
+// other window of the program is held by Qt itself while it is shown.
+class LockWaitDialog : public QDialog {
+ public:
+  explicit LockWaitDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("LockWait"));
+    setWindowTitle(AppTitle());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    Label = new QLabel(kLockWaitText, this);
+    Label->setObjectName(QStringLiteral("Label"));
+    Label->setWordWrap(true);
+    layout->addWidget(Label);
+    Bar = new QProgressBar(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+    Bar->setTextVisible(false);
+    Bar->setRange(0, 1000);
+    layout->addWidget(Bar);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    ButtonCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    // Enter meant for the waiting window must not end the wait: "Anuluj"
+    // is no default button (Escape and a click end it).
+    ButtonCancel->setAutoDefault(false);
+    ButtonCancel->setDefault(false);
+    row->addWidget(ButtonCancel);
+    row->addStretch();
+    layout->addLayout(row);
+    setFixedWidth(380);
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { cancelled = true; });
+  }
+  QLabel* Label;
+  QProgressBar* Bar;
+  QPushButton* ButtonCancel;
+  bool cancelled = false;
+
+ protected:
+  // Escape and the close box end the wait as "Anuluj" does; the box goes
+  // when the wait is over.
+  void reject() override { cancelled = true; }
+  void closeEvent(QCloseEvent* event) override {
+    cancelled = true;
+    event->ignore();
+  }
+};
+
+// The wait of the windows' thread being shown.
+struct ShownWait {
+  bool pointer = false;
+  std::unique_ptr<LockWaitDialog> box;
+};
+
+ShownWait& Shown() {
+  static ShownWait shown;
+  return shown;
+}
+
+// Paints what the window system asks to be painted; timers and sockets are
+// left for after the wait (a timer's handler may reach the database the
+// statement waits on). The user's input is handed on only while the modal
+// box holds it from the other windows; before, it waits in its queue.
+void PaintWhileWaiting(bool boxShown) {
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers;
+  if (!boxShown) flags |= QEventLoop::ExcludeUserInputEvents;
+  QCoreApplication::processEvents(flags);
+}
+
+bool OnLockWait(db::LockWaitStage stage, qint64 waitedMs) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread() || !qobject_cast<QApplication*>(app)) return true;
+  ShownWait& shown = Shown();
+  switch (stage) {
+    case db::LockWaitStage::Noticed:
+      if (!shown.pointer) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      shown.pointer = true;
+      return true;
+    case db::LockWaitStage::Waiting: {
+      if (!shown.box && waitedMs >= kLockWaitBoxMs) {
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) owner = QApplication::activeWindow();
+        shown.box = std::make_unique<LockWaitDialog>(owner);
+        if (owner) {
+          shown.box->adjustSize();
+          const QRect frame = owner->frameGeometry();
+          shown.box->move(frame.center() - shown.box->rect().center());
+        }
+        shown.box->show();
+        shown.box->raise();
+        shown.box->activateWindow();
+        // The arrow with the hourglass: "Anuluj" can be clicked.
+        if (shown.pointer) QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+      }
+      if (shown.box) {
+        const int limit = qMax(1, db::LockWaitLimit());
+        shown.box->Bar->setValue(int(qMin<qint64>(1000, waitedMs * 1000 / limit)));
+      }
+      PaintWhileWaiting(shown.box != nullptr);
+      return !(shown.box && shown.box->cancelled);
+    }
+    case db::LockWaitStage::Ended:
+      shown.box.reset();
+      if (shown.pointer) QGuiApplication::restoreOverrideCursor();
+      shown.pointer = false;
+      return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void InstallLockWaitBox() { db::SetLockWaitListener(OnLockWait); }

@@ -1,0 +1,19 @@
+#pragma once
+// The wait for another program's lock on the firm's file, as the user meets
+// it. A statement of the windows' thread that finds the file held waits
+// inside the database layer; meanwhile, from kLockWaitNoticedMs, the
+// pointer is busy, and from kLockWaitBoxMs a small modal box says that the
+// file is held by another program and offers "Anuluj". While it waits the
+// windows are painted (an uncovered or restored window is drawn again) and
+// of the user's input only the box's takes effect: the window whose action
+// waits takes none, so no second save starts from inside the wait; timers
+// and sockets wait for the end too. "Anuluj", Escape or the box's close box
+// end the wait: the statement fails with db::LockedError, nothing of the
+// action stored, and the action's window says so with the plain box
+// (ShowDatabaseError). A wait on another thread shows nothing.
+#include <QtGlobal>
+
+inline constexpr qint64 kLockWaitBoxMs = 500;
+
+// Sets the database layer's wait listener to the above (InstallModules).
+void InstallLockWaitBox();
