@@ -104,7 +104,7 @@ set(STILL_TO_CONVERT
     "src/settings/opcje_data.cpp|3"
     "src/settings/startpage.cpp|2"
     "src/shared/autocomplete.cpp|1"
-    "src/shared/listview.cpp|2"
+    "src/shared/listview_sort.cpp|2"
     "src/shared/lvcoldata.cpp|1"
     "src/shared/numbering.cpp|1"
     "src/shared/settings.cpp|1"
