@@ -181,16 +181,21 @@ endforeach()
 # From above, the value's callees are what it calls by name (or names, as
 # "= &Function"), the members it calls on an object (".Name(", "->Name("),
 # and the classes of the objects it makes ("new T", "T name(...)",
-# "T::Of(...)"). A callee is followed into its body when it is a helper of
+# "T::Of(...)"); a lambda the file keeps in a local that the value names
+# ("auto f = [...] {...}; hook = f;", "hook = std::move(f)") is read as part
+# of the value. A callee is followed into its body when it is a helper of
 # the setting: a function the file defines itself that no header it includes
-# declares, or a function declared on the setting's own floor whose
-# definition in a .cpp of that floor only calls on ("{ return f(x); }"),
-# also through a chain of them. Every other callee takes the floor of the
+# declares, or a function or member declared on the setting's own floor
+# whose definition in a .cpp of that floor only calls on ("{ return f(x);
+# }"), also through a chain of them (a member also when it is called on a
+# temporary, "Days().Of(day)"). Every other callee takes the floor of the
 # header (included by the file the call stands in) that declares it. The
 # setting is a fault when at least one callee is found so and every one lies
 # on the declaring folder's floor or below, and when the hook is a round
 # trip: called only from the floor that sets it (through a thin method of
-# the main window, its callers are that method's callers).
+# the main window, its callers are that method's callers; a thin method may
+# guard its call by an early return or a braced block, and may take the
+# hook into a local first).
 #
 # The one written exception: the login and the main window open each other
 # (one floor), both set by the wiring, so that neither includes the other.
@@ -501,16 +506,41 @@ function(definition_on_floor floor name header path_out body_out)
   endforeach()
 endfunction()
 
+# thin_call(<body> <hook> <out>): a method's body (with its braces) put in
+# the one shape of a thin method's, "{ [if (hook)] hook(...); }": the hook
+# taken into a local first ("const auto& open = hook;") is called by its
+# own name, a guard by an early return ("if (!hook) return;") goes, and a
+# guard's braced block is opened. Any other body comes back as it was.
+function(thin_call body hook out)
+  string(REPLACE "." "\\." pattern "${hook}")
+  set(b "${body}")
+  if(b MATCHES "^{[ \t\n]*(const[ \t\n]+)?(auto|std::function<[^${sep}=]*>)[ \t\n]*&?[ \t\n]*([A-Za-z_][A-Za-z0-9_]*)[ \t\n]*=[ \t\n]*${pattern}[ \t\n]*${sep}(.*)$")
+    set(alias "${CMAKE_MATCH_3}")
+    set(b " ${CMAKE_MATCH_4}")
+    string(REGEX REPLACE "([^A-Za-z0-9_.>])${alias}([^A-Za-z0-9_])" "\\1${hook}\\2" b "${b}")
+    set(b "{${b}")
+  endif()
+  set(unset "(![ \t\n]*${pattern}|${pattern}[ \t\n]*==[ \t\n]*nullptr)")
+  string(REGEX REPLACE "^{[ \t\n]*if[ \t\n]*\\([ \t\n]*${unset}[ \t\n]*\\)[ \t\n]*({[ \t\n]*return[ \t\n]*${sep}[ \t\n]*}|return[ \t\n]*${sep})"
+         "{" b "${b}")
+  if(b MATCHES "^{[ \t\n]*if[ \t\n]*\\([ \t\n]*${pattern}[ \t\n]*\\)[ \t\n]*{([^{}]*)}[ \t\n]*}$")
+    set(b "{ if (${hook}) ${CMAKE_MATCH_1} }")
+  endif()
+  set(${out} "${b}" PARENT_SCOPE)
+endfunction()
+
 # The callers of each hook: the files that call it, or, where the call is a
 # thin method that does nothing else ("void Panel::X(...) { CallHook(hook,
 # ...); }", "{ if (hook) hook(*this); }", on one line or spread over
-# several), the files that call that method. A hook whose callers all stand
-# on the floor of the folder that sets it is a round trip: that folder can
-# call its own function.
+# several, guarded by an early return or a braced block, the hook taken
+# into a local first), the files that call that method. A hook whose
+# callers all stand on the floor of the folder that sets it is a round
+# trip: that folder can call its own function.
 function(callers_of hook floors_out through_out)
   string(REPLACE "." "\\." pattern "${hook}")
   string(REGEX REPLACE "^.*\\." "" last "${hook}")
-  set(call "(CallHook[ \t\n]*\\([ \t\n]*|[^A-Za-z0-9_.])${pattern}[ \t\n]*[,(]")
+  # A call, or the hook taken into a local to be called by that name.
+  set(call "(CallHook[ \t\n]*\\([ \t\n]*|[^A-Za-z0-9_.])${pattern}[ \t\n]*[,(]|=[ \t\n]*${pattern}[ \t\n]*${sep}")
   set(thin "^{[ \t\n]*(if[ \t\n]*\\([ \t\n]*${pattern}[ \t\n]*\\)[ \t\n]*)?(CallHook[ \t\n]*\\([ \t\n]*)?${pattern}[ \t\n]*[,(][^${sep}{}]*${sep}[ \t\n]*}$")
   set(floors "")
   set(through "")
@@ -530,7 +560,8 @@ function(callers_of hook floors_out through_out)
     string(REGEX MATCHALL "[A-Za-z0-9_&*>][ \t]+[A-Za-z0-9_]+::[A-Za-z0-9_]+[ \t]*\\([^)]*\\)[^{}${sep}]*{" heads "${text}")
     foreach(head IN LISTS heads)
       body_after("${text}" "${head}" body)
-      if(NOT body MATCHES "${thin}" OR NOT head MATCHES "([A-Za-z0-9_]+)::([A-Za-z0-9_]+)[ \t]*\\(")
+      thin_call("${body}" "${hook}" shaped)
+      if(NOT shaped MATCHES "${thin}" OR NOT head MATCHES "([A-Za-z0-9_]+)::([A-Za-z0-9_]+)[ \t]*\\(")
         continue()
       endif()
       set(method "${CMAKE_MATCH_2}")
@@ -558,6 +589,60 @@ function(callers_of hook floors_out through_out)
   endif()
   set(${floors_out} "${floors}" PARENT_SCOPE)
   set(${through_out} "${through}" PARENT_SCOPE)
+endfunction()
+
+# value_end(<text> <out>): the length of the text up to its first ";"
+# outside brackets, braces and literals (a value assigned, a statement).
+function(value_end text out)
+  set(depth 0)
+  set(end 0)
+  set(scan "${text}")
+  while(scan MATCHES "^([^][(){}\"${sep}]*)([][(){}\"${sep}])")
+    string(LENGTH "${CMAKE_MATCH_0}" step)
+    set(c "${CMAKE_MATCH_2}")
+    if(c STREQUAL "\"")
+      string(SUBSTRING "${scan}" ${step} -1 after)
+      if(after MATCHES "^(([^\"\\\\]|\\\\.)*\")")
+        string(LENGTH "${CMAKE_MATCH_1}" quoted)
+        math(EXPR step "${step} + ${quoted}")
+      endif()
+    elseif(c STREQUAL "(" OR c STREQUAL "{" OR c STREQUAL "[")
+      math(EXPR depth "${depth} + 1")
+    elseif(c STREQUAL ")" OR c STREQUAL "}" OR c STREQUAL "]")
+      math(EXPR depth "${depth} - 1")
+    elseif(depth EQUAL 0)
+      math(EXPR end "${end} + ${step} - 1")
+      break()
+    endif()
+    math(EXPR end "${end} + ${step}")
+    string(SUBSTRING "${scan}" ${step} -1 scan)
+  endwhile()
+  set(${out} ${end} PARENT_SCOPE)
+endfunction()
+
+# local_lambdas(<text> <code> <out>): the lambdas the text keeps in a local
+# ("auto count = [](...) {...};", "std::function<...> count = [...]") whose
+# name the code uses, as a list of their texts: a hook set to the local, or
+# to a move of it, calls what the lambda calls.
+function(local_lambdas text code out)
+  set(found "")
+  string(REGEX MATCHALL "[^A-Za-z0-9_.>][a-z_][A-Za-z0-9_]*[ \t\n]*=[ \t\n]*\\[" kept "${text}")
+  foreach(definition IN LISTS kept)
+    string(REGEX MATCH "([a-z_][A-Za-z0-9_]*)[ \t\n]*=[ \t\n]*\\[$" _ "${definition}")
+    set(name "${CMAKE_MATCH_1}")
+    if(NOT code MATCHES "(^|[^A-Za-z0-9_.>])${name}([^A-Za-z0-9_]|$)")
+      continue()
+    endif()
+    string(FIND "${text}" "${definition}" at)
+    string(LENGTH "${definition}" length)
+    math(EXPR at "${at} + ${length} - 1")
+    string(SUBSTRING "${text}" ${at} -1 after)
+    value_end("${after}" end)
+    string(SUBSTRING "${after}" 0 ${end} lambda)
+    string(REPLACE ";" "\\;" lambda "${lambda}")
+    list(APPEND found "${lambda}")
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 set(settings 0)
@@ -589,29 +674,7 @@ foreach(source IN LISTS sources)
       string(LENGTH "${value_and_rest}" tail_length)
       math(EXPR at "${consumed} + ${rest_length} - ${tail_length}")
       # The value: up to the first ";" outside brackets and braces.
-      set(depth 0)
-      set(end 0)
-      set(scan "${value_and_rest}")
-      while(scan MATCHES "^([^][(){}\"${sep}]*)([][(){}\"${sep}])")
-        string(LENGTH "${CMAKE_MATCH_0}" step)
-        set(c "${CMAKE_MATCH_2}")
-        if(c STREQUAL "\"")
-          string(SUBSTRING "${scan}" ${step} -1 after)
-          if(after MATCHES "^(([^\"\\\\]|\\\\.)*\")")
-            string(LENGTH "${CMAKE_MATCH_1}" quoted)
-            math(EXPR step "${step} + ${quoted}")
-          endif()
-        elseif(c STREQUAL "(" OR c STREQUAL "{" OR c STREQUAL "[")
-          math(EXPR depth "${depth} + 1")
-        elseif(c STREQUAL ")" OR c STREQUAL "}" OR c STREQUAL "]")
-          math(EXPR depth "${depth} - 1")
-        elseif(depth EQUAL 0)
-          math(EXPR end "${end} + ${step} - 1")
-          break()
-        endif()
-        math(EXPR end "${end} + ${step}")
-        string(SUBSTRING "${scan}" ${step} -1 scan)
-      endwhile()
+      value_end("${value_and_rest}" end)
       string(SUBSTRING "${value_and_rest}" 0 ${end} value)
       math(EXPR consumed "${at} + ${end}")
       string(SUBSTRING "${value_and_rest}" ${end} -1 rest)
@@ -651,6 +714,19 @@ foreach(source IN LISTS sources)
         string(MD5 context_key "${context}")
         set(context_text "${source_text_${context_key}}")
         included_of("${context}" included)
+        # A lambda the file keeps in a local, and the value names, is read
+        # as part of the value.
+        if(pending MATCHES "[a-z_]")
+          local_lambdas("${context_text}" "${pending}" lambdas)
+          foreach(lambda IN LISTS lambdas)
+            if(NOT "${context}|${lambda}" IN_LIST followed)
+              list(APPEND followed "${context}|${lambda}")
+              list(APPEND queue_files "${context}")
+              set(queue_code_${queue_length} "${lambda}")
+              math(EXPR queue_length "${queue_length} + 1")
+            endif()
+          endforeach()
+        endif()
         calls_in("${pending}" plain members made)
         set(candidates "")
         foreach(function IN LISTS plain)
@@ -734,7 +810,7 @@ foreach(source IN LISTS sources)
           endif()
           # A function of the setting's own floor, in another file: a
           # helper of the setting too, followed into its definition.
-          if(kind STREQUAL "function" AND function_floor EQUAL source_floor)
+          if((kind STREQUAL "function" OR kind STREQUAL "member") AND function_floor EQUAL source_floor)
             if("floor|${name}" IN_LIST followed)
               continue()
             endif()

@@ -220,6 +220,56 @@ run_case(round_trip_through_a_method_of_three_lines fail
          "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  CallHook(PageHooks.Open,\n           *this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n"
          src/documents/zamowienia_install.cpp
          "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n")
+# The same round trip through a thin method that guards by an early return
+# on a line of its own, that takes the hook into a local reference first,
+# and that guards its call in a braced block.
+set(round_trip_setting
+    src/documents/zamowienia_install.cpp
+    "#include \"documents/zestawienie.h\"\n#include \"mainwindow/panel.h\"\nvoid InstallZamowienia() {\n  PageHooks.Open = [](Panel& panel, int id) { OpenZestawienie(panel, id)@ }@\n}\nvoid Edit(Panel& p) { p.Open(1)@ }\n")
+run_case(round_trip_through_an_early_return fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared} ${round_trip_setting}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  if (!PageHooks.Open)\n    return@\n  PageHooks.Open(*this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n")
+run_case(round_trip_through_a_local_reference fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared} ${round_trip_setting}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  const auto& open = PageHooks.Open@\n  if (open) open(*this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n")
+run_case(round_trip_through_a_braced_guard fail
+         "src/documents/zamowienia_install.cpp:4: the hook PageHooks.Open of mainwindow/ is called only from the floor of documents/ \\(through Panel::Open\\)"
+         ${hooks_declared} ${round_trip_setting}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  if (PageHooks.Open) {\n    PageHooks.Open(*this, id)@\n  }\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n")
+# A method that does work of its own beside the call stands for itself: the
+# main window calls the hook, and the setting is no round trip.
+run_case(method_with_work_of_its_own pass "Hooks: 4 settings checked, none calls down the floors"
+         ${hooks_declared} ${round_trip_setting}
+         src/mainwindow/panel.cpp
+         "#include \"mainwindow/panel.h\"\nvoid Panel::Open(int id) {\n  if (!PageHooks.Open) return@\n  Links->hide()@\n  PageHooks.Open(*this, id)@\n}\nvoid Panel::Show() { CallHook(PageHooks.News, *this)@ }\n"
+         src/app/pages_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"app/pages.h\"\nvoid InstallPages() {\n  PageHooks.Faktury_Get = [](int rodzaj) { TerminarzPageOf(rodzaj)@ }@\n  PageHooks.Count = [](const char*) { TerminarzPageOf(1)@ return 0@ }@\n  PageHooks.News = [](Panel&) { TerminarzPageOf(2)@ }@\n}\n"
+         src/app/pages.h "#pragma once\nvoid TerminarzPageOf(int id)@\n")
+# A call down through a member of a temporary of the setting's floor, whose
+# method only calls on; and a lambda kept in a local, then assigned.
+run_case(forwarding_member_of_a_temporary fail
+         "src/invoices/forward_install.cpp:4: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayIds of scheduler/"
+         ${hooks_declared} ${forwarders}
+         src/registers/days.h "#pragma once\nclass Days {\n public:\n  int Of(const char* day) const@\n}@\n"
+         src/registers/days.cpp
+         "#include \"registers/days.h\"\n#include \"scheduler/terminarz_days.h\"\nint Days::Of(const char* day) const {\n  return terminarz::DayIds(day)@\n}\n"
+         src/invoices/forward_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"registers/days.h\"\nvoid InstallForward() {\n  PageHooks.Count = [](const char* day) { return Days().Of(day)@ }@\n}\n")
+run_case(lambda_kept_in_a_local fail
+         "src/app/pages_install.cpp:6: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+         ${hooks_declared}
+         src/app/pages_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nvoid InstallPages() {\n  auto count = [](const char* day) {\n    return terminarz::DayCount(day)@ }@\n  PageHooks.Count = count@\n}\n")
+run_case(lambda_kept_in_a_local_and_moved fail
+         "src/app/pages_install.cpp:5: the hook PageHooks.Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+         ${hooks_declared}
+         src/app/pages_install.cpp
+         "#include \"mainwindow/pagehooks.h\"\n#include \"scheduler/terminarz_data.h\"\nvoid InstallPages() {\n  std::function<int(const char*)> count = [](const char* day) { return terminarz::DayCount(day)@ }@\n  PageHooks.Count = std::move(count)@\n}\n")
 # A hook set on its own floor or below is a plain call whatever it calls.
 run_case(hook_set_on_its_own_floor fail
          "src/mainwindow/panel_news.cpp:3: the hook PageHooks.News of mainwindow/ is set on the floor of mainwindow/, not above it"

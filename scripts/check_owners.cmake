@@ -28,8 +28,12 @@
 #   - a statement "UPDATE <table> SET ..." that sets the column (also in a
 #     row value "SET (a, column) = ...", or a SET clause whose literal ends
 #     where a name is added at run time; any column of an owned table),
-#     "INSERT INTO <table>" or "REPLACE INTO <table>" that names the column
-#     or no columns, "DELETE FROM <table>" of an owned table;
+#     "INSERT INTO <table>" that names the column or no columns, a
+#     statement that replaces rows of the table on a conflict ("REPLACE
+#     INTO", "INSERT OR REPLACE", "UPDATE OR REPLACE", wherever it stands:
+#     after a WITH, in a trigger's body), whatever columns it names, since
+#     the row replaced goes with every column; "DELETE FROM <table>" of an
+#     owned table;
 #   - through the recordset layer: a recordset opened on the table (its name,
 #     or a query "... FROM <table>"), assigned to a variable or made by its
 #     constructor, on which the function calls SetField with the column or
@@ -182,6 +186,10 @@ function(runtime_statements text out)
         set(columns "${CMAKE_MATCH_1}")
       endif()
     endif()
+    # A row replaced on a conflict goes with every column.
+    if(parts MATCHES "^[^;]*replace")
+      set(columns "*")
+    endif()
     string(REPLACE "|" "" table "${table}")
     list(APPEND result "${kind}|${table}|${columns}|${statement}")
   endforeach()
@@ -328,7 +336,7 @@ foreach(path IN LISTS files)
     foreach(update IN LISTS updates)
       string(REGEX REPLACE "${ws}where${ws}.*" "" set_clause "${update}")
       string(REGEX REPLACE "^.*${ws}set${ws}" "" assigned "${set_clause}")
-      if(column STREQUAL "" OR set_clause MATCHES "[^a-z0-9_][`[]?${column}[]`]?${ws}*="
+      if(column STREQUAL "" OR update MATCHES "^update${ws}+or${ws}+replace${ws}" OR set_clause MATCHES "[^a-z0-9_][`[]?${column}[]`]?${ws}*="
          OR set_clause MATCHES "${ws}set${ws}*\\(([^)]*[^a-z0-9_])?[`[]?${column}[]`]?([^a-z0-9_][^)]*)?\\)${ws}*="
          OR assigned MATCHES "^${ws}*\"${ws}*\\)?${ws}*\\+$")
         list(APPEND writes "${update}")
@@ -338,7 +346,7 @@ foreach(path IN LISTS files)
     string(REGEX MATCHALL "(insert|replace)${ws}+(or${ws}+[a-z]+${ws}+)?into${ws}+${table_re}([^a-z0-9_][^\"]*)?\""
            inserts "${text}")
     foreach(insert IN LISTS inserts)
-      if(column STREQUAL "" OR NOT insert MATCHES "into${ws}+${table_re}${ws}*\\(([^)]*)\\)"
+      if(column STREQUAL "" OR insert MATCHES "^(replace|insert${ws}+or${ws}+replace)${ws}" OR NOT insert MATCHES "into${ws}+${table_re}${ws}*\\(([^)]*)\\)"
          OR CMAKE_MATCH_2 MATCHES "(^|[^a-z0-9_])${column}([^a-z0-9_]|$)")
         list(APPEND writes "${insert}")
       endif()

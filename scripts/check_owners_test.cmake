@@ -104,8 +104,10 @@ run_case(stock_through_a_recordset fail "src/invoices/faktury_save.cpp:2: writes
 # The same write in other spellings: a row value, the table in the main
 # schema, names in brackets or in quotes, a recordset made by its
 # constructor, a column named at run time (in the SET clause and through a
-# recordset), the accounts' table in quotes, and a copy of the goods' rows
-# with every column.
+# recordset), the accounts' table in quotes, a copy of the goods' rows
+# with every column, and rows replaced on a conflict whatever columns the
+# statement names (after a WITH, in an UPDATE, in a trigger's body, in a
+# table named at run time).
 set(shape_file src/invoices/korekty_data.cpp)
 foreach(shape
     "row_value|1|update towar set|db.Execute(QStringLiteral(\"UPDATE towar SET (stan, cena) = (?, ?) WHERE id = ?\"), {})@"
@@ -117,7 +119,12 @@ foreach(shape
     "column_named_at_run_time|1|update towar set|db.Execute(QStringLiteral(\"UPDATE towar SET \") + column + QStringLiteral(\" = ? WHERE id = ?\"), {})@"
     "recordset_column_named_at_run_time|1|rs = db.openrecordset|auto rs = db.OpenRecordset(QStringLiteral(\"SELECT * FROM towar\"))@ rs->Edit()@ rs->SetField(column, 1)@"
     "quoted_accounts|1|delete from `firma_konta`|db.Execute(QStringLiteral(\"DELETE FROM \\\"firma_konta\\\"\"))@"
-    "copy_of_the_rows|1|copyrecords|CopyRecords(QStringLiteral(\"towar\"), QStringLiteral(\"kat\"), 5)@")
+    "copy_of_the_rows|1|copyrecords|CopyRecords(QStringLiteral(\"towar\"), QStringLiteral(\"kat\"), 5)@"
+    "replace_after_a_with|1|replace into towar|db.Execute(QStringLiteral(\"WITH c AS (SELECT 1) REPLACE INTO towar (id, nazwa, cena) VALUES (1, ?, ?)\"), {})@"
+    "insert_or_replace_after_a_with|1|insert or replace into towar|db.Execute(QStringLiteral(\"WITH c (x) AS (SELECT 1) INSERT OR REPLACE INTO towar (id, nazwa) SELECT x, ? FROM c\"), {})@"
+    "update_or_replace|1|update or replace towar set|db.Execute(QStringLiteral(\"UPDATE OR REPLACE towar SET id = ? WHERE id = ?\"), {1, 2})@"
+    "replace_in_a_trigger|1|replace into towar|db.Execute(QStringLiteral(\"CREATE TRIGGER t AFTER INSERT ON x BEGIN REPLACE INTO towar (id, nazwa) VALUES (new.id, new.nazwa)@ END\"))@"
+    "replace_named_at_run_time|1|replace into|db.Execute(QStringLiteral(\"REPLACE INTO \") + table + QStringLiteral(\" (id, nazwa) VALUES (?, ?)\"), {})@ const char* t = \"towar\"@")
   string(REPLACE "|" ";" parts "${shape}")
   list(GET parts 0 shape_name)
   list(GET parts 1 shape_line)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTime>
 
+#include "database/tables_columns.h"
 #include "database/tables_common.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -194,21 +195,19 @@ void CreateListColumnTables(db::Database& database) {
 
 void CreatePostalTables(db::Database& database) {
   CreateInlineTable(database, QStringLiteral("post"),
-                    {Counter("id"), Long("idcat", "0"), Single("waga", "0"), Double("ekono", "0"),
-                     Double("prior", "0"), Double("inne", "0")});
-  CreateInlineTable(database, QStringLiteral("post_kat"),
-                    {Counter("id"), Text("nazwa", 100), Text("symbol", 50), Double("plus", "0"),
-                     Double("potwierdzenie", "0")});
+                    {Counter("id"), Long("idcat", "0"), post::waga, post::ekono, post::prior, post::inne});
+  CreateInlineTable(
+      database, QStringLiteral("post_kat"),
+      {Counter("id"), Text("nazwa", 100), Text("symbol", 50), post_kat::plus, post_kat::potwierdzenie});
   CreateInlineTable(
       database, QStringLiteral("listy"),
       {Counter("id"), Text("numer", 20), Text("uwagi", 255), Date("wyslano"), Long("ilosc", "0")});
-  CreateInlineTable(
-      database, QStringLiteral("listy_item"),
-      {Counter("id"),           Long("idcat", "0"), Long("index", "0"),    Long("kind", "0"),
-       Text("kind_text", 50),   Long("waga", "0"),  Text("numer", 50),     Single("oplata", "0"),
-       Single("pobranie", "0"), Long("jaki", "0"),  Text("jaki_text", 50), YesNo("confirm"),
-       Text("doc", 50),         Text("uwagi", 255), Long("k_id", "0"),     Text("k_nazwa", 255),
-       Text("k_ul", 255),       Text("k_kod", 12),  Text("k_m", 255),      Text("k_nip", 20)});
+  CreateInlineTable(database, QStringLiteral("listy_item"),
+                    {Counter("id"),         Long("idcat", "0"), Long("index", "0"),    Long("kind", "0"),
+                     Text("kind_text", 50), Long("waga", "0"),  Text("numer", 50),     listy_item::oplata,
+                     listy_item::pobranie,  Long("jaki", "0"),  Text("jaki_text", 50), YesNo("confirm"),
+                     Text("doc", 50),       Text("uwagi", 255), Long("k_id", "0"),     Text("k_nazwa", 255),
+                     Text("k_ul", 255),     Text("k_kod", 12),  Text("k_m", 255),      Text("k_nip", 20)});
 }
 
 void RunSeedScript(db::Database& database, int number) {

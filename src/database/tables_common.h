@@ -9,12 +9,14 @@
 #include <initializer_list>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 
 namespace companydb {
 
 // One column as the steps declare it. `zeroLength` matters for text and
 // memo columns only; `defaultValue` is the default as the engine took it
-// ("0", "True", "False"), null for none.
+// ("0", "True", "False"), null for none; `kind` what a numeric column holds
+// (its readers' bound; the numeric columns are in tables_columns.h).
 struct Column {
   const char* name;
   int type;
@@ -23,6 +25,7 @@ struct Column {
   bool zeroLength = false;
   const char* defaultValue = nullptr;
   bool counter = false;
+  stored::Kind kind = stored::Kind::None;
 };
 
 struct Index {
@@ -58,6 +61,16 @@ constexpr Column Required(Column column) {
   column.required = true;
   return column;
 }
+
+// A column holding numbers of a kind, whatever its stored form.
+constexpr Column Holding(stored::Kind kind, Column column) {
+  column.kind = kind;
+  return column;
+}
+constexpr Column Amount(Column column) { return Holding(stored::Kind::Amount, column); }
+constexpr Column Price(Column column) { return Holding(stored::Kind::Price, column); }
+constexpr Column Quantity(Column column) { return Holding(stored::Kind::Quantity, column); }
+constexpr Column Rate(Column column) { return Holding(stored::Kind::Rate, column); }
 
 // Primary and unique.
 constexpr Index Primary(const char* name, const char* field) { return {name, field, true, true}; }

@@ -2,6 +2,7 @@
 #include <QDate>
 
 #include "database/companydb.h"
+#include "database/tables_columns.h"
 #include "database/tables_common.h"
 #include "platform/clock.h"
 
@@ -17,23 +18,23 @@ bool CreateTable_towar() {
                           Text("jm", 50),
                           Text("sww", 50),
                           Memo("opis"),
-                          Double("brutto"),
+                          towar::brutto,
                           Text("vat", 10),
                           Long("rodzaj", "0"),
-                          Double("stan"),
-                          Double("marza"),
-                          Double("brutto_export"),
+                          towar::stan,
+                          towar::marza,
+                          towar::brutto_export,
                           YesNo("internet"),
                           Text("mobile_img", 100),
                           Memo("mobile_opis"),
                           Text("mobile_img_small", 100),
-                          Double("mobile_brutto_promocja"),
-                          Single("waga", "0"),
+                          towar::mobile_brutto_promocja,
+                          towar::waga,
                           Long("mobile_kat", "0"),
                           YesNo("mobile_promocja", "False"),
                           YesNo("mobile_pokazuj", "False"),
                           YesNo("mobile_polecam", "False"),
-                          Double("mobile_brutto", "0"),
+                          towar::mobile_brutto,
                       },
                       {Primary("PrimaryKey", "id")});
 }
@@ -44,7 +45,7 @@ db::TableDef companydb::TowarRabatyTable() {
                        Counter("id"),
                        Long("id_towar"),
                        Long("id_kontrahent"),
-                       Double("procent"),
+                       towar_rabaty::procent,
                        Text("nazwa", 255),
                        Date("data"),
                        Long("id_osoba"),
@@ -69,7 +70,7 @@ bool CreateTable_magazyn_dokumenty() {
                           Text("nip", 255),
                           Text("uwagi", 255),
                           Text("waluta", 255),
-                          Double("waluta_kurs"),
+                          magazyn_dokumenty::waluta_kurs,
                           Text("waluta_tabela", 255),
                           Text("waluta_symbol", 3),
                           Long("id_kontrahent"),
@@ -104,9 +105,9 @@ bool CreateTable_magazyn_dokumenty_pola() {
                           Text("nazwa", 255),
                           Text("indeks", 50),
                           Text("jm", 50),
-                          Double("ilosc", "0"),
+                          magazyn_dokumenty_pola::ilosc,
                           Text("id_towar", 0),
-                          Double("brutto"),
+                          magazyn_dokumenty_pola::brutto,
                           Text("vat", 10),
                       },
                       {});

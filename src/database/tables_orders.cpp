@@ -1,5 +1,6 @@
 // Table steps of the service-order, statement and customer-order tables.
 #include "database/companydb.h"
+#include "database/tables_columns.h"
 #include "database/tables_common.h"
 
 using namespace companydb;
@@ -17,9 +18,9 @@ db::TableDef LinesTable(const QString& table, const char* parentColumn,
                        Text("nazwa", 255),
                        Text("indeks", 255),
                        Text("jm", 50),
-                       Double("ilosc", "0"),
+                       lines::ilosc,
                        Text("vat", 50),
-                       Text("brutto", 50),
+                       lines::brutto,
                    },
                    indexes);
 }
@@ -63,9 +64,9 @@ bool CreateTable_zestawienia() {
                           Text("nip", 13),
                           YesNo("zamowienie"),
                           YesNo("zamowienie_ok"),
-                          Double("godziny", "0"),
+                          zestawienia::godziny,
                           YesNo("godziny_is"),
-                          Text("godziny_cena", 50),
+                          zestawienia::godziny_cena,
                           Text("przedmiot", 255),
                           Memo("inne"),
                           Memo("czynnosci_zlecone"),

@@ -6,6 +6,7 @@
 
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
+#include "database/tables_columns.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_druk.h"
@@ -105,7 +106,8 @@ void KasaItem_Cancel(KasaPage& page) {
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT kind, razem FROM kasa_item WHERE id = ?"), {id});
     if (!rs->Eof())
-      a = kasa::KwotaZeZnakiem(int(rs->Field("kind").toLongLong()), rs->Field("razem").toDouble());
+      a = kasa::KwotaZeZnakiem(int(rs->Field("kind").toLongLong()),
+                               companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value);
     rs.reset();
     if (!a || !kasa::AnulujWpisKasowy(db, id)) return;
   } catch (const db::Error& error) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/selectperiod.h"
+#include "database/tables_columns.h"
 #include "platform/vb.h"
 #include "platform/vbserial.h"
 #include "shared/state.h"
@@ -39,8 +40,8 @@ RaportRecord RaportFrom(const db::Recordset& rs) {
   r.date_start = rs.Field("date_start").toLongLong();
   r.date_end = rs.Field("date_end").toDateTime();
   r.closed = rs.Field("closed").toBool();
-  r.stan_start = rs.Field("stan_start").toDouble();
-  r.stan_end = rs.Field("stan_end").toDouble();
+  r.stan_start = companydb::Read(rs.Field("stan_start"), companydb::kasa_raport::stan_start).value;
+  r.stan_end = companydb::Read(rs.Field("stan_end"), companydb::kasa_raport::stan_end).value;
   r.selected = rs.Field("selected").toBool();
   r.last_pozycja = rs.Field("last_pozycja").toLongLong();
   r.numer_kp = rs.Field("numer_kp").toLongLong();
@@ -159,9 +160,12 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport) {
                                       kNieAnulowany + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
                                   {idRaport});
   const double saldo =
-      last.isNull() ? db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport})
-                          .toDouble()
-                    : last.toDouble();
+      last.isNull()
+          ? companydb::Read(
+                db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
+                companydb::kasa_raport::stan_start)
+                .value
+          : companydb::Read(last, companydb::kasa_item::saldo).value;
   db.Execute(QStringLiteral("UPDATE kasa_raport SET stan_end = ? WHERE id = ?"), {saldo, idRaport});
   return saldo;
 }
@@ -190,8 +194,11 @@ double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport) {
   const QVariant last = db.Scalar(QStringLiteral("SELECT saldo FROM kasa_item WHERE id_raport = ? AND ") +
                                       kNieAnulowany + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
                                   {idRaport});
-  if (!last.isNull()) return last.toDouble();
-  return db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}).toDouble();
+  if (!last.isNull()) return companydb::Read(last, companydb::kasa_item::saldo).value;
+  return companydb::Read(
+             db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
+             companydb::kasa_raport::stan_start)
+      .value;
 }
 
 double SaldoNowegoWpisu(db::Database& db, qint64 idRaport, int kind, double razem) {
@@ -218,7 +225,7 @@ std::optional<Wpis> ReadWpis(db::Database& db, qint64 idItem) {
   Wpis w;
   w.id_raport = rs->Field("id_raport").toLongLong();
   w.kind = int(rs->Field("kind").toLongLong());
-  w.razem = rs->Field("razem").toDouble();
+  w.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
   w.cancel = rs->Field("cancel").toBool();
   return w;
 }
@@ -271,7 +278,8 @@ void PrzeliczSalda(db::Database& db, qint64 idRaport, double stanStart) {
   QList<std::pair<qint64, double>> salda;
   for (; !rs->Eof(); rs->MoveNext()) {
     if (!rs->Field("cancel").toBool())
-      b += KwotaZeZnakiem(int(rs->Field("kind").toLongLong()), rs->Field("razem").toDouble());
+      b += KwotaZeZnakiem(int(rs->Field("kind").toLongLong()),
+                          companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value);
     salda.append({rs->Field("id").toLongLong(), b});
   }
   rs.reset();

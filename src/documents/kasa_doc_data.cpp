@@ -2,6 +2,7 @@
 
 #include <QVariantList>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "platform/clock.h"
@@ -60,10 +61,12 @@ std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
   d.waluta = CzytajWalute(*rs, WalutaKolumny{});
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
-    d.item_val[size_t(i)] = rs->Field(QStringLiteral("item_%1_val").arg(i)).toDouble();
+    d.item_val[size_t(i)] = companydb::Read(rs->Field(QStringLiteral("item_%1_val").arg(i)),
+                                            companydb::kasa_item::item_vals[size_t(i)])
+                                .value;
   }
-  d.razem = rs->Field("razem").toDouble();
-  d.saldo = rs->Field("saldo").toDouble();
+  d.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
+  d.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).value;
   d.cancel = rs->Field("cancel").toBool();
   return d;
 }

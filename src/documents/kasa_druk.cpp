@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
@@ -228,8 +229,8 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
     KasaRaportPrintData::Row row;
     row.kind = int(rs->Field("kind").toLongLong());
     row.cancel = rs->Field("cancel").toBool();
-    row.razem = rs->Field("razem").toDouble();
-    row.saldo = rs->Field("saldo").toDouble();
+    row.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
+    row.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).value;
     row.pozycja = NzStr(rs->Field("pozycja_nr")) + QStringLiteral("/") + NzStr(rs->Field("pozycja_raport"));
     row.numer = NzStr(rs->Field("numer"));
     row.data = rs->Field("data").toDateTime();

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "invoices/faktury_new_data.h"
@@ -314,7 +315,8 @@ bool CofnijStany(db::Database& db, qint64 id) {
                      "JOIN magazyn_dokumenty d ON d.id = p.id_doc WHERE p.id_doc = ? ORDER BY p.rowid"),
       {id});
   for (; !rs->Eof(); rs->MoveNext())
-    moved |= RuchTowaru(db, rs->Field(2).toLongLong(), NzStr(rs->Field(0)), rs->Field(1).toDouble(), -1);
+    moved |= RuchTowaru(db, rs->Field(2).toLongLong(), NzStr(rs->Field(0)),
+                        companydb::Read(rs->Field(1), companydb::magazyn_dokumenty_pola::ilosc).value, -1);
   rs.reset();
   transaction.Commit();
   return moved;

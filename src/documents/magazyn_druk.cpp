@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "platform/crlf.h"
@@ -70,7 +71,7 @@ MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
     line.indeks = NzStr(rs->Field(1));
     line.jm = NzStr(rs->Field(2));
     line.ilosc = rs->Field(3);
-    line.brutto = rs->Field(4).toDouble();
+    line.brutto = companydb::Read(rs->Field(4), companydb::magazyn_dokumenty_pola::brutto).value;
     line.vat = NzStr(rs->Field(5));
     data.linie.append(line);
   }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "platform/vatmath.h"
@@ -29,7 +30,7 @@ std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id) {
   z.czynnosciZlecone = NzStr(rs->Field("czynnosci_zlecone"));
   z.czynnosciWykonane = NzStr(rs->Field("czynnosci_wykonane"));
   z.godzinyIs = rs->Field("godziny_is").toLongLong() != 0;
-  z.godziny = rs->Field("godziny").toDouble();
+  z.godziny = companydb::Read(rs->Field("godziny"), companydb::zestawienia::godziny).value;
   z.godzinyCena = NzStr(rs->Field("godziny_cena"));
   return z;
 }
@@ -47,7 +48,7 @@ QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, cons
     l.nazwa = NzStr(rs->Field(1));
     l.indeks = NzStr(rs->Field(2));
     l.jm = NzStr(rs->Field(3));
-    l.ilosc = rs->Field(4).toDouble();
+    l.ilosc = companydb::Read(rs->Field(4), companydb::lines::ilosc).value;
     l.vat = NzStr(rs->Field(5));
     l.brutto = NzStr(rs->Field(6));
     l.rowid = rs->Field(7).toLongLong();
@@ -153,7 +154,7 @@ void Usun(db::Database& db, qint64 id) {
 
 double IloscZTekstu(const QString& text) { return vb::CDbl(FormatNum(text, QStringLiteral("0.000"))); }
 
-double Cena(const QString& brutto) { return vb::CDbl(brutto); }
+double Cena(const QString& brutto) { return companydb::Read(brutto, companydb::lines::brutto).value; }
 
 double NettoLinii(const QString& brutto, const QString& vat) {
   return vat::NettoZBrutto(Cena(brutto), vat::ProcentCalkowity(vat));

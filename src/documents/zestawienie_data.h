@@ -93,7 +93,8 @@ double IloscZTekstu(const QString& text);
 // (r + 100) with r the rate as a whole number; 0 for a price that is no
 // number.
 double NettoLinii(const QString& brutto, const QString& vat);
-// A price text read by the Polish number rule; 0 for no number.
+// A line's stored gross price text (zestawienia_pola.brutto,
+// zamowienia_pola.brutto), read by its column's reader; 0 for no number.
 double Cena(const QString& brutto);
 
 }  // namespace zestawienia

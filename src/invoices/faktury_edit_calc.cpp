@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/tables_columns.h"
 #include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/words.h"
@@ -19,13 +21,14 @@ double NettoZBrutto(double brutto, const QString& vat) { return vat::NettoZBrutt
 
 QString Ogolny(double value) { return vb::CStr(value); }
 
-double Liczba(const QVariant& value) {
-  bool ok = false;
-  const double number = vb::IsNumeric(value) ? vb::CDbl(value, &ok) : 0.0;
-  return ok ? number : 0.0;
-}
+double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
 
 namespace {
+
+// A line's gross price as the invoice stores it (faktury_pola.brutto, text).
+double CenaZapisana(const QString& stored) {
+  return companydb::Read(stored, companydb::faktury_pola::brutto).value;
+}
 
 QString UpustCell(const QVariant& upust) { return Ogolny(Liczba(FormatNum(upust, QStringLiteral("0.00")))); }
 
@@ -95,13 +98,13 @@ QList<korektasumy::Linia> LinieKorekty(const QVector<Row>& lista, const QStringL
     if (i < lista.size()) {
       l.ilosc = IloscWiersza(lista[i]);
       l.vat = lista[i].value(ColVat);
-      l.brutto = Liczba(fakturaCeny.value(i));
+      l.brutto = CenaZapisana(fakturaCeny.value(i));
       l.upust = UpustWiersza(lista[i]);
     }
     if (i < korektaLista.size()) {
       l.korektaIlosc = IloscWiersza(korektaLista[i]);
       l.korektaVat = korektaLista[i].value(ColVat);
-      l.korektaBrutto = Liczba(korektaCeny.value(i));
+      l.korektaBrutto = CenaZapisana(korektaCeny.value(i));
     }
     if (i >= lista.size()) l.vat = l.korektaVat;
     if (i >= korektaLista.size()) l.korektaVat = l.vat;
@@ -119,7 +122,7 @@ void PrzeliczListe(cSumator& sumator, const QVector<Row>& rows, const QStringLis
   sumator.Clear();
   for (int i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    double brutto = Liczba(ceny.value(i));
+    double brutto = CenaZapisana(ceny.value(i));
     sumator.Add(IloscWiersza(row), row.value(ColVat), brutto, UpustWiersza(row));
   }
   sumator.Sumuj();

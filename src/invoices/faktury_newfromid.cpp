@@ -1,5 +1,6 @@
 #include "invoices/faktury_newfromid.h"
 
+#include "database/tables_columns.h"
 #include "documents/magazyn_docs_data.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/kursy_data.h"
@@ -44,7 +45,8 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   // or its rate there is no rate (never a rate of 0 or below).
   double kurs = 1;
   const QString waluta = t("waluta");
-  if (rs->Field("waluta_kurs").toDouble() != 1.0 && !kursy.isEmpty()) {
+  if (companydb::Read(rs->Field("waluta_kurs"), companydb::faktury::waluta_kurs).value != 1.0 &&
+      !kursy.isEmpty()) {
     for (const QString& entry : kursy) {
       const int semi = entry.indexOf(QLatin1Char(';'));
       if (entry.left(semi) == waluta) {

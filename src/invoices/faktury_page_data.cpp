@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "database/tables_columns.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -147,7 +148,7 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
   // Values an older version stored out of every bound show the mark.
   p.nettoBrutto = FormatShown(netto, QStringLiteral("0.00")) + QStringLiteral(" / ") +
                   FormatShown(brutto, QStringLiteral("0.00"));
-  const double wplaty = vb::CDbl(rs->Field("wplaty"));
+  const double wplaty = companydb::Read(rs->Field("wplaty"), companydb::faktury::wplaty).value;
   p.wplacono = stored::InAmountBound(wplaty) && stored::InAmountBound(brutto) && SameCurrency(brutto, wplaty)
                    ? QStringLiteral("100%")
                    : FormatShown(wplaty, QStringLiteral("0.00"));
@@ -226,7 +227,7 @@ void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockB
       for (; !lines->Eof(); lines->MoveNext()) {
         const QString towar = NzStr(lines->Field("id_towar")).trimmed();
         if (towar.isEmpty()) continue;
-        const double ilosc = vb::CDbl(lines->Field("ilosc"));
+        const double ilosc = companydb::Read(lines->Field("ilosc"), companydb::faktury_pola::ilosc).value;
         stock::Move(database, towar, sprzedaz ? ilosc : -ilosc);
       }
       lines->Close();

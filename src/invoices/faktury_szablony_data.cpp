@@ -1,5 +1,6 @@
 #include "invoices/faktury_szablony_data.h"
 
+#include "database/tables_columns.h"
 #include "invoices/faktura_liczby.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_newfromid.h"
@@ -244,7 +245,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
                 k->Field(3),
                 k->Field(4)});
     const qint64 id = db.LastInsertId();
-    const double wplatySzablonu = t->Field(14).toDouble();
+    const double wplatySzablonu = companydb::Read(t->Field(14), companydb::faktury::wplaty).value;
     const double kurs = vb::CDbl(t->Field(8));
     CloseRecordset(t);
     CloseRecordset(k);

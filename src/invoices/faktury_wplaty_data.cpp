@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "database/tables_columns.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
@@ -18,7 +19,7 @@ double SumaWplat(db::Database& db, qint64 idFaktura) {
   // column set decides what the list shows and how it is rounded.
   const QVariant sum =
       db.Scalar(QStringLiteral("SELECT SUM(kwota) FROM faktury_wplaty WHERE id_faktura = ?"), {idFaktura});
-  return sum.isNull() ? 0.0 : sum.toDouble();
+  return companydb::Read(sum, companydb::faktury_wplaty::kwota).value;
 }
 
 QString Info(double brutto, double suma) {
@@ -43,7 +44,7 @@ Wplata Wczytaj(db::Database& db, qint64 id) {
   w.data = rs->Field("data").toDateTime().date();
   w.tytul = rs->Field("tytul").toString();
   w.uwagi = rs->Field("uwagi").toString();
-  w.kwota = rs->Field("kwota").isNull() ? 0.0 : rs->Field("kwota").toDouble();
+  w.kwota = companydb::Read(rs->Field("kwota"), companydb::faktury_wplaty::kwota).value;
   w.gotowka = rs->Field("gotowka").toBool();
   w.przelew = rs->Field("przelew").toBool();
   return w;

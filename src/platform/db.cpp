@@ -226,11 +226,18 @@ qint64 Database::LastInsertId() const { return d->handle ? sqlite3_last_insert_r
 int Database::Execute(const QString& sql, const QVariantList& params) {
   int changes = 0;
   // A write outside a transaction is committed with its rows' marks; the
-  // statement is looked at first (it is then taken from the cache).
+  // statement is looked at first (it is then taken from the cache), and an
+  // owned write outside its owner is refused before the transaction begins.
   bool writes = false;
   if (d->depth == 0) {
     Stmt* s = d->Acquire(sql);
     writes = s->dml;
+    try {
+      d->RefuseOwnedWrites(s);
+    } catch (...) {
+      d->Release(s);
+      throw;
+    }
     d->Release(s);
   }
   if (writes)

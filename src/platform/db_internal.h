@@ -3,6 +3,7 @@
 // share. Nothing outside src/platform/db* includes this file.
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -168,14 +169,21 @@ QString RewriteJetSql(const QString& sql, bool jetDivision = false);
 qsizetype SkipBlanks(const QString& s, qsizetype i);
 
 // The owners' check (db_owners.cpp). Whether a statement replaces rows on
-// a conflict (REPLACE, INSERT OR REPLACE), and whether it adds a column to
-// a table: both change what the authorizer counts as an owned write.
+// a conflict (a REPLACE conflict clause anywhere in it), the tables its
+// clauses replace rows of, and whether it adds a column to a table: they
+// change what the authorizer counts as an owned write.
 bool ReplacesRows(const QString& sql);
+QStringList ReplacedTables(const QString& sql);
 bool AddsColumn(const QString& sql);
 // The authorizer's part: notes an owned write of the statement being
-// prepared (nothing when no owned writes are listed).
+// prepared (nothing when no owned writes are listed); `trigger` is the
+// trigger whose body makes the write, null for the statement's own.
 void NoteOwnedWrite(Database::Impl* impl, int action, const char* table, const char* column,
-                    const char* schema);
+                    const char* schema, const char* trigger);
+// After a statement is prepared: an owned table that a trigger it fires
+// writes, where the trigger's body replaces rows of that table, is written
+// whole (its marks go to `owned`).
+void NoteTriggerReplaces(Database::Impl* impl, QVector<int>& owned);
 // The update hook's part: keeps a row the noted owned INSERT
 // (impl->ownedInsert, not -1) inserted into its table.
 void NoteOwnedInsert(Database::Impl* impl, const char* table, sqlite3_int64 rowid);
@@ -290,6 +298,16 @@ struct Database::Impl {
   bool replacePrepare = false;           // one that replaces rows on a conflict (ReplacesRows)
   bool addColumnPrepare = false;         // one that adds a column to a table (AddsColumn)
   QVector<int>* ownedPrepare = nullptr;  // where the authorizer notes owned writes
+  // The owned tables that triggers of the statement being prepared insert
+  // into or update (the trigger, the table, the index into the owned list),
+  // looked at once the statement is prepared (NoteTriggerReplaces): the
+  // engine cannot be asked for a trigger's text while it prepares.
+  struct TriggerWrite {
+    QByteArray trigger;
+    QByteArray table;
+    int entry = 0;
+  };
+  std::vector<TriggerWrite> ownedTriggerWrites;
   // An INSERT outside its owner's scope into a table with an owned column
   // (an index into the owned list, -1 none) is stepping: the update hook
   // keeps the rows it inserts, and the step then checks the column in them.
@@ -298,6 +316,10 @@ struct Database::Impl {
   // Refuses a step of `s` that makes an owned write outside its owner's
   // scope; notes an INSERT whose rows are checked after the step.
   void CheckOwned(const internal::Stmt* s);
+  // Refuses `s` before anything runs when it would make an owned write
+  // outside its owner's scope (a write outside a transaction is refused so
+  // before the transaction of its own begins and takes the file's locks).
+  void RefuseOwnedWrites(const internal::Stmt* s);
   // After a step: an owned column that the noted INSERT gave its rows.
   void CheckOwnedInserts(const internal::Stmt* s);
   QStringList preparedReads;   // the tables the statement being prepared reads

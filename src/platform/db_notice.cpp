@@ -92,7 +92,7 @@ int WriteAuthorizer(void* data, int action, const char* a, const char* b, const 
     const QString table = QString::fromUtf8(a);
     if (!impl->preparedWrites.contains(table, Qt::CaseInsensitive)) impl->preparedWrites.append(table);
   }
-  NoteOwnedWrite(impl, action, a, b, c);
+  NoteOwnedWrite(impl, action, a, b, c, d);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)
     return SQLITE_IGNORE;
   return SQLITE_OK;

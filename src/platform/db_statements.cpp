@@ -220,6 +220,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
   ownedPrepare = &owned;
+  ownedTriggerWrites.clear();
   replacePrepare = !storedText && ReplacesRows(sql);
   addColumnPrepare = !storedText && AddsColumn(sql);
   int rc =
@@ -231,6 +232,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   addColumnPrepare = false;
   ownedPrepare = nullptr;
   if (rc != SQLITE_OK) {
+    ownedTriggerWrites.clear();
     Error e = ErrorFromSqlite(handle, rc, storedText);
     sqlite3_finalize(st);
     Raise(e);
@@ -248,6 +250,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
     if (storedText) throw MakeError(errNotAllowed, sql);
     throw MakeError(errSyntax, QStringLiteral("one statement expected: ") + sql);
   }
+  if (!ownedTriggerWrites.empty()) NoteTriggerReplaces(this, owned);
   auto* s = new Stmt;
   s->st = st;
   s->key = key;

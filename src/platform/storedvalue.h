@@ -4,7 +4,14 @@
 // amount of this program holds. Such a value is left out of a sum, a chart
 // or a conversion, and a list or a printout shows the mark in place of its
 // digits ("Inf", "NaN" or hundreds of digits never reach the user).
+//
+// Every stored number is read here, by the reader of its column's stored
+// form, with the bound of the kind of value it holds. The columns are
+// declared with their form and kind where the tables are defined
+// (database/tables_columns.h); a window or a report reads a stored amount
+// as stored::Read(field, <its column>) and never parses it itself.
 #include <QString>
+#include <QVariant>
 
 namespace stored {
 
@@ -20,5 +27,47 @@ QString OutOfBoundMark();
 // "NaN", as an older version wrote such a number into a text column): no
 // amount, where a reading of the text as a number would take it for 0.
 bool NamesNotFinite(const QString& text);
+
+// How a column stores its values. The forms stay as older files and builds
+// wrote them: an invoice line's gross price is text, say.
+enum class Form { Text, Integer, Double, Date, YesNo };
+
+// What kind of value a numeric column holds, which gives its bound.
+enum class Kind {
+  None,      // no number (a name, a date, a flag)
+  Amount,    // a sum of money: a total, a payment, a balance
+  Price,     // the price of one unit
+  Quantity,  // a quantity or a stock count
+  Rate,      // a rate of exchange or a percent
+  Counter,   // a whole number the program counts with (hours, a weight)
+};
+
+// A column as the readers see it: how it stores, what it holds.
+struct Column {
+  Form form = Form::Text;
+  Kind kind = Kind::None;
+};
+
+// A stored number as a reader gives it.
+struct Number {
+  double value = 0;      // the number as stored; 0 for Null, an empty text or a text that is no number
+  bool number = false;   // the stored value is a number of its form
+  bool inBound = false;  // ... and a value of its kind can hold it (finite, within ±kMaxAmount)
+  // What a sum, a chart or a conversion takes: the value when in bound, else 0.
+  double Summed() const { return inBound ? value : 0.0; }
+  // What a list or a printout shows: the value in `format` (vb::Format), the
+  // mark for a number out of bound, an empty text for no number.
+  QString Shown(const QString& format) const;
+};
+
+// The readers, one per stored form. A text holds the number in the Polish
+// form the program writes (vb::CStr, read back by vb::CDbl: a decimal comma,
+// an exponent); a number column may hold text an older file put there, read
+// the same way.
+Number FromText(const QVariant& value, Kind kind);
+Number FromDouble(const QVariant& value, Kind kind);
+Number FromInteger(const QVariant& value, Kind kind);
+// The reader of the column's form.
+Number Read(const QVariant& value, const Column& column);
 
 }  // namespace stored

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "database/leftovers.h"
+#include "database/tables_columns.h"
 #include "platform/db.h"
 #include "shared/changes.h"
 #include "shared/listview.h"
@@ -79,8 +80,8 @@ QList<RodzajPrzesylki> WczytajStawki(db::Database& db) {
       r.id = rs->Field("id").toLongLong();
       r.nazwa = Tekst(rs->Field("nazwa"));
       r.symbol = Tekst(rs->Field("symbol"));
-      r.plus = rs->Field("plus").toDouble();
-      r.potwierdzenie = rs->Field("potwierdzenie").toDouble();
+      r.plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).value;
+      r.potwierdzenie = companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).value;
       rodzaje << r;
     }
   }
@@ -91,10 +92,10 @@ QList<RodzajPrzesylki> WczytajStawki(db::Database& db) {
     for (; !rs->Eof(); rs->MoveNext()) {
       Pasmo p;
       p.id = rs->Field("id").toLongLong();
-      p.waga = rs->Field("waga").toDouble();
-      p.ekono = rs->Field("ekono").toDouble();
-      p.prior = rs->Field("prior").toDouble();
-      p.inne = rs->Field("inne").toDouble();
+      p.waga = companydb::Read(rs->Field("waga"), companydb::post::waga).value;
+      p.ekono = companydb::Read(rs->Field("ekono"), companydb::post::ekono).value;
+      p.prior = companydb::Read(rs->Field("prior"), companydb::post::prior).value;
+      p.inne = companydb::Read(rs->Field("inne"), companydb::post::inne).value;
       r.pasma << p;
     }
   }
@@ -130,8 +131,8 @@ std::optional<double> Oplata(db::Database& db, qint64 kindId, double waga, int j
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT plus, potwierdzenie FROM post_kat WHERE id = ?"), {kindId});
     if (!rs->Eof()) {
-      plus = rs->Field("plus").toDouble();
-      potw = rs->Field("potwierdzenie").toDouble();
+      plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).value;
+      potw = companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).value;
     }
   }
   db::RecordsetPtr rs = db.OpenRecordset(
@@ -143,8 +144,10 @@ std::optional<double> Oplata(db::Database& db, qint64 kindId, double waga, int j
         QStringLiteral("SELECT ekono, prior, inne FROM post WHERE idcat = ? ORDER BY waga DESC, id LIMIT 1"),
         {kindId});
   if (rs->Eof()) return std::nullopt;
-  const char* const ceny[] = {"ekono", "prior", "inne"};
-  const double cena = rs->Field(QString::fromLatin1(ceny[jaki >= 0 && jaki < 3 ? jaki : 0])).toDouble();
+  const companydb::Column* const ceny[] = {&companydb::post::ekono, &companydb::post::prior,
+                                           &companydb::post::inne};
+  const companydb::Column& kolumna = *ceny[jaki >= 0 && jaki < 3 ? jaki : 0];
+  const double cena = companydb::Read(rs->Field(QString::fromLatin1(kolumna.name)), kolumna).value;
   return cena + plus + (potwierdzenie ? potw : 0);
 }
 
@@ -161,8 +164,8 @@ Przesylka WczytajPrzesylke(db::Database& db, qint64 id) {
   p.kind_text = Tekst(rs->Field("kind_text"));
   p.waga = rs->Field("waga").toLongLong();
   p.numer = Tekst(rs->Field("numer"));
-  p.oplata = float(rs->Field("oplata").toDouble());
-  p.pobranie = float(rs->Field("pobranie").toDouble());
+  p.oplata = float(companydb::Read(rs->Field("oplata"), companydb::listy_item::oplata).value);
+  p.pobranie = float(companydb::Read(rs->Field("pobranie"), companydb::listy_item::pobranie).value);
   p.jaki = rs->Field("jaki").toLongLong();
   p.jaki_text = Tekst(rs->Field("jaki_text"));
   p.confirm = rs->Field("confirm").toBool();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "database/tables_columns.h"
 #include "platform/vb.h"
 #include "registers/towar_ceny.h"
 #include "shared/recordmark.h"
@@ -41,7 +42,7 @@ std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
   if (t.rodzaj != 0) {
     t.stan = NzStr(rs->Field("stan"));
     if (t.stan.isEmpty()) t.stan = QStringLiteral("0");
-    t.marza = vb::IsNumeric(rs->Field("marza")) ? rs->Field("marza").toDouble() : 0;
+    t.marza = companydb::Read(rs->Field("marza"), companydb::towar::marza).value;
   }
   return t;
 }

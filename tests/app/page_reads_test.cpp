@@ -1,15 +1,25 @@
 // What a page or an open window follows covers what it reads. The data
 // layer names every stored table a statement reads (db::ReadTables); each
 // page of the main window, with every module installed, is loaded, writes
-// its status and side pane and answers a notice of its kinds while the
-// tables are recorded, and each window that listens answers a notice of each
-// kind it follows. A table read whose kinds the page does not follow is a
-// write the page would never hear of: its list would stay old until
-// something else reloads it. Every page the registry holds is checked, so a
-// new page gets the check by being installed; a made-up tenth page that
-// reads the contractors without following them shows the check finds it. A
-// new window that listens is added to the windows' table below.
+// its status and side pane and answers notices of its kinds while the
+// tables are recorded, and each window that listens answers notices of each
+// kind it follows. Each kind is told twice: as "many" (its records not
+// named) and as a save of one fixture record sends it (that record named),
+// since a page may read on either path alone. A table read whose kinds the
+// page does not follow is a write the page would never hear of: its list
+// would stay old until something else reloads it. Every page the registry
+// holds is checked, so a new page gets the check by being installed; a
+// made-up tenth page that reads the contractors without following them
+// shows the check finds it, on either path. The windows that listen are
+// found in the program's sources, from their calls of
+// ChangeNotifier::Listen: a new one fails until the windows' table below
+// opens it.
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <functional>
@@ -45,6 +55,7 @@
 #include "shared/changes.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 
 using panelfixture::ShowPageOf;
 
@@ -64,12 +75,23 @@ QStringList Unheard(const QStringList& tables, unsigned kinds) {
   return unheard;
 }
 
-// A notice of one kind naming one record, as a save of it sends.
+// The table whose rows are the records of `kind` (null for a kind whose
+// records are no one table's rows: its notices never name them).
+const ChangeTable* RowsTableOf(unsigned kind) {
+  for (const ChangeTable& table : ChangeTables())
+    if (table.rowsOf == kind) return &table;
+  return nullptr;
+}
+
+// A notice naming one record, as the layer sends it after a save of that
+// record's own row: the kinds of its table, its id, and its row written.
 ChangeNotice NoticeOf(unsigned kind, qint64 id) {
   ChangeNotice notice;
-  notice.kinds = kind;
+  const ChangeTable* table = RowsTableOf(kind);
+  notice.kinds = table ? table->kinds : kind;
   notice.ids.insert(kind, {id});
   notice.rowsOnly = kind;
+  if (table) notice.rows.insert(QString::fromLatin1(table->table), {id});
   return notice;
 }
 
@@ -78,6 +100,14 @@ ChangeNotice ManyOf(unsigned kinds) {
   ChangeNotice notice;
   notice.kinds = kinds;
   return notice;
+}
+
+// The kinds of `kinds`, one by one.
+QList<unsigned> EachKind(unsigned kinds) {
+  QList<unsigned> each;
+  for (unsigned bit = 1; bit != 0 && bit <= kinds; bit <<= 1)
+    if (kinds & bit) each << bit;
+  return each;
 }
 
 qint64 InsertRow(const QString& sql, const QVariantList& params = {}) {
@@ -97,7 +127,49 @@ struct Records {
   qint64 event = 0;    // Alfa's
   qint64 document = 0;
   qint64 desk = 0;
+  qint64 list = 0;  // a dispatch list of the post book
 };
+
+// The fixture's record of a kind whose notices name records (0: none).
+qint64 RecordOf(unsigned kind, const Records& r) {
+  switch (kind) {
+    case Change::Invoices:
+      return r.invoice;
+    case Change::Contractors:
+      return r.firma.alfa;
+    case Change::Goods:
+      return r.towar;
+    case Change::Plans:
+      return r.plan;
+    case Change::Events:
+      return r.event;
+    case Change::Warehouse:
+      return r.document;
+    case Change::Post:
+      return r.list;
+    default:
+      return 0;
+  }
+}
+
+// The notices of every kind of `kinds`: each as "many", and each whose
+// records are named as the save of its fixture record sends it. A kind
+// whose records are named but that has no fixture record is a fault of the
+// fixture, named in `faults`.
+QList<ChangeNotice> NoticesOf(unsigned kinds, const Records& r, QStringList* faults,
+                              const std::function<qint64(unsigned, const Records&)>& recordOf = RecordOf) {
+  QList<ChangeNotice> notices;
+  for (unsigned kind : EachKind(kinds)) {
+    notices << ManyOf(kind);
+    if (!RowsTableOf(kind)) continue;
+    const qint64 id = recordOf(kind, r);
+    if (id > 0)
+      notices << NoticeOf(kind, id);
+    else if (faults)
+      *faults << QStringLiteral("no fixture record of kind %1").arg(kind);
+  }
+  return notices;
+}
 
 Records Fill() {
   Records r;
@@ -131,6 +203,9 @@ Records Fill() {
   desk.date_start = QDateTime(kThisDay.addDays(-30), QTime(0, 0));
   r.desk = kasa::ZapiszKase(db, -1, desk, kThisDay);
   kasa::UstawBiezacaKase(db, r.desk);
+  r.list =
+      InsertRow(QStringLiteral("INSERT INTO listy (numer, uwagi, wyslano, ilosc) VALUES ('P/1', '', ?, 1)"),
+                {QDateTime(kThisDay, QTime(0, 0))});
   return r;
 }
 
@@ -146,8 +221,9 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
 
   // What the shown page reads as the user uses it: the node or card its
   // side pane and status speak of chosen, then its answer to a notice of
-  // every kind it follows, with its status and side pane written again.
-  static void UseShownPage(Panel& p, Page page) {
+  // every kind it follows and to each kind's notices alone (many, and one
+  // fixture record named), with its status and side pane written again.
+  static void UseShownPage(Panel& p, Page page, const Records& r, QStringList* faults) {
     switch (page) {
       case Page::Towar:
         ClickNode(p, QStringLiteral("MAG"));
@@ -171,10 +247,14 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
     ASSERT_TRUE(shown);
     shown->WriteStatus(p);
     shown->WriteSidePane(p);
-    shown->Changed(p, ManyOf(shown->Kinds()));
-    shown->WriteStatus(p);
-    shown->WriteSidePane(p);
-    QCoreApplication::processEvents();
+    QList<ChangeNotice> notices{ManyOf(shown->Kinds())};
+    notices += NoticesOf(shown->Kinds(), r, faults);
+    for (const ChangeNotice& notice : notices) {
+      shown->Changed(p, notice);
+      shown->WriteStatus(p);
+      shown->WriteSidePane(p);
+      QCoreApplication::processEvents();
+    }
   }
 };
 
@@ -182,7 +262,7 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
 // over one firm: the pages whose reads they do not follow, with the tables
 // each would not hear of. The pages are those installed when the window is
 // made, whatever installed them: none is listed here.
-QStringList PagesReadingWhatTheyDoNotFollow(Panel& p) {
+QStringList PagesReadingWhatTheyDoNotFollow(Panel& p, const Records& r) {
   QStringList faults;
   for (const SectionInfo& section : Sections()) {
     const QString key = section.key;
@@ -206,7 +286,7 @@ QStringList PagesReadingWhatTheyDoNotFollow(Panel& p) {
         faults << key + QStringLiteral(": not shown");
         continue;
       }
-      PageReads::UseShownPage(p, section.page);
+      PageReads::UseShownPage(p, section.page, r, &faults);
       tables = reads.Tables();
     }
     if (tables.isEmpty()) faults << key + QStringLiteral(": read nothing");
@@ -226,10 +306,10 @@ void StopReminders(Panel& p) {
 TEST_F(PageReads, WhatEveryInstalledPageReadsIsWhatItFollows) {
   Panel& p = Open();
   StopReminders(p);
-  Fill();
+  const Records r = Fill();
   // The program's nine pages at the least.
   EXPECT_GE(Sections().size(), 9);
-  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p), QStringList());
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList());
 }
 
 // A tenth page, installed as every page is and listed nowhere, that shows
@@ -258,8 +338,35 @@ TEST_F(PageReads, FindsAnInstalledPageThatReadsWhatItDoesNotFollow) {
   InstallSectionPage([] { return std::make_unique<CountsContractorsFollowsGoods>(); });
   Panel& p = Open();
   StopReminders(p);
-  Fill();
-  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p), QStringList{QStringLiteral("notatki: kontrahenci")});
+  const Records r = Fill();
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList{QStringLiteral("notatki: kontrahenci")});
+}
+
+// The same page, but it reads the contractors only when a notice names the
+// goods rows it shows (to write the buyers of those goods again): a notice
+// of many goods reads nothing more.
+class ReadsContractorsForNamedGoods final : public SectionPage {
+ public:
+  SectionInfo Section() const override {
+    return {"notatki", QStringLiteral("Notatki"), kTenth, 4, "", SidePane::Links};
+  }
+  unsigned Kinds() const override { return Change::Goods; }
+  void Show(Panel&, bool) override {}
+  void Changed(Panel&, const ChangeNotice& notice) override {
+    CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM towar"));
+    if (notice.RowsOnly(Change::Goods) && !notice.Ids(Change::Goods).isEmpty())
+      CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci"));
+  }
+  void WriteStatus(Panel&) override {}
+  void WriteSidePane(Panel&) override {}
+};
+
+TEST_F(PageReads, FindsAPageThatReadsWhatItDoesNotFollowOnlyForNamedRows) {
+  InstallSectionPage([] { return std::make_unique<ReadsContractorsForNamedGoods>(); });
+  Panel& p = Open();
+  StopReminders(p);
+  const Records r = Fill();
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList{QStringLiteral("notatki: kontrahenci")});
 }
 
 // The layer names a table for every run of a statement, also one taken from
@@ -279,14 +386,17 @@ TEST_F(PageReads, EveryRunOfAStatementNamesItsTables) {
                                          QStringLiteral("towar")}));
 }
 
-// One open window that listens: what it reads when it hears a notice of
-// each kind it follows.
+// One open window that listens: what it reads when it hears the notices
+// of each kind it follows (NoticesOf).
 struct Window {
   const char* name;
-  unsigned kinds;  // what it follows
-  // The window opened on the records; the notices it is then sent.
+  const char* source;  // the file under src/ whose Listen call it is
+  unsigned kinds;      // what it follows
+  // The window opened on the records.
   std::function<std::shared_ptr<QWidget>(Panel&, const Records&)> open;
-  std::function<QList<ChangeNotice>(const Records&)> notices;
+  // The record of a kind a notice names, where the window shows another
+  // record of it than RecordOf's (null: RecordOf).
+  std::function<qint64(unsigned, const Records&)> record = nullptr;
 };
 
 // The debtor window of Alfa, filled as the debtors page opens it.
@@ -299,21 +409,20 @@ std::shared_ptr<QWidget> AlfasDebtorWindow(Panel& p, const Records& r) {
 }
 
 const Window kWindows[] = {
-    {"DluznicyContractor", Dluznicy::kContractorKinds, AlfasDebtorWindow,
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Contractors, r.firma.alfa)}; }},
-    {"DluznicyInvoices", Dluznicy::kInvoiceKinds, AlfasDebtorWindow,
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Invoices, r.firma.fv1)}; }},
-    {"FakturySzablony", Faktury_szablony::kFollows,
+    {"DluznicyContractor", "registers/dluznicy.cpp", Dluznicy::kContractorKinds, AlfasDebtorWindow},
+    {"DluznicyInvoices", "registers/dluznicy.cpp", Dluznicy::kInvoiceKinds, AlfasDebtorWindow},
+    {"FakturySzablony", "invoices/faktury_szablony.cpp", Faktury_szablony::kFollows,
      [](Panel&, const Records&) { return std::make_shared<Faktury_szablony>(); },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Invoices, r.szablon)}; }},
-    {"TerminarzPorzadkuj", TerminarzPorzadkuj::kFollows,
+     [](unsigned kind, const Records& r) {
+       return kind == Change::Invoices ? r.szablon : RecordOf(kind, r);
+     }},
+    {"TerminarzPorzadkuj", "scheduler/terminarz_porzadkuj.cpp", TerminarzPorzadkuj::kFollows,
      [](Panel&, const Records&) {
        auto w = std::make_shared<TerminarzPorzadkuj>(PorzadkujHost{});
        w->Form_Load();
        return w;
-     },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Plans, r.plan)}; }},
-    {"TowarUslugiMini", TowarUslugi_mini::kFollows,
+     }},
+    {"TowarUslugiMini", "registers/towar_mini.cpp", TowarUslugi_mini::kFollows,
      [](Panel&, const Records& r) {
        static clsTowarMini request;
        request.Rodzaj = 1;
@@ -322,21 +431,15 @@ const Window kWindows[] = {
        w->Form_Load();
        w->Towar_GoTo(r.towar);
        return w;
-     },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Goods, r.towar)}; }},
-    {"KontrahenciEventslist", Kontrahenci_eventslist::kFollows,
-     [](Panel&, const Records&) { return std::make_shared<Kontrahenci_eventslist>(); },
-     [](const Records& r) {
-       return QList<ChangeNotice>{NoticeOf(Change::Events, r.event),
-                                  NoticeOf(Change::Contractors, r.firma.alfa)};
      }},
-    {"KontrahenciMini", Kontrahenci_mini::kFollows,
+    {"KontrahenciEventslist", "registers/kontrahenci_eventslist.cpp", Kontrahenci_eventslist::kFollows,
+     [](Panel&, const Records&) { return std::make_shared<Kontrahenci_eventslist>(); }},
+    {"KontrahenciMini", "registers/kontrahenci_mini.cpp", Kontrahenci_mini::kFollows,
      [](Panel&, const Records&) {
        static clsKontrahenciMini request;
        return std::make_shared<Kontrahenci_mini>(&request);
-     },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Contractors, r.firma.alfa)}; }},
-    {"TerminarzPlanShow", Terminarz_PlanShow::kFollows,
+     }},
+    {"TerminarzPlanShow", "scheduler/terminarz_dialogs.cpp", Terminarz_PlanShow::kFollows,
      [](Panel&, const Records& r) {
        auto w = std::make_shared<Terminarz_PlanShow>(
            [](qint64) { return true; },
@@ -345,11 +448,9 @@ const Window kWindows[] = {
            });
        w->PlanId = r.plan;
        return w;
-     },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Plans, r.plan)}; }},
-    {"MagazynDocs", MagazynDocs::kFollows,
-     [](Panel&, const Records&) { return std::make_shared<MagazynDocs>(); },
-     [](const Records& r) { return QList<ChangeNotice>{NoticeOf(Change::Warehouse, r.document)}; }},
+     }},
+    {"MagazynDocs", "documents/magazyn_docs.cpp", MagazynDocs::kFollows,
+     [](Panel&, const Records&) { return std::make_shared<MagazynDocs>(); }},
 };
 
 class WindowReads : public modulesfixture::PanelWithModules<Window> {};
@@ -363,9 +464,11 @@ TEST_P(WindowReads, WhatTheWindowReadsAgainIsWhatItFollows) {
   std::shared_ptr<QWidget> w = window.open(parent, records);
   w->show();
   QCoreApplication::processEvents();
-  for (const ChangeNotice& notice : window.notices(records)) {
-    // Only kinds the window follows are sent: it would not hear another.
-    ASSERT_EQ(notice.kinds & ~window.kinds, 0u);
+  QStringList faults;
+  const QList<ChangeNotice> notices =
+      NoticesOf(window.kinds, records, &faults, window.record ? window.record : RecordOf);
+  EXPECT_EQ(faults, QStringList());
+  for (const ChangeNotice& notice : notices) {
     QStringList tables;
     {
       db::ReadTables reads;
@@ -373,7 +476,11 @@ TEST_P(WindowReads, WhatTheWindowReadsAgainIsWhatItFollows) {
       QCoreApplication::processEvents();
       tables = reads.Tables();
     }
-    EXPECT_FALSE(tables.isEmpty()) << "kinds " << notice.kinds;
+    // A notice naming the window's record is answered by reading it; one of
+    // "many" may be left to the window's next load.
+    if (!notice.ids.isEmpty()) {
+      EXPECT_FALSE(tables.isEmpty()) << "kinds " << notice.kinds;
+    }
     EXPECT_EQ(Unheard(tables, window.kinds), QStringList())
         << "kinds " << notice.kinds << ", read: " << tables.join(u' ').toStdString();
   }
@@ -384,5 +491,89 @@ INSTANTIATE_TEST_SUITE_P(EveryListeningWindow, WindowReads, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<Window>& info) {
                            return std::string(info.param.name);
                          });
+
+// The listeners of the sources that are no window of their own, and why
+// the checks above already drive what they read.
+const struct {
+  const char* source;
+  const char* why;
+} kNotWindows[] = {
+    {"mainwindow/panel.cpp", "the main window hands each notice to its pages, each checked above"},
+    {"registers/dluznicy_page.cpp",
+     "the debtors page keeps what it hears while hidden for its next show, which the page check drives"},
+    {"settings/startpage.cpp", "the start page's invoice counts, read as the start page is written (a page)"},
+};
+
+// The files under `root` (the program's src/) that call
+// ChangeNotifier::Listen, relative to it, sorted.
+QStringList ListeningFiles(const QString& root) {
+  static const QRegularExpression listen(QStringLiteral("(\\.|->)\\s*Listen\\s*\\("));
+  QStringList found;
+  QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString shown = QDir(root).relativeFilePath(path);
+    if (shown.startsWith(QStringLiteral("shared/changes.")) ||
+        shown.startsWith(QStringLiteral("shared/changes_")))
+      continue;  // the notifier itself
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
+    text.remove(comment);
+    if (text.contains(listen)) found << shown;
+  }
+  found.sort();
+  return found;
+}
+
+// The files of `listening` that neither a window of kWindows nor a line of
+// kNotWindows names, and the entries that name a file that no longer
+// listens.
+QStringList UnlistedListeners(const QStringList& listening) {
+  QStringList faults;
+  QStringList named;
+  for (const Window& w : kWindows) named << QString::fromLatin1(w.source);
+  for (const auto& n : kNotWindows) named << QString::fromLatin1(n.source);
+  for (const QString& file : listening)
+    if (!named.contains(file))
+      faults << file + QStringLiteral(": listens, and no window of the check opens it");
+  named.removeDuplicates();
+  for (const QString& file : named)
+    if (!listening.contains(file)) faults << file + QStringLiteral(": listed, but it does not listen");
+  return faults;
+}
+
+void WriteSource(const QString& path, const char* text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  file.write(text);
+}
+
+TEST(ListeningWindows, EveryWindowThatListensIsChecked) {
+  const QStringList listening = ListeningFiles(QStringLiteral(KOLVANE_SOURCE_DIR));
+  ASSERT_GE(listening.size(), 9) << "the sources were not found under " << KOLVANE_SOURCE_DIR;
+  EXPECT_EQ(UnlistedListeners(listening), QStringList());
+}
+
+// A made-up window in a source tree of its own, listening through a
+// notifier kept in a local: no list names it, and the check says so.
+TEST(ListeningWindows, FindsAListeningWindowThatNoListNames) {
+  const QString root = testsupport::TempDir(QStringLiteral("listening")) + QStringLiteral("/src");
+  for (const Window& w : kWindows)
+    WriteSource(root + u'/' + QString::fromLatin1(w.source), "x.Listen(this, f);\n");
+  for (const auto& n : kNotWindows)
+    WriteSource(root + u'/' + QString::fromLatin1(n.source), "ChangeNotifier::Instance().Listen(this, f);\n");
+  WriteSource(
+      root + QStringLiteral("/registers/notatki.cpp"),
+      "Notatki::Notatki() {\n  // Listen( in a comment is no call\n  ChangeNotifier& changes = "
+      "ChangeNotifier::Instance();\n  changes.Listen(this, [this](const ChangeNotice&) { Fill(); });\n}\n");
+  WriteSource(root + QStringLiteral("/registers/notatki_data.cpp"), "// changes.Listen(this, f);\n");
+  EXPECT_EQ(
+      UnlistedListeners(ListeningFiles(root)),
+      QStringList{QStringLiteral("registers/notatki.cpp: listens, and no window of the check opens it")});
+}
 
 }  // namespace

@@ -79,4 +79,54 @@ TEST(StoredValue, AListColumnShowsTheMarkForANumberNoAmountHolds) {
   EXPECT_EQ(db->Scalar(QStringLiteral("SELECT FORMAT(1e300, 'yyyy-mm-dd')")).toString(), QString());
 }
 
+// The reader of a stored number: a text in the form the program writes it,
+// a number column's value (also a text an older file put there), the bound
+// of an amount on either side of 0, and what a sum takes and a list shows.
+TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
+  using stored::Form;
+  using stored::Kind;
+  const struct {
+    QVariant value;
+    stored::Column column;
+    bool number;
+    bool inBound;
+    double summed;
+    QString shown;  // in "0.00"
+  } cases[] = {
+      {QStringLiteral("1234,5"), {Form::Text, Kind::Price}, true, true, 1234.5, QStringLiteral("1234,50")},
+      {QStringLiteral("-12,345"), {Form::Text, Kind::Amount}, true, true, -12.345, QStringLiteral("-12,35")},
+      {QStringLiteral("1E+308"), {Form::Text, Kind::Price}, true, false, 0, QStringLiteral("poza zakresem")},
+      {QStringLiteral("9,3E+17"),
+       {Form::Text, Kind::Quantity},
+       true,
+       false,
+       0,
+       QStringLiteral("poza zakresem")},
+      {QStringLiteral("12.5"), {Form::Text, Kind::Price}, false, false, 0, QString()},  // a dot is no Polish
+                                                                                        // decimal point
+      {QStringLiteral(""), {Form::Text, Kind::Price}, false, false, 0, QString()},
+      {QStringLiteral("zw."), {Form::Text, Kind::Rate}, false, false, 0, QString()},
+      {QVariant(), {Form::Double, Kind::Amount}, false, false, 0, QString()},
+      {QVariant(12.5), {Form::Double, Kind::Amount}, true, true, 12.5, QStringLiteral("12,50")},
+      {QVariant(kInfinity), {Form::Double, Kind::Rate}, true, false, 0, QStringLiteral("poza zakresem")},
+      {QVariant(1e20), {Form::Double, Kind::Quantity}, true, false, 0, QStringLiteral("poza zakresem")},
+      {QStringLiteral("4,5"), {Form::Double, Kind::Quantity}, true, true, 4.5, QStringLiteral("4,50")},
+      {QVariant(qint64(7)), {Form::Integer, Kind::Counter}, true, true, 7, QStringLiteral("7,00")},
+      {QVariant(1e20),
+       {Form::Double, Kind::None},
+       true,
+       true,
+       1e20,
+       QStringLiteral("100000000000000000000,00")},
+  };
+  for (const auto& c : cases) {
+    const stored::Number n = stored::Read(c.value, c.column);
+    const std::string what = c.value.toString().toStdString();
+    EXPECT_EQ(n.number, c.number) << what;
+    EXPECT_EQ(n.inBound, c.inBound) << what;
+    EXPECT_EQ(n.Summed(), c.summed) << what;
+    EXPECT_EQ(n.Shown(QStringLiteral("0.00")), c.shown) << what;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // writes and everybody's other writes pass.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <functional>
@@ -81,6 +84,17 @@ class OwnedWritesTest : public CurrentDatabaseTest {
     return failed && !g_refusals.isEmpty();
   }
 
+  // Runs one statement outside a transaction; true when the check refused it.
+  static bool RefusedOnItsOwn(const char* write) {
+    g_refusals.clear();
+    try {
+      CurrentDatabase->Execute(QString::fromLatin1(write));
+    } catch (const db::Error& e) {
+      return e.Number() == db::errNotAllowed && !g_refusals.isEmpty();
+    }
+    return false;
+  }
+
   static QVariant Stan() { return CurrentDatabase->Scalar("SELECT stan FROM towar WHERE id = 1"); }
   static qint64 Konta() { return Count("SELECT count(*) FROM firma_konta"); }
 };
@@ -153,6 +167,42 @@ TEST_F(OwnedWritesTest, EverySpellingOfAWriteOutsideTheOwnerFails) {
        [](db::Database& d) { d.Execute("REPLACE INTO towar (id, nazwa, cena) VALUES (1, 'kabel', 11)"); }},
       {"INSERT OR REPLACE without the count",
        [](db::Database& d) { d.Execute("insert  or replace into towar (id, nazwa) values (1, 'kabel')"); }},
+      // A conflict clause wherever it stands: after a WITH, in an UPDATE,
+      // in a trigger's body (a temporary one, or one of the file's own).
+      {"REPLACE after a WITH",
+       [](db::Database& d) {
+         d.Execute("WITH c AS (SELECT 1) REPLACE INTO towar (id, nazwa, cena) VALUES (1, 'kabel', 11)");
+       }},
+      {"INSERT OR REPLACE after a WITH",
+       [](db::Database& d) {
+         d.Execute(
+             "WITH c (x) AS (SELECT 1) INSERT OR REPLACE INTO towar (id, nazwa) SELECT x, 'kabel' FROM c");
+       }},
+      {"UPDATE OR REPLACE onto another row's id",
+       [](db::Database& d) {
+         {
+           db::OwnerScope rows(db::kEveryOwner);
+           d.Execute("INSERT INTO towar (id, nazwa, stan, cena) VALUES (2, 'drugi', 7, 1)");
+         }
+         d.Execute("UPDATE OR REPLACE towar SET id = 1 WHERE id = 2");
+       }},
+      {"REPLACE in a temporary trigger's body",
+       [](db::Database& d) {
+         d.Execute("CREATE TEMP TABLE t (x)");
+         d.Execute(
+             "CREATE TEMP TRIGGER tt AFTER INSERT ON t BEGIN "
+             "SELECT replace('a', 'a', 'b'); REPLACE INTO towar (id, nazwa, cena) VALUES (1, 'kabel', 11); "
+             "END");
+         d.Execute("INSERT INTO t VALUES (1)");
+       }},
+      {"INSERT OR REPLACE in a trigger of the file",
+       [](db::Database& d) {
+         d.Execute("CREATE TABLE t (x)");
+         d.Execute(
+             "CREATE TRIGGER \"t wpis\" AFTER INSERT ON t BEGIN "
+             "INSERT OR REPLACE INTO \"towar\" (id, nazwa) VALUES (new.x, 'kabel'); END");
+         d.Execute("INSERT INTO t VALUES (1)");
+       }},
       // Written under another name, the table would be owned by nobody.
       {"owned table renamed, then written",
        [](db::Database& d) {
@@ -178,17 +228,22 @@ TEST_F(OwnedWritesTest, TheMainFileAttachedUnderAnotherNameIsStillOwned) {
   d.Execute("ATTACH DATABASE ? AS druga", {d.Path()});
   // Each a statement of its own: inside a transaction on "main" the second
   // name of the file would wait for the file's own lock.
-  for (const char* write : {"UPDATE druga.towar SET stan = 1", "DELETE FROM druga.firma_konta"}) {
-    g_refusals.clear();
-    bool refused = false;
-    try {
-      d.Execute(QString::fromLatin1(write));
-    } catch (const db::Error& e) {
-      refused = e.Number() == db::errNotAllowed;
-    }
-    EXPECT_TRUE(refused && !g_refusals.isEmpty()) << write;
-  }
+  for (const char* write : {"UPDATE druga.towar SET stan = 1", "DELETE FROM druga.firma_konta"})
+    EXPECT_TRUE(RefusedOnItsOwn(write)) << write;
   d.Execute("DETACH DATABASE druga");
+  EXPECT_EQ(Stan(), QVariant(4.0));
+  EXPECT_EQ(Konta(), 1);
+  // The same file through a hard link is the firm's file too, though its
+  // name differs: the file is known by its device and inode.
+  const QString link = testsupport::TempDir(QStringLiteral("lacze")) + QStringLiteral("/lacze.zvd");
+  ASSERT_EQ(::link(QFile::encodeName(d.Path()).constData(), QFile::encodeName(link).constData()), 0);
+  d.Execute("ATTACH DATABASE ? AS lacze", {link});
+  // Refused before the write's own transaction begins: its lock on both
+  // names of the one file would make it wait for itself.
+  for (const char* write : {"REPLACE INTO lacze.towar (id, nazwa) VALUES (1, 'x')",
+                            "UPDATE lacze.towar SET stan = 1", "DELETE FROM lacze.firma_konta"})
+    EXPECT_TRUE(RefusedOnItsOwn(write)) << write;
+  d.Execute("DETACH DATABASE lacze");
   EXPECT_EQ(Stan(), QVariant(4.0));
   EXPECT_EQ(Konta(), 1);
   const QString other = testsupport::TempDir(QStringLiteral("inny")) + QStringLiteral("/inny.db");
@@ -226,6 +281,18 @@ TEST_F(OwnedWritesTest, TheOwnersAndTheOtherWritesPass) {
   // Other columns of the goods, a new row without a count, other tables.
   CurrentDatabase->Execute("UPDATE towar SET cena = 11, nazwa = 'x' WHERE stan > 0");
   CurrentDatabase->Execute("INSERT INTO towar (nazwa, cena) VALUES ('nowy', 1)");
+  // The function replace() is no conflict clause, nor is a name in quotes.
+  CurrentDatabase->Execute(
+      "UPDATE towar SET nazwa = replace(nazwa, 'x', 'y') WHERE id > 1 OR replace(nazwa, 'a', '') = ''");
+  CurrentDatabase->Execute(
+      "INSERT INTO towar (nazwa, cena) SELECT 'or \"replace\" into', length(replace('ab', 'a', ''))");
+  CurrentDatabase->Execute("CREATE TEMP TABLE t (x)");
+  CurrentDatabase->Execute(
+      "CREATE TEMP TRIGGER tt AFTER INSERT ON t BEGIN INSERT INTO towar (nazwa) VALUES (replace('ab', 'b', "
+      "'')); "
+      "INSERT OR REPLACE INTO t2 (x) VALUES (1); END");
+  CurrentDatabase->Execute("CREATE TEMP TABLE t2 (x UNIQUE)");
+  CurrentDatabase->Execute("INSERT INTO t VALUES (1)");
   db::RecordsetPtr rs(CurrentDatabase->OpenRecordset("towar"));
   rs->AddNew();
   rs->SetField("nazwa", QStringLiteral("trzeci"));

@@ -130,10 +130,11 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     const int row = table.AddRow();
     const QVariant upust = line.Field(QStringLiteral("upust"));
     const double discount = vb::CDbl(FormatNum(upust, QStringLiteral("0.00")));
-    const double gross = ToNumber(line.Field(QStringLiteral("brutto")));
+    const double gross = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     const QString vat = ToText(line.Field(QStringLiteral("vat")));
     const QStringList values =
-        f.sum.Add(ToNumber(line.Field(QStringLiteral("ilosc"))), vat, double(gross), discount);
+        f.sum.Add(ToNumber(line.Field(QStringLiteral("ilosc")), companydb::faktury_pola::ilosc), vat,
+                  double(gross), discount);
     unitNet.Clear();
     const double netBefore = vb::CDbl(unitNet.Add(1, vat, double(gross), 0).at(cSumator::LineNetto));
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reporterror.h"
 #include "shared/firmadane.h"
@@ -99,11 +100,17 @@ bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); 
 double ToNumber(const QVariant& value) {
   if (IsNull(value)) ThrowNull();
   if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
-  if (vb::IsNumberType(value)) return value.toDouble();
-  bool ok = false;
-  const double number = vb::CDbl(value, &ok);
-  if (!ok) ThrowTypeMismatch();
-  return number;
+  const stored::Number number = stored::FromText(value, stored::Kind::None);
+  if (!number.number) ThrowTypeMismatch();
+  return number.value;
+}
+
+double ToNumber(const QVariant& value, const companydb::Column& column) {
+  if (IsNull(value)) ThrowNull();
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
+  const stored::Number number = companydb::Read(value, column);
+  if (!number.number) ThrowTypeMismatch();
+  return number.value;
 }
 
 QString ToText(const QVariant& value) {

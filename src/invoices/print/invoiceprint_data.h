@@ -13,6 +13,7 @@
 #include <QVector>
 #include <optional>
 
+#include "database/tables_columns.h"
 #include "platform/db.h"
 
 namespace invoiceprint {
@@ -52,6 +53,9 @@ QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id);
 // A number: a number field as it is, a text by the Polish number rule
 // (decimal comma); Null raises the Null error, other text the type error.
 double ToNumber(const QVariant& value);
+// The same for a stored value of a declared column, read by its column's
+// reader (a line's gross price is stored as text).
+double ToNumber(const QVariant& value, const companydb::Column& column);
 // Text of a value; Null raises the Null error.
 QString ToText(const QVariant& value);
 // A truth value: a Yes/No field, a number (0 false), or the texts "True",

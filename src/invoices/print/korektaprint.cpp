@@ -182,13 +182,15 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
   linie.reserve(lines.size());
   for (const PrintRecord& line : lines) {
     korektasumy::Linia l;
-    l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")));
+    l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")), companydb::faktury_pola::ilosc);
     l.vat = ToText(line.Field(QStringLiteral("vat")));
-    l.brutto = ToNumber(line.Field(QStringLiteral("brutto")));
+    l.brutto = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     l.upust = vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
-    l.korektaIlosc = ToNumber(line.Field(QStringLiteral("korekta_ilosc")));
+    l.korektaIlosc =
+        ToNumber(line.Field(QStringLiteral("korekta_ilosc")), companydb::faktury_pola::korekta_ilosc);
     l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
-    l.korektaBrutto = ToNumber(line.Field(QStringLiteral("korekta_brutto")));
+    l.korektaBrutto =
+        ToNumber(line.Field(QStringLiteral("korekta_brutto")), companydb::faktury_pola::korekta_brutto);
     linie.append(l);
   }
   const korektasumy::Sumy sumy = korektasumy::Sumuj(linie, cur.rate);

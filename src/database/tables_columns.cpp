@@ -1,0 +1,38 @@
+// The lookup of a numeric column's declaration by its stored names, and
+// the form its readers read it by.
+#include "database/tables_columns.h"
+
+namespace companydb {
+
+const Column* FindNumberColumn(const QString& table, const QString& column) {
+  for (const NumberColumn& entry : kNumberColumns)
+    if (table.compare(QLatin1String(entry.table), Qt::CaseInsensitive) == 0 &&
+        column.compare(QLatin1String(entry.column.name), Qt::CaseInsensitive) == 0)
+      return &entry.column;
+  return nullptr;
+}
+
+stored::Column Stored(const Column& column) {
+  stored::Form form = stored::Form::Text;
+  switch (column.type) {
+    case db::dbLong:
+    case db::dbInteger:
+      form = stored::Form::Integer;
+      break;
+    case db::dbDouble:
+    case db::dbSingle:
+      form = stored::Form::Double;
+      break;
+    case db::dbDate:
+      form = stored::Form::Date;
+      break;
+    case db::dbBoolean:
+      form = stored::Form::YesNo;
+      break;
+    default:
+      break;
+  }
+  return {form, column.kind};
+}
+
+}  // namespace companydb

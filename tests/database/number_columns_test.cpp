@@ -1,0 +1,73 @@
+// The numeric columns of a new company file and their declarations: every
+// column that stores a number by its type is declared with the kind of
+// value it holds, and every declaration names a column of the file with
+// the stored form it declares (an invoice line's gross price stays text).
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+
+#include "database/tables_columns.h"
+#include "newcompany.h"
+#include "platform/db.h"
+
+namespace {
+
+class NumberColumnsOfTheFile : public newcompany::SharedFile {};
+
+TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
+  db::RecordsetPtr rs(Db().OpenRecordset(QStringLiteral("SELECT tbl, name, type FROM _kolvane_fields")));
+  QSet<QString> stored;  // "table.column" of each column of the file, with its type
+  int numbers = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const QString table = rs->Field(QStringLiteral("tbl")).toString();
+    const QString column = rs->Field(QStringLiteral("name")).toString();
+    const int type = rs->Field(QStringLiteral("type")).toInt();
+    stored.insert(QStringLiteral("%1.%2.%3").arg(table, column).arg(type));
+    if (type != db::dbDouble && type != db::dbSingle) continue;
+    ++numbers;
+    const companydb::Column* declared = companydb::FindNumberColumn(table, column);
+    EXPECT_TRUE(declared) << (table + u'.' + column).toStdString() << " stores numbers, undeclared";
+    if (!declared) continue;
+    EXPECT_NE(declared->kind, stored::Kind::None) << (table + u'.' + column).toStdString();
+    EXPECT_EQ(companydb::Stored(*declared).form, stored::Form::Double)
+        << (table + u'.' + column).toStdString();
+  }
+  EXPECT_GT(numbers, 30);
+  for (const companydb::NumberColumn& entry : companydb::kNumberColumns) {
+    const QString key = QStringLiteral("%1.%2.%3")
+                            .arg(QLatin1String(entry.table), QLatin1String(entry.column.name))
+                            .arg(entry.column.type);
+    EXPECT_TRUE(stored.contains(key))
+        << key.toStdString() << ": declared, but the file has no such column of that type";
+  }
+  const companydb::Column* brutto =
+      companydb::FindNumberColumn(QStringLiteral("FAKTURY_POLA"), QStringLiteral("brutto"));
+  ASSERT_TRUE(brutto);
+  EXPECT_EQ(companydb::Stored(*brutto).form, stored::Form::Text);
+  EXPECT_EQ(brutto->kind, stored::Kind::Price);
+  EXPECT_FALSE(companydb::FindNumberColumn(QStringLiteral("faktury_pola"), QStringLiteral("nazwa")));
+}
+
+// A line's gross price read back from the file as the invoice stores it,
+// through its column's reader: a number written by the program, and one
+// an older version let through, which the reader marks.
+TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
+  db::Transaction transaction(Db());
+  Db().Execute(QStringLiteral(
+      "INSERT INTO faktury_pola (kat, nazwa, brutto) VALUES (1, 'a', '12,3'), (1, 'b', '1E+300')"));
+  db::RecordsetPtr rs(
+      Db().OpenRecordset(QStringLiteral("SELECT brutto FROM faktury_pola WHERE kat = 1 ORDER BY rowid")));
+  const stored::Number first =
+      companydb::Read(rs->Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
+  rs->MoveNext();
+  const stored::Number second =
+      companydb::Read(rs->Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
+  EXPECT_EQ(first.Summed(), 12.3);
+  EXPECT_EQ(first.Shown(QStringLiteral("0.00")), QStringLiteral("12,30"));
+  EXPECT_TRUE(second.number);
+  EXPECT_EQ(second.Summed(), 0.0);
+  EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
+}
+
+}  // namespace
