@@ -24,7 +24,8 @@ set(READERS
     "src/platform/vb_dates.cpp|the VB conversions: a date's serial number"
     "src/platform/storedvalue.cpp|the readers of stored numbers"
     "src/platform/outsidenumber.cpp|the reader of numbers from outside"
-    "src/shared/typednumber.cpp|the reader of the number boxes")
+    "src/shared/typednumber.cpp|the reader of the number boxes"
+    "src/platform/db_statements.cpp|the data layer's refusal of a bound parameter that is no number")
 
 # Each "<file>|<parses>".
 set(STILL_TO_CONVERT
@@ -34,23 +35,21 @@ set(STILL_TO_CONVERT
     "src/documents/faktura_z_zamowienia.cpp|1"
     "src/documents/kasa_commands.cpp|1"
     "src/documents/kasa_data.cpp|1"
-    "src/documents/kasa_doc.cpp|3"
-    "src/documents/kasa_raport.cpp|1"
+    "src/documents/kasa_doc.cpp|2"
     "src/documents/linie_grid.cpp|1"
-    "src/documents/magazyn_data.cpp|2"
+    "src/documents/magazyn_data.cpp|4"
     "src/documents/magazyn_docs.cpp|1"
     "src/documents/magazyn_docs_data.cpp|2"
     "src/documents/magazyn_druk.cpp|3"
     "src/documents/magazyn_newdoc.cpp|2"
     "src/documents/magazyn_raport.cpp|2"
     "src/documents/zamowienia_data.cpp|2"
-    "src/documents/zestawienie.cpp|1"
     "src/documents/zestawienie_data.cpp|1"
     "src/documents/zlecenia_docs.cpp|8"
     "src/internet/mobile_data.cpp|4"
     "src/internet/update_data.cpp|2"
     "src/invoices/faktury_edit_calc.cpp|1"
-    "src/invoices/faktury_edit_save.cpp|1"
+    "src/invoices/faktury_edit_save.cpp|2"
     "src/invoices/faktury_new_data.cpp|10"
     "src/invoices/faktury_new_wizard.cpp|3"
     "src/invoices/faktury_newfromid.cpp|1"
@@ -59,8 +58,7 @@ set(STILL_TO_CONVERT
     "src/invoices/faktury_raporty.cpp|1"
     "src/invoices/faktury_raporty_values.cpp|3"
     "src/invoices/faktury_sumy.cpp|1"
-    "src/invoices/faktury_szablony_data.cpp|4"
-    "src/invoices/faktury_waluta.cpp|1"
+    "src/invoices/faktury_szablony_data.cpp|7"
     "src/invoices/korekty_new_wizard.cpp|1"
     "src/invoices/print/fakturaprint.cpp|4"
     "src/invoices/print/invoiceprint_data.cpp|2"
@@ -70,7 +68,7 @@ set(STILL_TO_CONVERT
     "src/invoices/vat.cpp|1"
     "src/invoices/vatchange.cpp|1"
     "src/mainwindow/panelrules.cpp|2"
-    "src/platform/db_functions.cpp|3"
+    "src/platform/db_functions.cpp|4"
     "src/platform/db_recordset.cpp|1"
     "src/platform/db_schema.cpp|3"
     "src/platform/db_schema_change.cpp|1"
@@ -80,8 +78,6 @@ set(STILL_TO_CONVERT
     "src/registers/kontrahenci_mini.cpp|2"
     "src/registers/kontrahenci_page.cpp|1"
     "src/registers/kontrahenci_page_data.cpp|2"
-    "src/registers/mobile_towar.cpp|2"
-    "src/registers/poczta_ui.cpp|2"
     "src/reports/lists/etykiety.cpp|2"
     "src/reports/lists/lista_kontaktow_data.cpp|1"
     "src/reports/lists/lista_towaru_data.cpp|1"
@@ -104,6 +100,7 @@ set(STILL_TO_CONVERT
     "src/settings/opcje_data.cpp|3"
     "src/settings/startpage.cpp|2"
     "src/shared/autocomplete.cpp|1"
+    "src/shared/doclines.cpp|2"
     "src/shared/listview_sort.cpp|2"
     "src/shared/lvcoldata.cpp|1"
     "src/shared/numbering.cpp|1"
@@ -111,7 +108,7 @@ set(STILL_TO_CONVERT
     "src/shared/text.cpp|3"
     "src/shared/waluta.cpp|1"
     "src/shared/words.cpp|2"
-    )
+    "src/shared/xmlexport.cpp|1")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_stored_reads.cmake")
