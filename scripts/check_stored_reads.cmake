@@ -108,7 +108,8 @@ set(STILL_TO_CONVERT
     "src/shared/text.cpp|3"
     "src/shared/waluta.cpp|1"
     "src/shared/words.cpp|2"
-    "src/shared/xmlexport.cpp|1")
+    "src/shared/xmlexport.cpp|1"
+    )
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_stored_reads.cmake")
