@@ -10,44 +10,33 @@ if(NOT DEFINED CHECK OR NOT DEFINED WORK)
   message(FATAL_ERROR "usage: cmake -DCHECK=<check_clock.cmake> -DWORK=<folder> -P check_clock_test.cmake")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/check_cases.cmake")
+
 set(failures 0)
 
 # run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text>)
 function(run_case name expect pattern file text)
   set(tree "${WORK}/${name}")
   file(REMOVE_RECURSE "${tree}")
-  file(WRITE "${tree}/src/platform/clock.cpp" "QDateTime Now() { return QDateTime::currentDateTime()\; }\n")
-  file(WRITE "${tree}/src/documents/zamowienie.cpp"
-       "void Zamowienie::Form_Load() {\n  picker->setDate(platform::Today())\;\n}\n")
-  file(WRITE "${tree}/${file}" "${text}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
-  set(outcome pass)
-  if(NOT result EQUAL 0)
-    set(outcome fail)
-  endif()
-  if(NOT outcome STREQUAL expect)
-    message(SEND_ERROR "${name}: expected ${expect}, got ${outcome}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
-    message(SEND_ERROR "${name}: the output does not name ${pattern}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  kolvane_case_files("${tree}" src/platform/clock.cpp "QDateTime Now() { return QDateTime::currentDateTime()@ }\n"
+                     src/documents/zamowienie.cpp
+                     "void Zamowienie::Form_Load() {\n  picker->setDate(platform::Today())@\n}\n" "${file}" "${text}")
+  kolvane_judge_case("${name}" "${expect}" "${pattern}" any "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}")
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
 run_case(sound pass "" src/invoices/faktury_edit.cpp
-         "void F() {\n  const QDateTime now = platform::Now()\;\n  QElapsedTimer clock\;\n  clock.start()\;\n}\n")
+         "void F() {\n  const QDateTime now = platform::Now()@\n  QElapsedTimer clock@\n  clock.start()@\n}\n")
 run_case(editor_reads_the_date fail "src/documents/kasa_edit.cpp:2" src/documents/kasa_edit.cpp
-         "void K() {\n  poleData->setDate(QDate::currentDate())\;\n}\n")
+         "void K() {\n  poleData->setDate(QDate::currentDate())@\n}\n")
 run_case(test_reads_the_moment fail "tests/app/start_test.cpp:1" tests/app/start_test.cpp
-         "const QDateTime now = QDateTime::currentDateTime()\;\n")
-run_case(time_of_day fail "bench/plans.cpp:1" bench/plans.cpp "const QTime at = QTime::currentTime()\;\n")
-run_case(milliseconds fail "src/shared/log.cpp:1" src/shared/log.cpp "qint64 ms = QDateTime::currentMSecsSinceEpoch()\;\n")
-run_case(chrono fail "fuzz/fuzz_dates.cpp:1" fuzz/fuzz_dates.cpp "auto t = std::chrono::system_clock::now()\;\n")
-run_case(c_library fail "src/shared/stamp.cpp:1" src/shared/stamp.cpp "time_t t = time(nullptr)\;\n")
+         "const QDateTime now = QDateTime::currentDateTime()@\n")
+run_case(time_of_day fail "bench/plans.cpp:1" bench/plans.cpp "const QTime at = QTime::currentTime()@\n")
+run_case(milliseconds fail "src/shared/log.cpp:1" src/shared/log.cpp "qint64 ms = QDateTime::currentMSecsSinceEpoch()@\n")
+run_case(chrono fail "fuzz/fuzz_dates.cpp:1" fuzz/fuzz_dates.cpp "auto t = std::chrono::system_clock::now()@\n")
+run_case(c_library fail "src/shared/stamp.cpp:1" src/shared/stamp.cpp "time_t t = time(nullptr)@\n")
 run_case(engine_clock fail "src/registers/plans_data.cpp:1" src/registers/plans_data.cpp
-         "db.Execute(\"DELETE FROM terminarz WHERE data < date('now', 'localtime')\")\;\n")
+         "db.Execute(\"DELETE FROM terminarz WHERE data < date('now', 'localtime')\")@\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the clock check failed")
