@@ -1226,7 +1226,7 @@ TEST_F(FakturyNewWizard, TheAmountPaidIsRefusedInStepThree) {
   // with the box's message, and no unexpected error for 1e308.
   for (const char* paid : {"922337203685478", "1e308"}) {
     SCOPED_TRACE(paid);
-    auto shown = window.open();
+    const numberboxes::Shown shown(window.open().release());
     auto& w = static_cast<Faktury_new_wizard&>(*shown);
     userinput::Click(w.poleWaluta);
     userinput::Retype(QString::fromLatin1(paid));

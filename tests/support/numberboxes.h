@@ -101,15 +101,30 @@ struct Window {
   std::function<bool(QWidget&)> open_after = [](QWidget& w) { return w.isVisible(); };
 };
 
+// A window of the table closes before it goes, as the program closes its
+// windows before it destroys them: its box loses the focus (and runs its
+// window's handler of that) while the window is still whole. What a box
+// says as it loses the focus then is no part of the case.
+struct ClosedFirst {
+  void operator()(QWidget* shown) const {
+    {
+      vb::MsgBoxCapture closing;
+      shown->hide();
+    }
+    delete shown;
+  }
+};
+using Shown = std::unique_ptr<QWidget, ClosedFirst>;
+
 // Runs the table over every number box of the window; returns how many
 // boxes it covered.
 inline int RunTable(const Window& window) {
-  std::unique_ptr<QWidget> first = window.open();
+  Shown first(window.open().release());
   const int count = int(BoxesOf(*first).size());
   EXPECT_GT(count, 0) << "the window has no number box";
   first.reset();
   for (int index = 0; index < count; ++index) {
-    std::unique_ptr<QWidget> probe = window.open();
+    Shown probe(window.open().release());
     NumberBox* probeBox = BoxesOf(*probe)[index];
     const QString field = probeBox->FieldName();
     const NumberBox::Kind kind = probeBox->FieldKind();
@@ -117,7 +132,7 @@ inline int RunTable(const Window& window) {
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
     for (const Row& row : RowsFor(kind)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
-      std::unique_ptr<QWidget> shown = window.open();
+      Shown shown(window.open().release());
       NumberBox* box = BoxesOf(*shown)[index];
       if (window.prepare) window.prepare(*shown, *box);
       ShowTabsOf(box);
