@@ -465,10 +465,12 @@ void Faktury_pole::Oblicz(int direction, bool previewOnly) {
   const int r = towarpole::StawkaProcent(poleVat->currentText());
   if (!previewOnly) {
     const double n = poleWaluta[0]->Reading().value, g = poleWaluta[1]->Reading().value;
+    // A price worked out beyond what a line holds shows the mark, which
+    // its box then refuses at "Zapisz" under the field's name.
     if (direction == 0) {
-      poleWaluta[1]->SetText(vb::CStr(towarpole::BruttoZNetto(n, r)));
+      poleWaluta[1]->SetText(StrShown(towarpole::BruttoZNetto(n, r)));
     } else if (direction == 1) {
-      poleWaluta[0]->SetText(vb::CStr(towarpole::NettoZBrutto(g, r)));
+      poleWaluta[0]->SetText(StrShown(towarpole::NettoZBrutto(g, r)));
     }
   }
   const double brutto = poleWaluta[1]->Reading().value;

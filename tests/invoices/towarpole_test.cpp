@@ -219,6 +219,12 @@ TEST_F(LineDialogTest, ShowFillsTheBoxesAndSyncsThePrices) {
   EXPECT_EQ(dlg->poleWaluta[0]->Text(), QStringLiteral("200"));
   Retype(dlg->poleWaluta[0], QStringLiteral("50"));
   EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("61,5"));
+  // A net price a line holds whose gross no line holds (900 000 000 000 000
+  // × 1,23): the gross box shows the mark, never its digits.
+  Retype(dlg->poleWaluta[0], QStringLiteral("900000000000000"));
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("poza zakresem"));
+  Retype(dlg->poleWaluta[0], QStringLiteral("50"));
+  EXPECT_EQ(dlg->poleWaluta[1]->Text(), QStringLiteral("61,5"));
 
   // Typing a quantity or discount only refreshes the preview.
   Retype(dlg->poletxt[2], QStringLiteral("1"));
