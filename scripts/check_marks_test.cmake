@@ -10,6 +10,8 @@ if(NOT DEFINED CHECK OR NOT DEFINED WORK)
   message(FATAL_ERROR "usage: cmake -DCHECK=<check_marks.cmake> -DWORK=<folder> -P check_marks_test.cmake")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/check_cases.cmake")
+
 set(failures 0)
 
 # run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text>)
@@ -19,19 +21,7 @@ function(run_case name expect pattern file text)
   file(WRITE "${tree}/src/registers/towar_save.h"
        "bool SaveTowar(db::Database& db, qint64 id, const recordmark::Mark& read)\;\n")
   file(WRITE "${tree}/${file}" "${text}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
-  set(outcome pass)
-  if(NOT result EQUAL 0)
-    set(outcome fail)
-  endif()
-  if(NOT outcome STREQUAL expect)
-    message(SEND_ERROR "${name}: expected ${expect}, got ${outcome}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
-    message(SEND_ERROR "${name}: the output does not name ${pattern}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  kolvane_judge_case("${name}" "${expect}" "${pattern}" any "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CHECK}")
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 

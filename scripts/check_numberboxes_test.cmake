@@ -12,6 +12,8 @@ if(NOT DEFINED CHECK OR NOT DEFINED WORK)
   message(FATAL_ERROR "usage: cmake -DCHECK=<check_numberboxes.cmake> -DWORK=<folder> -P check_numberboxes_test.cmake")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/check_cases.cmake")
+
 set(failures 0)
 
 # run_case(<name> <expect: pass|fail> <expected output regex or ""> <file> <text> [still to move]
@@ -33,19 +35,7 @@ function(run_case name expect pattern file text)
   if(ARGC GREATER 7)
     list(APPEND extra "-DEXTRA_NOT_IN_TABLE_YET=${ARGV7}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} ${extra} -P ${CHECK} RESULT_VARIABLE result
-                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(outcome pass)
-  if(NOT result EQUAL 0)
-    set(outcome fail)
-  endif()
-  if(NOT outcome STREQUAL expect)
-    message(SEND_ERROR "${name}: expected ${expect}, got ${outcome}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  elseif(NOT pattern STREQUAL "" AND NOT out MATCHES "${pattern}")
-    message(SEND_ERROR "${name}: the output does not name ${pattern}:\n${out}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  kolvane_judge_case("${name}" "${expect}" "${pattern}" any "${CMAKE_COMMAND}" -DROOT=${tree} ${extra} -P "${CHECK}")
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
