@@ -51,18 +51,8 @@ set(OWN_FILES
     "src/shared/typednumber.h")
 set(NOT_CHECKED "^src/platform/")
 
-set(STILL_TO_MOVE
-    # The cash document: its number (poleTxt(0), a counter shown as its
-    # pattern once left) and its positions in the report (poleTxt(1), (2)).
-    "src/documents/kasa_doc.cpp"
-    # The hidden box of the corrected invoice's id, which no user types.
-    "src/invoices/korekty_new_wizard.cpp"
-    # The template editor's place box (Text1(0)).
-    "src/reports/templateeditor/szablonedit.cpp"
-    # The printer settings' margins in millimetres (MarginPixelsText).
-    "src/reports/printerset.cpp"
-    # The label sheet's rows and columns (WholeCount, 0 to 32 767).
-    "src/settings/etykiety_opcje.cpp")
+# Empty now: every box a window reads a number from is a number box.
+set(STILL_TO_MOVE)
 if(DEFINED EXTRA_STILL_TO_MOVE)
   list(APPEND STILL_TO_MOVE ${EXTRA_STILL_TO_MOVE})
 endif()

@@ -21,20 +21,30 @@ void NumberBox::SetField(const QString& name, Kind kind, const QString& own) {
   own_ = own;
 }
 
-outside::Bound NumberBox::FieldBound() const {
-  switch (kind_) {
-    case Kind::Signed:
+namespace {
+
+outside::Bound KindBound(NumberBox::Kind kind) {
+  switch (kind) {
+    case NumberBox::Kind::Signed:
       break;
-    case Kind::Amount:
+    case NumberBox::Kind::Amount:
       return typed::kAmount;
-    case Kind::Rate:
+    case NumberBox::Kind::Rate:
       return typed::kRate;
-    case Kind::Percent:
+    case NumberBox::Kind::Percent:
       return kPercent;
-    case Kind::Counter:
+    case NumberBox::Kind::Counter:
       return kCounter;
   }
   return typed::kSigned;
+}
+
+}  // namespace
+
+outside::Bound NumberBox::FieldBound() const {
+  outside::Bound bound = KindBound(kind_);
+  if (highest_ && *highest_ < bound.high) bound.high = *highest_;
+  return bound;
 }
 
 QString NumberBox::Ungrouped(QString text) {
@@ -49,18 +59,22 @@ outside::Reading NumberBox::Reading() const {
   if (kind_ == Kind::Counter) {
     // A counter is a whole number as typed: 1,5 or 1e-320 is no counter,
     // and nothing rounds it into one.
-    const std::optional<double> number = outside::Parse(text, outside::Spelling::Polish);
+    const std::optional<double> number = Spelled();
     if (!number) return {0, outside::Fault::NotANumber};
     if (std::isfinite(*number) && *number != std::trunc(*number)) return {0, outside::Fault::OutOfBound};
   }
   return typed::Read(text, FieldBound());
 }
 
+std::optional<double> NumberBox::Spelled() const {
+  return outside::Parse(blanks_ ? Ungrouped(NumberText()) : NumberText(), outside::Spelling::Polish);
+}
+
 QString NumberBox::Message(const outside::Reading& reading) const {
   if (!own_.isEmpty()) return own_;
   if (kind_ == Kind::Counter && reading.fault != outside::Fault::None)
     return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od 0 do %2.")
-        .arg(name_, vb::Format(kMaxCounter, QStringLiteral("#,##0")));
+        .arg(name_, vb::Format(FieldBound().high, QStringLiteral("#,##0")));
   return typed::Message(name_, reading, FieldBound());
 }
 

@@ -39,6 +39,9 @@ class NumberBox : public QLineEdit {
   const QString& FieldName() const { return name_; }
   Kind FieldKind() const { return kind_; }
   outside::Bound FieldBound() const;
+  // A field that holds less than its kind's bound (a label sheet's rows, a
+  // margin in millimetres): the largest number it takes.
+  void SetHighest(double highest) { highest_ = highest; }
 
   // Blanks (also non-breaking ones) that group thousands are read past:
   // "1 000" is 1000. Off unless a window's boxes have always read so.
@@ -54,6 +57,10 @@ class NumberBox : public QLineEdit {
 
   // The reading of the box without a word.
   outside::Reading Reading() const;
+  // The number the text spells, whatever the field's bound: nothing for a
+  // text that is no number. For a window's own rule on a number the box
+  // refuses (a position below 0 that becomes 0).
+  std::optional<double> Spelled() const;
   // The message a refused reading shows.
   QString Message(const outside::Reading& reading) const;
   // The number, or nothing after the refusal in the box.
@@ -66,4 +73,5 @@ class NumberBox : public QLineEdit {
   QString own_;
   Kind kind_ = Kind::Signed;
   bool blanks_ = false;
+  std::optional<double> highest_;
 };

@@ -26,7 +26,6 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
-#include "shared/numbering.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
 
@@ -49,7 +48,20 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
   QWidget* tab = frame.page;
 
   auto edit = [this, tab](int i, int x, int y, int w) {
-    poleTxt[size_t(i)] = new QLineEdit(tab);
+    if (i <= 2) {
+      // The number and the position are whole numbers of the report's
+      // counters; the window's own message names a position that is none.
+      auto* box = new NumberBox(tab);
+      if (i == 0)
+        box->SetField(QStringLiteral("Numer dokumentu"), NumberBox::Kind::Counter);
+      else
+        box->SetField(i == 1 ? QStringLiteral("Pozycja") : QStringLiteral("Nr raportu"),
+                      NumberBox::Kind::Counter, QStringLiteral("Błędnie wypełnione pola z liczbami!"));
+      liczby_[size_t(i)] = box;
+      poleTxt[size_t(i)] = box;
+    } else {
+      poleTxt[size_t(i)] = new QLineEdit(tab);
+    }
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->setGeometry(x, y, w, 22);
     poleTxt[size_t(i)]->installEventFilter(this);
@@ -153,9 +165,15 @@ void Kasa_Doc::UstawWzoryNumerowKasy() {
 bool Kasa_Doc::NumerEdytowalny() const { return id_ < 0 && (kind_ == kasa::KP || kind_ == kasa::KW); }
 
 void Kasa_Doc::NumerFocusOut() {
-  if (!vb::IsNumeric(poleTxt[0]->text())) poleTxt[0]->setText(QStringLiteral("0"));
-  nr_ = numbering::CounterFromText(poleTxt[0]->text(), 0);
-  poleTxt[0]->setText(kasa::NumerDokumentu(kind_ == kasa::KP ? wzorKP_ : wzorKW_, nr_));
+  NumberBox* numer = liczby_[0];
+  // A text that is no number is 0; a number no counter holds (a fraction,
+  // one beyond the bound) stays as typed, for the save to name.
+  if (!numer->Spelled()) numer->setText(QStringLiteral("0"));
+  const outside::Reading reading = numer->Reading();
+  numerWzor_ = reading.Ok();
+  if (!numerWzor_) return;
+  nr_ = qint64(reading.value);
+  numer->setText(kasa::NumerDokumentu(kind_ == kasa::KP ? wzorKP_ : wzorKW_, nr_));
 }
 
 void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, double Kwota) {
@@ -240,8 +258,9 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.id_raport = idRaport_;
   d.kind = kind_;
   d.numer = poleTxt[0]->text();
-  d.pozycja_nr = vb::CLng(vb::CDbl(poleTxt[1]->text()));
-  d.pozycja_raport = vb::CLng(vb::CDbl(poleTxt[2]->text()));
+  // The save has taken both as whole numbers.
+  d.pozycja_nr = qint64(liczby_[1]->Reading().value);
+  d.pozycja_raport = qint64(liczby_[2]->Reading().value);
   d.plankasowy = poleTxt[3]->text();
   d.data = poleData[0]->dateTime();
   d.kontrahent = kontrahent_;
@@ -255,9 +274,14 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
 }
 
 void Kasa_Doc::ButtonPobierz_Click() {
-  // Enter saves from inside the number box too: it is left first, so it
-  // shows and stores its pattern as after a click elsewhere.
-  if (poleTxt[0]->hasFocus()) poleTxt[0]->clearFocus();
+  // Enter saves from inside the number box too: the number typed must be a
+  // counter, and the box is left first, so it shows and stores its pattern
+  // as after a click elsewhere.
+  if (NumerEdytowalny() && !numerWzor_) {
+    if (!liczby_[0]->TakeCounter()) return;
+    if (liczby_[0]->hasFocus()) liczby_[0]->clearFocus();
+    if (!numerWzor_) NumerFocusOut();
+  }
   if (Combo1->currentText().isEmpty()) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;
@@ -274,11 +298,8 @@ void Kasa_Doc::ButtonPobierz_Click() {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;
   }
-  if (!vb::IsNumeric(poleTxt[1]->text()) || !vb::IsNumeric(poleTxt[2]->text())) {
-    vb::MsgBox(QStringLiteral("Błędnie wypełnione pola z liczbami!"), vb::vbExclamation);
-    if (poleTxt[1]->isVisibleTo(this)) poleTxt[1]->setFocus();
-    return;
-  }
+  for (NumberBox* pozycja : {liczby_[1], liczby_[2]})
+    if (!pozycja->TakeCounter()) return;
   kasa::ZapisWynik wynik;
   try {
     wynik = kasa::ZapiszDokument(*CurrentDatabase, Dokument(), nr_, kind_ == kasa::KP ? wzorKP_ : wzorKW_);
@@ -301,7 +322,11 @@ void Kasa_Doc::ButtonClose_Click() { reject(); }
 
 bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    if (watched == poleTxt[0] && NumerEdytowalny()) poleTxt[0]->setText(QString::number(nr_));
+    // The bare number to edit; a number the box refused stays as typed.
+    if (watched == poleTxt[0] && NumerEdytowalny() && numerWzor_) {
+      numerWzor_ = false;
+      poleTxt[0]->setText(QString::number(nr_));
+    }
     if (auto* line = qobject_cast<QLineEdit*>(watched))
       QTimer::singleShot(0, line, [line] { line->selectAll(); });
   } else if (event->type() == QEvent::FocusOut) {

@@ -50,7 +50,8 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   QTabWidget* SSTab1 = nullptr;
   std::array<QDateTimeEdit*, 1> poleData{};
   QComboBox* Combo1 = nullptr;
-  // 0 number, 1 position, 2 report number, 3 cash plan.
+  // 0 number, 1 position, 2 report number (number boxes of whole numbers),
+  // 3 cash plan.
   std::array<QLineEdit*, 4> poleTxt{};
   std::array<QLabel*, 2> lblRow{};  // "Numer dokumentu:", "Pozycja, nr raportu:"
   QFrame* poleAdres_bg = nullptr;
@@ -97,6 +98,11 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
   QString wzorKP_, wzorKW_;
   clsKonData kontrahent_;
   KontrahentRamka ramka_;
+  // poleTxt(0) to (2) as the number boxes they are.
+  std::array<NumberBox*, 3> liczby_{};
+  // Whether a new KP or KW document's number box shows its pattern (not
+  // the bare number being typed, nor a number it refused).
+  bool numerWzor_ = false;
 };
 
 // What the invoice payments window hands over to make a KP from a payment.

@@ -184,8 +184,6 @@ void Korekty_new_wizard::BuildWindow() {
   auto* dbl = new QFrame(this);
   dbl->setFrameShape(QFrame::HLine);
   dbl->setGeometry(TwipsRect(0, 4340, 10860, 30));
-  poleId = new QLineEdit(this);
-  poleId->hide();
   ButtonPrev = MakeButton(this, QStringLiteral("Wstecz"), TwipsRect(6840, 4450, 1200, 390));
   ButtonPrev->hide();
   ButtonNext = MakeButton(this, kKorektaDalej, TwipsRect(8160, 4450, 1200, 390));
@@ -410,7 +408,7 @@ void Korekty_new_wizard::reject() {
 
 korekty::Korekta Korekty_new_wizard::Dane() const {
   korekty::Korekta k(Odczyt);
-  k.id = poleId->text().toLongLong();
+  k.id = poleId;
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
   k.tytul = poleTytul->currentText();
@@ -461,7 +459,7 @@ void Korekty_new_wizard::Zapisz() {
                                                Combo2->currentText());
   if (d.drukuj) {
     const QString path = invoiceprint::TemplatePath(Combo1->currentText());
-    KorektaPrint(poleId->text(), d.count, d.oryginal, path);
+    KorektaPrint(QString::number(poleId), d.count, d.oryginal, path);
   }
   if (!Check3->isHidden() && Check3->isChecked() && !Check2->isHidden() && Check2->isChecked()) {
     try {
@@ -490,7 +488,7 @@ void WypelnijKorekte(Korekty_new_wizard& w, const korekty::Przygotowanie& p) {
   w.Opis[7]->setVisible(!sprzedaz);
   w.poleData->setVisible(!sprzedaz);
   w.poleData->setDate(platform::Today());
-  w.poleId->setText(QString::number(p.id));
+  w.poleId = p.id;
   w.Waluta = p.walutaKod;
   for (const korekty::Linia& l : p.linie) {
     w.AddListaRow(l.cells);

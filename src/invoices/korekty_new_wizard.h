@@ -76,7 +76,8 @@ class Korekty_new_wizard : public QDialog {
   std::map<int, QLabel*> Opis;
   std::array<QLabel*, 4> poleSprzedawca{};
   std::array<QLabel*, 4> poleKontrahent{};
-  QLineEdit* poleId = nullptr;
+  // The corrected invoice's id, which the wizard carries and no user types.
+  qint64 poleId = -1;
   QTableWidget* Lista = nullptr;
   BlueCommand* ButtonEdit = nullptr;
   QLabel* Label3 = nullptr;

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <optional>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -18,6 +20,9 @@
 #include "shared/words.h"
 
 namespace {
+// The widest margin a box takes: beyond the edge of any sheet the program
+// prints on.
+constexpr double kMaxMarginMm = 1000;
 const QString kPrinterIni = QStringLiteral("Kolvane.ini");
 const QString kPrinterSection = QStringLiteral("general");
 }  // namespace
@@ -31,9 +36,8 @@ QString MarginMmText(const QString& storedPixels, const QPaintDevice* screen) {
   return FormatNum(PixelsToMm(screen, float(pixels)), QStringLiteral("0.00"));
 }
 
-QString MarginPixelsText(const QString& typedMm, const QPaintDevice* screen) {
-  const double mm = vb::CDbl(FormatNum(typedMm, QStringLiteral("0.00")));
-  return vb::CStrSingle(MmToPixels(screen, float(mm)));
+QString MarginPixelsText(double typedMm, const QPaintDevice* screen) {
+  return vb::CStrSingle(MmToPixels(screen, float(vb::R2(typedMm))));
 }
 
 PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
@@ -61,7 +65,11 @@ PrinterSet::PrinterSet(QWidget* parent) : QDialog(parent) {
     const int y = 360 + 360 * i;
     opis[i] = new QLabel(QString::fromUtf8(captions[i]), marginsFrame);
     opis[i]->setGeometry(TwipsRect(240, y, 1500, 255));
-    poleTxt[i] = new QLineEdit(marginsFrame);
+    auto* margin = new NumberBox(marginsFrame);
+    margin->SetField(QString::fromUtf8(captions[i]).chopped(1), NumberBox::Kind::Amount);
+    margin->SetHighest(kMaxMarginMm);
+    margins_[i] = margin;
+    poleTxt[i] = margin;
     poleTxt[i]->setGeometry(TwipsRect(2160, y, 1335, 315));
     poleTxt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     opis[unitLabels[i]] = new QLabel(QStringLiteral("mm"), marginsFrame);
@@ -95,8 +103,17 @@ void PrinterSet::BlueCommand1_Click() {
 }
 
 void PrinterSet::ButtonSave_Click() {
+  // Every margin is read before any is written, so that a refused one
+  // leaves the settings as they were. An empty box is no margin: 0.
+  double mm[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    if (margins_[i]->IsEmpty()) continue;
+    const std::optional<double> typed = margins_[i]->Take();
+    if (!typed) return;
+    mm[i] = *typed;
+  }
   for (int i = 0; i < 4; ++i)
-    WriteIni(kPrinterSection, kMarginKeys[i], MarginPixelsText(poleTxt[i]->text(), this), kPrinterIni);
+    WriteIni(kPrinterSection, kMarginKeys[i], MarginPixelsText(mm[i], this), kPrinterIni);
   close();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class BlueCommand;
+class NumberBox;
 class QLabel;
 class QLineEdit;
 class QPaintDevice;
@@ -13,16 +14,17 @@ class QPaintDevice;
 // The stored margin (screen pixels, any text) as the window shows it: taken
 // to whole pixels first, then millimetres with two decimals ("10,05").
 QString MarginMmText(const QString& storedPixels, const QPaintDevice* screen);
-// The typed millimetres (any text; not a number counts as 0) as the pixels
-// stored: a Single as text with the decimal comma ("37,79528").
-QString MarginPixelsText(const QString& typedMm, const QPaintDevice* screen);
+// The typed millimetres, taken to two decimals, as the pixels stored: a
+// Single as text with the decimal comma ("37,79528").
+QString MarginPixelsText(double typedMm, const QPaintDevice* screen);
 
 class PrinterSet : public QDialog {
   Q_OBJECT
  public:
   explicit PrinterSet(QWidget* parent = nullptr);
 
-  // 0 left, 1 right, 2 top, 3 bottom margin in mm; 4 the printer's name.
+  // 0 left, 1 right, 2 top, 3 bottom margin in mm (number boxes, from 0 to
+  // 1000 mm); 4 the printer's name.
   QLineEdit* poleTxt[5];
   QLabel* opis[9];
   BlueCommand* BlueCommand1;  // "Zmień"
@@ -44,4 +46,6 @@ class PrinterSet : public QDialog {
 
  private:
   void ShowPrinterName();
+
+  NumberBox* margins_[4] = {};
 };

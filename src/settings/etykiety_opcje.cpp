@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +20,8 @@
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -33,7 +34,6 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "invoices/wizard_controls.h"
 
 namespace {
 
@@ -43,12 +43,13 @@ const QColor kUnmarked(255, 255, 255);
 
 using wizardctl::Caption;
 
-// A count box's whole number, 0 for a text that is none.
-int WholeCount(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok || value < 0) return 0;
-  return int(std::min(std::nearbyint(value), 32767.0));
+// The most rows or columns a sheet takes: the count is an Integer.
+constexpr double kMostCells = 32767;
+
+// A count box's whole number, 0 while it holds none the box takes.
+int WholeCount(const NumberBox* box) {
+  const outside::Reading reading = box->Reading();
+  return reading.Ok() ? int(reading.value) : 0;
 }
 
 }  // namespace
@@ -70,7 +71,17 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
   SSTab1->addTab(marginesy, QStringLiteral("Marginesy"));
 
   auto box = [this](QWidget* parent, int index, int x, int y, int w) {
-    auto* entry = new QLineEdit(parent);
+    QLineEdit* entry = nullptr;
+    if (index <= 1) {
+      auto* count = new NumberBox(parent);
+      count->SetField(index == 0 ? QStringLiteral("Ilość wierszy") : QStringLiteral("Ilość kolumn"),
+                      NumberBox::Kind::Counter);
+      count->SetHighest(kMostCells);
+      counts_[size_t(index)] = count;
+      entry = count;
+    } else {
+      entry = new QLineEdit(parent);
+    }
     entry->setObjectName(QStringLiteral("EtykietyTxt%1").arg(index));
     entry->setGeometry(x, y, w, 21);
     EtykietyTxt[size_t(index)] = entry;
@@ -245,8 +256,10 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
           QMetaObject::invokeMethod(
               entry, [entry] { entry->selectAll(); }, Qt::QueuedConnection);
         },
-        i <= 1 ? std::function<void()>([this, entry] {
-          entry->setText(etykiety::CountOrTwo(entry->text()));
+        i <= 1 ? std::function<void()>([this, count = counts_[size_t(i)]] {
+          // A box left holding no number holds 2; a number it does not
+          // take stays as typed, for "Ustaw" to name.
+          if (!count->Spelled()) count->setText(QStringLiteral("2"));
           RedrawGrid();
         })
                : std::function<void()>());
@@ -320,8 +333,8 @@ void EtykietyOpcje::EtykietyList_Click() {
 }
 
 void EtykietyOpcje::RedrawGrid() {
-  const int rows = WholeCount(EtykietyTxt[0]->text());
-  const int cols = WholeCount(EtykietyTxt[1]->text());
+  const int rows = WholeCount(counts_[0]);
+  const int cols = WholeCount(counts_[1]);
   const bool was = SuppressToggle;
   SuppressToggle = true;
   EtykietyPola->setRowCount(rows);
@@ -382,8 +395,14 @@ void EtykietyOpcje::ShowFont() {
 }
 
 void EtykietyOpcje::ButtonOK_Click() {
-  // The rows and columns as the grid shows them.
-  for (int i : {0, 1}) EtykietyTxt[size_t(i)]->setText(etykiety::CountOrTwo(EtykietyTxt[size_t(i)]->text()));
+  // The rows and columns are whole numbers the sheet takes, the grid drawn
+  // from them.
+  std::array<qint64, 2> counts{};
+  for (size_t i : {size_t(0), size_t(1)}) {
+    const std::optional<qint64> count = counts_[i]->TakeCounter();
+    if (!count) return;
+    counts[i] = *count;
+  }
   RedrawGrid();
   std::vector<bool> marked;
   for (int r = 0; r < EtykietyPola->rowCount(); ++r)
@@ -404,8 +423,8 @@ void EtykietyOpcje::ButtonOK_Click() {
   const bool kontrahenci = KatNodes::Key(panel_.KatMain ? panel_.KatMain->SelectedItem() : nullptr) !=
                            QLatin1String("etykiety_towar");
   if (kontrahenci && AppOptions) AppOptions->SetOption(QStringLiteral("etykiety_kontrahenci"), text);
-  panel_.EtykietyRows = WholeCount(EtykietyTxt[0]->text());
-  panel_.EtykietyCols = WholeCount(EtykietyTxt[1]->text());
+  panel_.EtykietyRows = int(counts[0]);
+  panel_.EtykietyCols = int(counts[1]);
   panel_.EtykietyWhere = etykiety::PositionText(marked);
   panel_.EtykietyUklad = text;
   panel_.EtykietyFont = std::make_unique<QFont>(LabelFont);

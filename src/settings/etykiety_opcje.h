@@ -10,6 +10,7 @@
 #include <array>
 
 class BlueCommand;
+class NumberBox;
 class Panel;
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,7 @@ class EtykietyOpcje : public QDialog {
   QGroupBox* Frame1 = nullptr;
   QGroupBox* Frame2 = nullptr;
   QComboBox* EtykietyList = nullptr;
-  // 0 rows, 1 columns, 2 to 5 left, right, top, bottom margins, 6 width,
+  // 0 rows, 1 columns (number boxes, 0 to 32 767), 2 to 5 left, right, top, bottom margins, 6 width,
   // 7 height, 8 the fixed count.
   std::array<QLineEdit*, 9> EtykietyTxt{};
   QCheckBox* chkOgranicz = nullptr;
@@ -74,4 +75,6 @@ class EtykietyOpcje : public QDialog {
   Panel& panel_;
   bool kontrahenci_ = true;
   bool filling_ = false;
+  // EtykietyTxt(0) and (1), the rows and columns.
+  std::array<NumberBox*, 2> counts_{};
 };

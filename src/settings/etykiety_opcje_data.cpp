@@ -116,8 +116,6 @@ QString CheckSettings(const QString& rows, const QString& cols, const std::array
   return QString();
 }
 
-QString CountOrTwo(const QString& text) { return vb::IsNumeric(text) ? text : QStringLiteral("2"); }
-
 QString BuiltInText(bool kontrahenci) {
   return kontrahenci ? QStringLiteral("[Nazwa]\r\n[Kod_pocztowy] [Miejscowosc]\r\n[Ulica]")
                      : QStringLiteral("[Indeks]\r\n[Nazwa]\r\n[Cena_brutto_sprzedazy]");

@@ -46,9 +46,6 @@ bool PositionChosen(const QString& where, int number);
 QString CheckSettings(const QString& rows, const QString& cols, const std::array<QString, 4>& margins,
                       bool anyMarked);
 
-// A rows or columns box left holding no number becomes "2".
-QString CountOrTwo(const QString& text);
-
 // The kinds: contractor labels (node "etykiety_kontrahenci") or goods labels.
 QString BuiltInText(bool kontrahenci);
 QStringList FieldNames(bool kontrahenci);

@@ -66,6 +66,51 @@ TEST(NumberBox, EachKindReadsWithinItsBound) {
   }
 }
 
+// A field that holds less than its kind's bound reads to its own highest
+// number and names it; what the text spells is there for the window's own
+// rules whatever the bound.
+TEST(NumberBox, AFieldsOwnHighestNumber) {
+  struct Case {
+    Kind kind;
+    double highest;
+    const char* text;
+    Fault fault;
+    double value;
+  };
+  const Case cases[] = {
+      {Kind::Counter, 32767, "32767", Fault::None, 32767},
+      {Kind::Counter, 32767, "32768", Fault::OutOfBound, 0},
+      {Kind::Counter, 32767, "1e20", Fault::OutOfBound, 0},
+      {Kind::Amount, 1000, "999,99", Fault::None, 999.99},
+      {Kind::Amount, 1000, "1000,01", Fault::OutOfBound, 0},
+      {Kind::Amount, 1000, "-1", Fault::OutOfBound, 0},
+      // Higher than the kind's own bound: the kind's bound holds.
+      {Kind::Percent, 1000, "100,5", Fault::OutOfBound, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NumberBox box;
+    box.SetField(QStringLiteral("Pole"), c.kind);
+    box.SetHighest(c.highest);
+    box.setText(QString::fromLatin1(c.text));
+    const outside::Reading reading = box.Reading();
+    EXPECT_EQ(reading.fault, c.fault);
+    EXPECT_EQ(reading.value, c.value);
+  }
+  NumberBox rows;
+  rows.SetField(QStringLiteral("Ilość wierszy"), Kind::Counter);
+  rows.SetHighest(32767);
+  rows.setText(QStringLiteral("40000"));
+  EXPECT_EQ(rows.Message(rows.Reading()),
+            QStringLiteral("Pole „Ilość wierszy” nie jest liczbą całkowitą od 0 do 32") + QChar(0x00A0) +
+                QStringLiteral("767."));
+  EXPECT_EQ(rows.Spelled(), 40000);
+  rows.setText(QStringLiteral("-2,5"));
+  EXPECT_EQ(rows.Spelled(), -2.5);
+  rows.setText(QStringLiteral("1,2,3"));
+  EXPECT_EQ(rows.Spelled(), std::nullopt);
+}
+
 // A box that reads past blanks grouping thousands reads every kind of them.
 TEST(NumberBox, BlanksGroupingThousands) {
   NumberBox box;

@@ -278,7 +278,10 @@ TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
 // Every amount box of a new cash receipt given the table of typed numbers
 // (support/numberboxes.h): an amount no balance holds is refused with the
 // window's "Proszę wypełnić pola z kwotami!", nothing stored; 12,50 is
-// the entry's. The first amount is 10 while another box is tried.
+// the entry's. The first amount is 10 while another box is tried. The
+// receipt's number is a counter: one no report counts is refused naming
+// the box, 12 is the receipt's number and the report's counter. The
+// position boxes, which a new document hides, are the stored one's.
 TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
   numberboxes::Window window;
   window.open = [this] {
@@ -299,9 +302,112 @@ TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
         return Db()
             .Scalar(QStringLiteral("SELECT item_%1_val FROM kasa_item WHERE id = ?").arg(i), {doc.Id()})
             .toDouble();
+    if (&box == doc.poleTxt[0]) {
+      // The number as the document and the report's counter hold it.
+      const QString year = QString::number(platform::Today().year());
+      EXPECT_EQ(Db().Scalar("SELECT numer FROM kasa_item WHERE id = ?", {doc.Id()}).toString(),
+                "KP/12/" + year);
+      return R("numer_kp").toDouble();
+    }
     return std::nullopt;
   };
-  EXPECT_EQ(numberboxes::RunTable(window), 5);
+  window.elsewhere = [](QWidget& w, NumberBox& box) {
+    const auto& doc = static_cast<Kasa_Doc&>(w);
+    return &box == doc.poleTxt[1] || &box == doc.poleTxt[2];
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 6);
+}
+
+// A stored document's position and report number given the table of typed
+// numbers: a position no report counts is refused with the window's
+// "Błędnie wypełnione pola z liczbami!", the focus in the box, nothing
+// stored; 12 is the entry's. Its number is plain text there, no number box.
+TEST_F(KasaDoc, AStoredDocumentsPositionsRefuseWhatNoReportCounts) {
+  const qint64 id = Save(kasa::KP, "10");
+  ASSERT_GT(id, 0);
+  numberboxes::Window window;
+  window.open = [this, id] {
+    auto doc = std::make_unique<Kasa_Doc>(nullptr);
+    EXPECT_TRUE(doc->GetInfo(id));
+    doc->show();
+    doc->activateWindow();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(doc));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_Doc&>(w).ButtonPobierz); };
+  window.snapshot = [this, id](QWidget&) {
+    return Db()
+        .Scalar("SELECT pozycja_nr || '/' || pozycja_raport || '/' || numer FROM kasa_item WHERE id = ?",
+                {id})
+        .toString();
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this, id](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const auto& doc = static_cast<Kasa_Doc&>(w);
+    for (int i : {1, 2})
+      if (&box == doc.poleTxt[size_t(i)])
+        return Db()
+            .Scalar(QStringLiteral("SELECT %1 FROM kasa_item WHERE id = ?")
+                        .arg(i == 1 ? QStringLiteral("pozycja_nr") : QStringLiteral("pozycja_raport")),
+                    {id})
+            .toDouble();
+    return std::nullopt;
+  };
+  window.elsewhere = [](QWidget& w, NumberBox& box) {
+    const auto& doc = static_cast<Kasa_Doc&>(w);
+    for (const NumberBox* amount : doc.TabCur)
+      if (&box == amount) return true;
+    return &box == doc.poleTxt[0];
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
+
+  // The stored number is text the save keeps, whatever it says.
+  Kasa_Doc doc(nullptr);
+  ASSERT_TRUE(doc.GetInfo(id));
+  doc.show();
+  doc.activateWindow();
+  QApplication::processEvents();
+  userinput::Click(doc.poleTxt[0]);
+  userinput::Retype(QStringLiteral("1e308"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(doc.ButtonPobierz);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(Db().Scalar("SELECT numer FROM kasa_item WHERE id = ?", {id}).toString(), "1e308");
+}
+
+// A new receipt's number box: the bare number while typed, the pattern once
+// left; a number no counter holds stays as typed when left and is refused
+// at "Zapisz" naming the box, the focus back in it with the text kept.
+TEST_F(KasaDoc, TheNumberBoxRefusesANumberNoCounterHolds) {
+  const QString year = QString::number(platform::Today().year());
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QStringLiteral("Tytuł"), 10);
+  doc.KontrahentInfo().Nazwa = QStringLiteral("Firma");
+  doc.show();
+  doc.activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(doc.poleTxt[0]->text(), "KP/1/" + year);
+  userinput::Click(doc.poleTxt[0]);
+  EXPECT_EQ(doc.poleTxt[0]->text(), "1");
+  userinput::Retype(QStringLiteral("12,5"));
+  userinput::Click(doc.poleTxt[3]);
+  EXPECT_EQ(doc.poleTxt[0]->text(), "12,5");
+  vb::MsgBoxCapture boxes;
+  userinput::Click(doc.ButtonPobierz);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(
+      QStringLiteral("Pole „Numer dokumentu” nie jest liczbą całkowitą od 0 do")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_TRUE(doc.poleTxt[0]->hasFocus());
+  EXPECT_EQ(doc.poleTxt[0]->text(), "12,5");
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(), 0);
+  userinput::Retype(QStringLiteral("7"));
+  userinput::Click(doc.poleTxt[3]);
+  EXPECT_EQ(doc.poleTxt[0]->text(), "KP/7/" + year);
+  userinput::Click(doc.ButtonPobierz);
+  EXPECT_EQ(boxes.Calls().size(), 1) << boxes.LastPrompt().toStdString();
+  EXPECT_EQ(doc.result(), QDialog::Accepted);
+  EXPECT_EQ(R("numer_kp").toLongLong(), 7);
 }
 
 // The opening balance of a new cash report given the table of typed

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/editor_input.h"
@@ -30,6 +31,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -350,6 +352,72 @@ TEST_F(EditorTest, PropertyPanelAppliesTypedValues) {
   EXPECT_EQ(after, captions);
   TypeInto(e.Text2[0], "RACHUNEK VAT");
   EXPECT_EQ(e.nElem[0]->Texts()[TextIndex(0, "numer")].caption, "RACHUNEK VAT");
+}
+
+// Every number box of the property panel (left, top, width, and an image's
+// height) given the table of typed numbers (support/numberboxes.h): a place
+// or size no page holds, below 0 or no number is refused with
+// "Niepoprawna wartość!", the element as it was; 12,50 is the element's.
+TEST_F(EditorTest, EveryPlaceAndSizeBoxRefusesWhatNoPageHolds) {
+  Open();
+  const int dane = TextIndex(0, "dane");
+  editor_.reset();
+  auto element = [](NumberBox& box) {
+    auto& e = static_cast<SzablonEdit&>(*box.window());
+    return std::pair<QString, int>(&box == e.Text1[4] ? QStringLiteral("img") : QStringLiteral("lbl"),
+                                   &box == e.Text1[4] ? 0 : -1);
+  };
+  numberboxes::Window window;
+  window.open = [] {
+    auto e = std::make_unique<SzablonEdit>();
+    e->show();
+    e->activateWindow();
+    Wait();
+    return std::unique_ptr<QWidget>(std::move(e));
+  };
+  // The box's element pressed on the page, placed by hand.
+  window.prepare = [&](QWidget& w, NumberBox& box) {
+    auto& e = static_cast<SzablonEdit&>(w);
+    const auto [kind, index] = element(box);
+    editorinput::DragBy(e, e.nElem[0]->ElementWidget(kind, index < 0 ? dane : index), 0, 0);
+    e.Combo2->setCurrentIndex(0);
+  };
+  window.save = [](QWidget&) { userinput::Enter(); };
+  window.snapshot = [dane](QWidget& w) {
+    auto& e = static_cast<SzablonEdit&>(w);
+    QStringList shown;
+    for (const char* name : {"Left", "Top", "Width"})
+      shown << e.nElem[0]->GetProperty("lbl", dane, name).toString();
+    for (const char* name : {"Left", "Top", "Width", "Height"})
+      shown << e.nElem[0]->GetProperty("img", 0, name).toString();
+    return shown.join(QLatin1Char('|'));
+  };
+  window.stored = [&](QWidget& w, NumberBox& box) -> std::optional<double> {
+    auto& e = static_cast<SzablonEdit&>(w);
+    const auto [kind, index] = element(box);
+    const char* names[5] = {"Left", "Top", "Width", "", "Height"};
+    for (int i : {0, 1, 2, 4})
+      if (&box == e.Text1[size_t(i)])
+        return e.nElem[0]->GetProperty(kind, index < 0 ? dane : index, names[i]).toDouble();
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 4);
+
+  // The message is the window's own, with its icon.
+  SzablonEdit& e = Open();
+  Press(0, "lbl", dane);
+  vb::MsgBoxCapture boxes;
+  TypeInto(e.Text1[2], "1e20");
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), "Niepoprawna wartość!");
+  EXPECT_EQ(boxes.Calls()[0].buttons & 0x70, vb::vbCritical);
+  EXPECT_EQ(e.Text1[2]->text(), "1e20");
+  EXPECT_EQ(e.nElem[0]->Texts()[dane].width, 330);
+  // A place no box takes is not applied when "Manualne" is chosen again.
+  TypeInto(e.Text1[0], "1e308");
+  Choose(e.Combo2, "Po środku");
+  Choose(e.Combo2, "Manualne");
+  EXPECT_EQ(e.nElem[0]->GetProperty("lbl", dane, "Left"), QVariant(-1));
 }
 
 TEST_F(EditorTest, EveryEditAsksBeforeClosing) {

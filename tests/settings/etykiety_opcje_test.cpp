@@ -2,6 +2,7 @@
 // rules, and the window over the main window as a user drives it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,9 +11,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/panelrules.h"
 #include "mainwindow/sectionpage.h"
@@ -23,6 +27,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/numberboxes.h"
 #include "support/userinput.h"
 
 namespace {
@@ -220,6 +225,60 @@ TEST_F(EtykietyWindow, TheToolbarKeyOfTheLabelsSectionOpensIt) {
   });
   panel->RunToolbarCommand(QStringLiteral("options"));
   EXPECT_EQ(shown, 1);
+}
+
+// The rows and columns boxes given the table of typed numbers
+// (support/numberboxes.h): a count beyond 32 767, below 0, a fraction or no
+// number is refused naming the box, the main window's settings unchanged;
+// 12 is the sheet's.
+TEST_F(EtykietyWindow, TheRowsAndColumnsRefuseWhatNoSheetHolds) {
+  Node(QStringLiteral("etykiety_towar"));
+  numberboxes::Window window;
+  window.open = [this] {
+    auto w = std::make_unique<EtykietyOpcje>(*panel, panel.get());
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<EtykietyOpcje&>(w).ButtonOK); };
+  window.snapshot = [this](QWidget&) {
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(panel->EtykietyFormat)
+        .arg(panel->EtykietyRows)
+        .arg(panel->EtykietyCols)
+        .arg(panel->EtykietyWhere);
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [this](QWidget& w, NumberBox& box) -> std::optional<double> {
+    auto& opcje = static_cast<EtykietyOpcje&>(w);
+    if (&box == opcje.EtykietyTxt[0]) return panel->EtykietyRows;
+    if (&box == opcje.EtykietyTxt[1]) return panel->EtykietyCols;
+    return std::nullopt;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
+
+  // The message names the box and the bound; the box keeps what was typed.
+  auto shown = window.open();
+  auto& w = static_cast<EtykietyOpcje&>(*shown);
+  userinput::Click(w.EtykietyTxt[1]);
+  userinput::Retype(QStringLiteral("32768"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(w.ButtonOK);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Pole „Ilość kolumn” nie jest liczbą całkowitą od 0 do 32") +
+                                    QChar(0x00A0) + QStringLiteral("767."));
+  EXPECT_EQ(w.EtykietyTxt[1]->text(), QStringLiteral("32768"));
+  // Left, it stays as typed and the grid shows no column; no number is 2.
+  userinput::Click(w.EtykietyTxt[0]);
+  EXPECT_EQ(w.EtykietyTxt[1]->text(), QStringLiteral("32768"));
+  EXPECT_EQ(w.EtykietyPola->columnCount(), 0);
+  userinput::Click(w.EtykietyTxt[1]);
+  userinput::Retype(QStringLiteral("1,2,3"));
+  userinput::Click(w.EtykietyTxt[0]);
+  EXPECT_EQ(w.EtykietyTxt[1]->text(), QStringLiteral("2"));
+  EXPECT_EQ(w.EtykietyPola->columnCount(), 2);
+  shown->close();
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 //
 // A window's test says how the window is opened, how its save is pressed,
 // what a save would change (snapshot) and what each of its fields stored
-// (stored, by the box); a box it cannot say fails the test.
+// (stored, by the box); a box it cannot say fails the test. A window whose
+// boxes differ by how it is opened (a new document or a stored one) has a
+// table for each way, each leaving the other's boxes (elsewhere).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -99,6 +101,10 @@ struct Window {
   std::function<std::optional<double>(QWidget&, NumberBox& box)> stored;
   // Whether the window is still open after a refused save.
   std::function<bool(QWidget&)> open_after = [](QWidget& w) { return w.isVisible(); };
+  // Whether the box is typed only in another way of opening the window (a
+  // stored document's boxes that a new one hides), which another table of
+  // the same window covers; may be empty.
+  std::function<bool(QWidget&, NumberBox&)> elsewhere;
 };
 
 // A window of the table closes before it goes, as the program closes its
@@ -116,19 +122,23 @@ struct ClosedFirst {
 };
 using Shown = std::unique_ptr<QWidget, ClosedFirst>;
 
-// Runs the table over every number box of the window; returns how many
-// boxes it covered.
+// Runs the table over every number box of the window (but those typed
+// elsewhere); returns how many boxes it covered.
 inline int RunTable(const Window& window) {
   Shown first(window.open().release());
   const int count = int(BoxesOf(*first).size());
   EXPECT_GT(count, 0) << "the window has no number box";
   first.reset();
+  int covered = 0;
   for (int index = 0; index < count; ++index) {
     Shown probe(window.open().release());
     NumberBox* probeBox = BoxesOf(*probe)[index];
     const QString field = probeBox->FieldName();
     const NumberBox::Kind kind = probeBox->FieldKind();
+    const bool elsewhere = window.elsewhere && window.elsewhere(*probe, *probeBox);
     probe.reset();
+    if (elsewhere) continue;
+    ++covered;
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
     for (const Row& row : RowsFor(kind)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
@@ -171,7 +181,7 @@ inline int RunTable(const Window& window) {
       EXPECT_NEAR(*value, row.value, 1e-9);
     }
   }
-  return count;
+  return covered;
 }
 
 }  // namespace numberboxes

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
@@ -136,8 +137,17 @@ SzablonEdit::SzablonEdit(bool standalone, QWidget* parent) : QDialog(parent), st
   Combo2->addItems({QStringLiteral("Manualne"), QStringLiteral("Po środku"), QStringLiteral("Po prawej")});
   Combo2->setGeometry(100, 0, editWidth, 21);
   const int boxRow[5] = {1, 2, 3, 6, 4};
+  const char* const boxNames[5] = {"Od lewej", "Od góry", "Szerokość", "", "Wysokość"};
   for (int i = 0; i < 5; ++i) {
-    Text1[size_t(i)] = new QLineEdit(PropBg);
+    if (i == 3) {
+      Text1[size_t(i)] = new QLineEdit(PropBg);
+    } else {
+      // Pixels from the margins and sizes: a number not below 0.
+      auto* box = new NumberBox(PropBg);
+      box->SetField(QString::fromUtf8(boxNames[i]), NumberBox::Kind::Amount,
+                    QStringLiteral("Niepoprawna wartość!"));
+      Text1[size_t(i)] = box;
+    }
     Text1[size_t(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
     Text1[size_t(i)]->setGeometry(100, boxRow[i] * kRowHeight, i == 3 ? editWidth - 28 : editWidth, 21);
     if (i != 3)
@@ -190,7 +200,11 @@ SzablonEdit::SzablonEdit(bool standalone, QWidget* parent) : QDialog(parent), st
   Timer1->start();
 }
 
-SzablonEdit::~SzablonEdit() = default;
+SzablonEdit::~SzablonEdit() {
+  // The dialog hides itself only after this window's members are gone: a
+  // box that loses the focus then applies nothing to the page.
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->disconnect(this);
+}
 
 QString SzablonEdit::Relative() const {
   return InvoiceTemplateFolder() + QLatin1Char('/') + TemplateFileName;
@@ -468,12 +482,13 @@ void SzablonEdit::ElementAction(int section, const QString& entry) {
 
 void SzablonEdit::ApplyText(int box) {
   if (applying_ || SelectedElement.isEmpty() || box == 3) return;
-  const QString typed = Text1[size_t(box)]->text();
-  bool ok = vb::IsNumeric(typed);
-  if (ok && vb::CDbl(typed) < 0) ok = false;
-  if (!ok) {
+  const auto* number = static_cast<const NumberBox*>(Text1[size_t(box)]);
+  const QString typed = number->NumberText();
+  const outside::Reading reading = number->Reading();
+  if (!reading.Ok()) {
+    // The box keeps what was typed; nothing is applied.
     applying_ = true;
-    vb::MsgBox(QStringLiteral("Niepoprawna wartość!"), vb::vbCritical);
+    vb::MsgBox(number->Message(reading), vb::vbCritical);
     applying_ = false;
     return;
   }
@@ -499,14 +514,19 @@ void SzablonEdit::ApplyText(int box) {
 
 void SzablonEdit::ApplyPosition() {
   const int mode = Combo2->currentIndex();
-  Text1[0]->setEnabled(mode == 0);
-  if (vb::IsNumeric(Text1[0]->text()) && vb::CDbl(Text1[0]->text()) < 0)
-    Text1[0]->setText(QStringLiteral("0"));
+  auto* left = static_cast<NumberBox*>(Text1[0]);
+  left->setEnabled(mode == 0);
+  // A centred or right-aligned element's -1 or -2 is the left margin once
+  // placed by hand.
+  if (const std::optional<double> spelled = left->Spelled(); spelled && *spelled < 0)
+    left->setText(QStringLiteral("0"));
   QString kind;
   int index = 0;
   PrintDocElement* surface = SelectedSurface(&kind, &index);
   if (!surface) return;
-  const QVariant value = mode == 0 ? QVariant(Text1[0]->text()) : QVariant(mode == 1 ? -1 : -2);
+  // A place the box does not take is applied from no box: nothing changes.
+  if (mode == 0 && !left->Reading().Ok()) return;
+  const QVariant value = mode == 0 ? QVariant(left->NumberText()) : QVariant(mode == 1 ? -1 : -2);
   surface->SetProperty(kind, index, QStringLiteral("Left"), value);
 }
 
