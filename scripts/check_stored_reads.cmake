@@ -94,7 +94,6 @@ set(STILL_TO_CONVERT
     "src/scheduler/terminarz_plan_data.cpp|5"
     "src/scheduler/terminarz_porzadkuj.cpp|1"
     "src/scheduler/terminarz_rules.cpp|1"
-    "src/settings/etykiety_opcje.cpp|1"
     "src/settings/etykiety_opcje_data.cpp|6"
     "src/settings/opcje_data.cpp|3"
     "src/settings/startpage.cpp|2"

@@ -79,6 +79,14 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
       count->SetHighest(kMostCells);
       counts_[size_t(index)] = count;
       entry = count;
+    } else if (index <= 5) {
+      // A margin in millimetres, within the sheet.
+      static const char* const names[4] = {"Lewy", "Prawy", "Górny", "Dolny"};
+      auto* margin = new NumberBox(parent);
+      margin->SetField(QString::fromUtf8(names[index - 2]), NumberBox::Kind::Amount);
+      margin->SetHighest(index <= 3 ? etykiety::kSheetWidth : etykiety::kSheetHeight);
+      margins_[size_t(index - 2)] = margin;
+      entry = margin;
     } else {
       entry = new QLineEdit(parent);
     }
@@ -416,6 +424,13 @@ void EtykietyOpcje::ButtonOK_Click() {
     vb::MsgBox(refusal, vb::vbExclamation);
     return;
   }
+  // Numbers not below 0, as the check said; and within the sheet.
+  std::array<float, 4> mm{};
+  for (size_t i = 0; i < mm.size(); ++i) {
+    const std::optional<double> margin = margins_[i]->Take();
+    if (!margin) return;
+    mm[i] = float(*margin);
+  }
   SuppressToggle = true;
   const int index = EtykietyList->currentIndex();
   panel_.EtykietyFormat = index == etykiety::kOwnFormat ? -1 : index;
@@ -430,7 +445,7 @@ void EtykietyOpcje::ButtonOK_Click() {
   panel_.EtykietyFont = std::make_unique<QFont>(LabelFont);
   float* targets[4] = {&panel_.EtykietyMarginLeft, &panel_.EtykietyMarginRight, &panel_.EtykietyMarginTop,
                        &panel_.EtykietyMarginBottom};
-  for (int i = 0; i < 4; ++i) *targets[i] = float(vb::CDbl(margins[size_t(i)]));
+  for (size_t i = 0; i < mm.size(); ++i) *targets[i] = mm[i];
   accept();
 }
 

@@ -34,8 +34,9 @@ class EtykietyOpcje : public QDialog {
   QGroupBox* Frame1 = nullptr;
   QGroupBox* Frame2 = nullptr;
   QComboBox* EtykietyList = nullptr;
-  // 0 rows, 1 columns (number boxes, 0 to 32 767), 2 to 5 left, right, top, bottom margins, 6 width,
-  // 7 height, 8 the fixed count.
+  // 0 rows, 1 columns (number boxes, 0 to 32 767), 2 to 5 left, right,
+  // top, bottom margins (number boxes, millimetres within the sheet),
+  // 6 width, 7 height, 8 the fixed count.
   std::array<QLineEdit*, 9> EtykietyTxt{};
   QCheckBox* chkOgranicz = nullptr;
   BlueCommand* ButtonCustomCancel = nullptr;
@@ -75,6 +76,7 @@ class EtykietyOpcje : public QDialog {
   Panel& panel_;
   bool kontrahenci_ = true;
   bool filling_ = false;
-  // EtykietyTxt(0) and (1), the rows and columns.
+  // EtykietyTxt(0) and (1), the rows and columns; (2) to (5), the margins.
   std::array<NumberBox*, 2> counts_{};
+  std::array<NumberBox*, 4> margins_{};
 };

@@ -8,9 +8,6 @@ namespace etykiety {
 
 namespace {
 
-constexpr double kSheetWidth = 210;
-constexpr double kSheetHeight = 297;
-
 QString Margin(double value) { return vb::CStrSingle(float(value)); }
 
 }  // namespace
@@ -75,13 +72,15 @@ Block ComputeBlock(const QString& width, const QString& height, bool fixedCount,
           QString::number(cols) + QStringLiteral(".");
       return block;
     }
-    rows = int(whole) / cols;
     // The rows must fit the sheet, else the top and bottom margins would
-    // come out negative.
-    if (rows * h > kSheetHeight) {
+    // come out negative; counted before they are a whole number the sheet
+    // holds (a count of 1e20 is none).
+    const double wholeRows = whole / cols;
+    if (wholeRows * h > kSheetHeight) {
       block.message = QStringLiteral("Podane rozmiary są za duże!");
       return block;
     }
+    rows = int(wholeRows);
   }
   block.cols = cols;
   block.rows = rows;

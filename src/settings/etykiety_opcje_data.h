@@ -9,6 +9,10 @@
 
 namespace etykiety {
 
+// The sheet: an A4 page in portrait, in millimetres.
+inline constexpr double kSheetWidth = 210;
+inline constexpr double kSheetHeight = 297;
+
 // The eight entries of the format list; the last is "(niestandardowy)".
 const QStringList& FormatCaptions();
 inline constexpr int kOwnFormat = 7;

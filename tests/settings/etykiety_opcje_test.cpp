@@ -50,6 +50,9 @@ TEST(EtykietyRules, BlockSizeOnAnA4Sheet) {
        "Podane ograniczenie pól musi być w tym przypadku wielokrotnością liczby 4.", 0, 0, ""},
       {"52,5", "29,7", true, "40", "", 4, 10, "0|0|0|0"},
       {"25", "40", true, "64", "Podane rozmiary są za duże!", 0, 0, ""},
+      // A count no sheet holds, however many columns divide it.
+      {"52,5", "29,7", true, "1e20", "Podane rozmiary są za duże!", 0, 0, ""},
+      {"52,5", "29,7", true, "4e9", "Podane rozmiary są za duże!", 0, 0, ""},
       {"abc", "20", false, "", "Podane wartości muszą być liczbami!", 0, 0, ""},
       {"20", "20", true, "x", "Podane wartości muszą być liczbami!", 0, 0, ""},
       {"0", "20", false, "", "Podane wartości muszą być większe od zera!", 0, 0, ""},
@@ -227,11 +230,12 @@ TEST_F(EtykietyWindow, TheToolbarKeyOfTheLabelsSectionOpensIt) {
   EXPECT_EQ(shown, 1);
 }
 
-// The rows and columns boxes given the table of typed numbers
+// The rows, columns and margins boxes given the table of typed numbers
 // (support/numberboxes.h): a count beyond 32 767, below 0, a fraction or no
-// number is refused naming the box, the main window's settings unchanged;
-// 12 is the sheet's.
-TEST_F(EtykietyWindow, TheRowsAndColumnsRefuseWhatNoSheetHolds) {
+// number, a margin beyond the sheet, below 0 or no number is refused, the
+// main window's settings unchanged; 12 rows or columns and a margin of
+// 12,50 mm are the sheet's.
+TEST_F(EtykietyWindow, TheCountsAndMarginsRefuseWhatNoSheetHolds) {
   Node(QStringLiteral("etykiety_towar"));
   numberboxes::Window window;
   window.open = [this] {
@@ -243,20 +247,28 @@ TEST_F(EtykietyWindow, TheRowsAndColumnsRefuseWhatNoSheetHolds) {
   };
   window.save = [](QWidget& w) { userinput::Click(static_cast<EtykietyOpcje&>(w).ButtonOK); };
   window.snapshot = [this](QWidget&) {
-    return QStringLiteral("%1|%2|%3|%4")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(panel->EtykietyFormat)
         .arg(panel->EtykietyRows)
         .arg(panel->EtykietyCols)
-        .arg(panel->EtykietyWhere);
+        .arg(panel->EtykietyWhere)
+        .arg(panel->EtykietyMarginLeft)
+        .arg(panel->EtykietyMarginRight)
+        .arg(panel->EtykietyMarginTop)
+        .arg(panel->EtykietyMarginBottom);
   };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
   window.stored = [this](QWidget& w, NumberBox& box) -> std::optional<double> {
     auto& opcje = static_cast<EtykietyOpcje&>(w);
     if (&box == opcje.EtykietyTxt[0]) return panel->EtykietyRows;
     if (&box == opcje.EtykietyTxt[1]) return panel->EtykietyCols;
+    const float* margins[4] = {&panel->EtykietyMarginLeft, &panel->EtykietyMarginRight,
+                               &panel->EtykietyMarginTop, &panel->EtykietyMarginBottom};
+    for (size_t i = 0; i < 4; ++i)
+      if (&box == opcje.EtykietyTxt[2 + i]) return *margins[i];
     return std::nullopt;
   };
-  EXPECT_EQ(numberboxes::RunTable(window), 2);
+  EXPECT_EQ(numberboxes::RunTable(window), 6);
 
   // The message names the box and the bound; the box keeps what was typed.
   auto shown = window.open();
@@ -278,6 +290,14 @@ TEST_F(EtykietyWindow, TheRowsAndColumnsRefuseWhatNoSheetHolds) {
   userinput::Click(w.EtykietyTxt[0]);
   EXPECT_EQ(w.EtykietyTxt[1]->text(), QStringLiteral("2"));
   EXPECT_EQ(w.EtykietyPola->columnCount(), 2);
+  // A margin wider than the sheet names the box and the sheet's width.
+  QTabBar* tabs = w.SSTab1->tabBar();
+  userinput::ClickAt(&w, tabs->mapTo(&w, tabs->tabRect(2).center()));
+  userinput::Click(w.EtykietyTxt[3]);
+  userinput::Retype(QStringLiteral("210,5"));
+  userinput::Click(w.ButtonOK);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Pole „Prawy” nie jest liczbą od 0 do 210."));
+  EXPECT_TRUE(w.EtykietyTxt[3]->hasFocus());
   shown->close();
 }
 
