@@ -15,6 +15,7 @@
 #include "reports/printwindow.h"
 #include "shared/guard.h"
 #include "shared/settings.h"
+#include "shared/typednumber.h"
 #include "shared/words.h"
 
 namespace {
@@ -27,12 +28,12 @@ const QString PrinterSet::kMarginKeys[4] = {
     QStringLiteral("Drukarka_Margines_Gorny"), QStringLiteral("Drukarka_Margines_Dolny")};
 
 QString MarginMmText(const QString& storedPixels, const QPaintDevice* screen) {
-  const double pixels = FormatNum(storedPixels, QStringLiteral("0")).toDouble();
+  const double pixels = SettingNumber(FormatNum(storedPixels, QStringLiteral("0"))).value_or(0);
   return FormatNum(PixelsToMm(screen, float(pixels)), QStringLiteral("0.00"));
 }
 
 QString MarginPixelsText(const QString& typedMm, const QPaintDevice* screen) {
-  const double mm = vb::CDbl(FormatNum(typedMm, QStringLiteral("0.00")));
+  const double mm = typed::Parse(FormatNum(typedMm, QStringLiteral("0.00"))).value_or(0);
   return vb::CStrSingle(MmToPixels(screen, float(mm)));
 }
 

@@ -21,6 +21,7 @@
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
 #include "controls/kat.h"
+#include "invoices/wizard_controls.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -33,7 +34,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
-#include "invoices/wizard_controls.h"
+#include "shared/typednumber.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ using wizardctl::Caption;
 
 // A count box's whole number, 0 for a text that is none.
 int WholeCount(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok || value < 0) return 0;
+  const std::optional<double> number = typed::Parse(text);
+  const double value = number.value_or(0);
+  if (!number || value < 0) return 0;
   return int(std::min(std::nearbyint(value), 32767.0));
 }
 
@@ -411,7 +412,7 @@ void EtykietyOpcje::ButtonOK_Click() {
   panel_.EtykietyFont = std::make_unique<QFont>(LabelFont);
   float* targets[4] = {&panel_.EtykietyMarginLeft, &panel_.EtykietyMarginRight, &panel_.EtykietyMarginTop,
                        &panel_.EtykietyMarginBottom};
-  for (int i = 0; i < 4; ++i) *targets[i] = float(vb::CDbl(margins[size_t(i)]));
+  for (int i = 0; i < 4; ++i) *targets[i] = float(typed::Parse(margins[size_t(i)]).value_or(0));
   accept();
 }
 

@@ -27,6 +27,7 @@
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 std::function<std::optional<templateeditor::PageGeometry>(const QString&)> TemplateSampleGeometry;
 
@@ -48,9 +49,11 @@ constexpr int kPlikHeight = 129;
 constexpr int kInneHeight = 81;
 constexpr int kRowHeight = 26;
 
+// An element's place or size as the surface holds it (a whole number for
+// a placed left edge, else its single), not a text read back.
 QString NumberText(const QVariant& value) {
   if (value.typeId() == QMetaType::Int) return QString::number(value.toInt());
-  return TemplateNumber(value.toDouble());
+  return TemplateNumber(double(value.toFloat()));
 }
 
 // The font box: the name and the size with up to four decimals, "Arial (8,25)".
@@ -469,8 +472,8 @@ void SzablonEdit::ElementAction(int section, const QString& entry) {
 void SzablonEdit::ApplyText(int box) {
   if (applying_ || SelectedElement.isEmpty() || box == 3) return;
   const QString typed = Text1[size_t(box)]->text();
-  bool ok = vb::IsNumeric(typed);
-  if (ok && vb::CDbl(typed) < 0) ok = false;
+  const std::optional<double> number = typed::Parse(typed);
+  const bool ok = number && *number >= 0;
   if (!ok) {
     applying_ = true;
     vb::MsgBox(QStringLiteral("Niepoprawna wartość!"), vb::vbCritical);
@@ -500,8 +503,7 @@ void SzablonEdit::ApplyText(int box) {
 void SzablonEdit::ApplyPosition() {
   const int mode = Combo2->currentIndex();
   Text1[0]->setEnabled(mode == 0);
-  if (vb::IsNumeric(Text1[0]->text()) && vb::CDbl(Text1[0]->text()) < 0)
-    Text1[0]->setText(QStringLiteral("0"));
+  if (typed::Parse(Text1[0]->text()).value_or(0) < 0) Text1[0]->setText(QStringLiteral("0"));
   QString kind;
   int index = 0;
   PrintDocElement* surface = SelectedSurface(&kind, &index);
