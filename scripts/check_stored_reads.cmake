@@ -8,8 +8,11 @@
 #
 # A parse is a call of CDbl or of toDouble in a file under src/ (line
 # comments aside). The readers parse: the VB conversions themselves, the
-# stored readers, the reader of numbers from outside and the reader of the
-# number boxes. Every other file that parses is on STILL_TO_CONVERT with the
+# stored readers, the reader of numbers from outside, the reader of the
+# number boxes and the data layer's own conversions between the engine's
+# values and a field's type. A number that is no stored value is read by
+# the reader it belongs to (typed::Parse, ParseTemplateNumber,
+# SettingNumber), each built on one of these. Every other file that parses is on STILL_TO_CONVERT with the
 # number of parses it holds today: a file that gains one fails, and so does
 # a file that lost one until its count is lowered, so the list only
 # shrinks. Some of those parse no stored value (a typed text, a template's

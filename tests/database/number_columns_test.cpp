@@ -18,6 +18,11 @@ namespace {
 
 class NumberColumnsOfTheFile : public newcompany::SharedFile {};
 
+// The declaration of table.column, which the caller asserts.
+const companydb::Column* Declared(const char* table, const char* column) {
+  return companydb::FindNumberColumn(QString::fromLatin1(table), QString::fromLatin1(column));
+}
+
 TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
   db::RecordsetPtr rs(Db().OpenRecordset(QStringLiteral("SELECT tbl, name, type FROM _kolvane_fields")));
   QSet<QString> stored;  // "table.column" of each column of the file, with its type
@@ -89,8 +94,7 @@ TEST(NumberColumns, TheListPrintoutsReadEachColumnAsItIsDeclared) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + '.' + c.column);
-    const companydb::Column* declared =
-        companydb::FindNumberColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+    const companydb::Column* declared = Declared(c.table, c.column);
     ASSERT_TRUE(declared);
     EXPECT_EQ(companydb::Stored(*declared).form, c.read.form);
     EXPECT_EQ(companydb::Stored(*declared).kind, c.read.kind);
@@ -117,8 +121,7 @@ TEST_F(NumberColumnsOfTheFile, TheCountersOfTheSeriesAreReadAsWholeNumbers) {
   };
   for (const auto& c : counters) {
     SCOPED_TRACE(std::string(c.table) + '.' + c.column);
-    const companydb::Column* declared =
-        companydb::FindNumberColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+    const companydb::Column* declared = Declared(c.table, c.column);
     ASSERT_TRUE(declared);
     EXPECT_EQ(companydb::Stored(*declared).form, c.form);
     EXPECT_EQ(declared->kind, stored::Kind::Counter);
