@@ -2,7 +2,6 @@
 // their values through a radix sort over the rows' places), a row written
 // into a sorted list taking its place, and the routines a window sorts its
 // lists with.
-#include "platform/storedvalue.h"
 #include "shared/listview.h"
 
 #include <QApplication>
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/textsort.h"
 #include "platform/vb.h"
 #include "shared/listview_store.h"
