@@ -11,7 +11,8 @@
 #     handed to a reader of numbers (vb::CDbl, vb::Val, vb::IsNumeric,
 #     vb::CCur, vb::CLng, vb::CInt, vb::CSng, towarpole's ReadNumber, the
 #     goods editor's TowarWartosc and TowarLiczba, typed::Read,
-#     outside::Read, outside::Parse) in the same statement, or read by
+#     typed::Parse, outside::Read, outside::Parse, the stored readers, a
+#     setting's and a template's number) in the same statement, or read by
 #     QString's toDouble, toFloat, toInt, toLong, toLongLong and their
 #     unsigned kinds straight after it, or handed to a helper of the same
 #     file that calls such a reader (a function defined at the file's left
@@ -70,8 +71,10 @@ endif()
 set(readers
     "vb::(CDbl|Val|IsNumeric|CCur|CLng|CInt|CSng)[(]"
     "(^|[^A-Za-z0-9_])(ReadNumber|TowarWartosc|TowarLiczba)[(]"
-    "typed::Read[(]"
-    "outside::(Read|Parse)[(]")
+    "typed::(Read|Parse)[(]"
+    "outside::(Read|Parse)[(]"
+    "stored::(FromText|FromDouble|FromInteger|Read|ReadCounter)[(]"
+    "(^|[^A-Za-z0-9_])(SettingNumber|ParseTemplateNumber)[(]")
 set(box_text "(->|[.])(text|Text)[(][)]")
 set(box_text_to "(->|[.])(text|Text)[(][)]([.]trimmed[(][)])?[.]to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)[(]")
 

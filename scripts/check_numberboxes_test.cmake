@@ -55,6 +55,12 @@ run_case(to_double_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.c
          "double Kwota() { return poleKwota->text().trimmed().toDouble()\; }\n")
 run_case(typed_read_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
          "double Kwota() { return typed::Read(poleKwota->text(), typed::kSigned).value\; }\n")
+run_case(typed_parse_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
+         "double Rok() { return typed::Parse(poleRok->text()).value_or(0)\; }\n")
+run_case(stored_reader_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
+         "double Kwota() { return stored::FromText(poleKwota->text(), stored::Kind::Amount).value\; }\n")
+run_case(setting_number_of_a_box fail "okno.cpp:1: a box's text" src/registers/okno.cpp
+         "double Szer() { return SettingNumber(poleSzer->text()).value_or(0)\; }\n")
 run_case(a_helper_of_the_file fail "okno.cpp:7: a box's text" src/registers/okno.cpp
          "namespace {\nint Liczba(const QString& text) {\n  return int(vb::CDbl(text))\;\n}\n}  // namespace\n\nvoid Okno::Zapisz() { z.ile = Liczba(poleIle->text())\; }\n")
 run_case(a_helper_that_reads_no_number pass "" src/registers/okno.cpp

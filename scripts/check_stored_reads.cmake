@@ -8,8 +8,11 @@
 #
 # A parse is a call of CDbl or of toDouble in a file under src/ (line
 # comments aside). The readers parse: the VB conversions themselves, the
-# stored readers, the reader of numbers from outside and the reader of the
-# number boxes. Every other file that parses is on STILL_TO_CONVERT with the
+# stored readers, the reader of numbers from outside, the reader of the
+# number boxes and the data layer's own conversions between the engine's
+# values and a field's type. A number that is no stored value is read by
+# the reader it belongs to (typed::Parse, ParseTemplateNumber,
+# SettingNumber), each built on one of these. Every other file that parses is on STILL_TO_CONVERT with the
 # number of parses it holds today: a file that gains one fails, and so does
 # a file that lost one until its count is lowered, so the list only
 # shrinks. Some of those parse no stored value (a typed text, a template's
@@ -25,16 +28,18 @@ set(READERS
     "src/platform/storedvalue.cpp|the readers of stored numbers"
     "src/platform/outsidenumber.cpp|the reader of numbers from outside"
     "src/shared/typednumber.cpp|the reader of the number boxes"
-    "src/platform/db_statements.cpp|the data layer's refusal of a bound parameter that is no number")
+    "src/platform/db_statements.cpp|the data layer's refusal of a bound parameter that is no number"
+    "src/platform/db_values.cpp|the data layer's conversion of a field between the engine's value and its column's type"
+    "src/platform/db_recordset.cpp|the data layer's typed reading of a field, over that conversion"
+    "src/platform/db_schema.cpp|the data layer's reading of a column's default as the older engine wrote it"
+    "src/platform/db_schema_change.cpp|the data layer's handing of a value back to the engine")
 
 # Each "<file>|<parses>".
 set(STILL_TO_CONVERT
-    "src/controls/selectperiod.cpp|1"
-    "src/database/upgrade_3090000.cpp|3"
-    "src/database/upgrade_5000000.cpp|5"
     "src/documents/faktura_z_zamowienia.cpp|1"
     "src/documents/kasa_commands.cpp|1"
     "src/documents/kasa_data.cpp|1"
+    "src/documents/kasa_doc.cpp|2"
     "src/documents/linie_grid.cpp|1"
     "src/documents/magazyn_data.cpp|4"
     "src/documents/magazyn_docs.cpp|1"
@@ -45,8 +50,6 @@ set(STILL_TO_CONVERT
     "src/documents/zamowienia_data.cpp|2"
     "src/documents/zestawienie_data.cpp|1"
     "src/documents/zlecenia_docs.cpp|8"
-    "src/internet/mobile_data.cpp|4"
-    "src/internet/update_data.cpp|2"
     "src/invoices/faktury_edit_calc.cpp|1"
     "src/invoices/faktury_edit_save.cpp|2"
     "src/invoices/faktury_new_data.cpp|10"
@@ -66,47 +69,6 @@ set(STILL_TO_CONVERT
     "src/invoices/towarpole_edit.cpp|3"
     "src/invoices/vat.cpp|1"
     "src/invoices/vatchange.cpp|1"
-    "src/mainwindow/panelrules.cpp|2"
-    "src/platform/db_functions.cpp|4"
-    "src/platform/db_recordset.cpp|1"
-    "src/platform/db_schema.cpp|3"
-    "src/platform/db_schema_change.cpp|1"
-    "src/platform/db_values.cpp|7"
-    "src/platform/vatmath.cpp|3"
-    "src/registers/import_data.cpp|2"
-    "src/registers/kontrahenci_mini.cpp|2"
-    "src/registers/kontrahenci_page.cpp|1"
-    "src/registers/kontrahenci_page_data.cpp|2"
-    "src/reports/lists/etykiety.cpp|2"
-    "src/reports/lists/lista_kontaktow_data.cpp|1"
-    "src/reports/lists/lista_towaru_data.cpp|1"
-    "src/reports/lists/potwierdzenie_nadania.cpp|1"
-    "src/reports/lists/towar_historia.cpp|1"
-    "src/reports/printerset.cpp|1"
-    "src/reports/printkit.cpp|1"
-    "src/reports/printkit_readers.cpp|2"
-    "src/reports/template.cpp|3"
-    "src/reports/templateeditor/printdocelement.cpp|2"
-    "src/reports/templateeditor/szablonedit.cpp|1"
-    "src/reports/templateeditor/templatepage.cpp|1"
-    "src/reports/vbreport.cpp|1"
-    "src/reports/vbreporttable.cpp|1"
-    "src/scheduler/terminarz_plan_data.cpp|5"
-    "src/scheduler/terminarz_porzadkuj.cpp|1"
-    "src/scheduler/terminarz_rules.cpp|1"
-    "src/settings/etykiety_opcje_data.cpp|6"
-    "src/settings/opcje_data.cpp|3"
-    "src/settings/startpage.cpp|2"
-    "src/shared/autocomplete.cpp|1"
-    "src/shared/doclines.cpp|2"
-    "src/shared/listview_sort.cpp|2"
-    "src/shared/lvcoldata.cpp|1"
-    "src/shared/numbering.cpp|1"
-    "src/shared/settings.cpp|1"
-    "src/shared/text.cpp|3"
-    "src/shared/waluta.cpp|1"
-    "src/shared/words.cpp|2"
-    "src/shared/xmlexport.cpp|1"
     )
 
 if(NOT DEFINED ROOT)

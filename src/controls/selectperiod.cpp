@@ -27,6 +27,7 @@
 #include "shared/flatlook.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 
 std::function<KontrahenciMiniResult(bool multiSelect)> KontrahenciMiniHook;
 
@@ -59,9 +60,9 @@ QString MonthPart(const QString& firstMonth) {
 // number. Values far outside the years are clamped first so that rounding
 // never overflows.
 qint64 YearNumber(const QString& text) {
-  if (!vb::IsNumeric(text)) return 0;
-  double value = vb::CDbl(text);
-  if (!std::isfinite(value)) return 0;
+  const std::optional<double> number = typed::Parse(text);
+  if (!number || !std::isfinite(*number)) return 0;
+  double value = *number;
   value = std::clamp(value, -1.0e6, 1.0e6);
   return vb::RoundHalfEven(value);
 }

@@ -204,7 +204,7 @@ void CreatePostalTables(db::Database& database) {
       {Counter("id"), Text("numer", 20), Text("uwagi", 255), Date("wyslano"), Long("ilosc", "0")});
   CreateInlineTable(database, QStringLiteral("listy_item"),
                     {Counter("id"),         Long("idcat", "0"), Long("index", "0"),    Long("kind", "0"),
-                     Text("kind_text", 50), Long("waga", "0"),  Text("numer", 50),     listy_item::oplata,
+                     Text("kind_text", 50), listy_item::waga,   Text("numer", 50),     listy_item::oplata,
                      listy_item::pobranie,  Long("jaki", "0"),  Text("jaki_text", 50), YesNo("confirm"),
                      Text("doc", 50),       Text("uwagi", 255), Long("k_id", "0"),     Text("k_nazwa", 255),
                      Text("k_ul", 255),     Text("k_kod", 12),  Text("k_m", 255),      Text("k_nip", 20)});

@@ -9,6 +9,7 @@
 // price stays text.
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "database/tables_common.h"
 #include "platform/storedvalue.h"
@@ -31,11 +32,21 @@ inline constexpr Column korekta_brutto = Price(Double("korekta_brutto"));
 inline constexpr Column upust = Rate(Double("upust"));
 }  // namespace faktury_pola
 
+namespace faktury_opcje {
+inline constexpr Column numer = Counted(Long("numer"));
+inline constexpr Column korekta_numer = Counted(Long("korekta_numer", "0"));
+}  // namespace faktury_opcje
+
 namespace faktury_wplaty {
 inline constexpr Column kwota = Amount(Double("kwota", "0"));
 }  // namespace faktury_wplaty
 
+namespace kasa {
+inline constexpr Column last_numer = Counted(Long("last_numer", "0"));
+}  // namespace kasa
+
 namespace kasa_item {
+inline constexpr Column pozycja_nr = Counted(Long("pozycja_nr", "0"));
 inline constexpr Column razem = Amount(Double("razem", "0"));
 inline constexpr Column saldo = Amount(Double("saldo", "0"));
 inline constexpr Column item_0_val = Amount(Double("item_0_val", "0"));
@@ -51,6 +62,9 @@ inline constexpr Column item_vals[] = {item_0_val, item_1_val, item_2_val, item_
 namespace kasa_raport {
 inline constexpr Column stan_start = Amount(Double("stan_start", "0"));
 inline constexpr Column stan_end = Amount(Double("stan_end", "0"));
+inline constexpr Column last_pozycja = Counted(Long("last_pozycja", "0"));
+inline constexpr Column numer_kp = Counted(Long("numer_kp", "0"));
+inline constexpr Column numer_kw = Counted(Long("numer_kw", "0"));
 }  // namespace kasa_raport
 
 namespace towar {
@@ -70,6 +84,11 @@ inline constexpr Column procent = Rate(Double("procent"));
 namespace magazyn_dokumenty {
 inline constexpr Column waluta_kurs = Rate(Double("waluta_kurs"));
 }  // namespace magazyn_dokumenty
+
+// A warehouse series' last number, kept as text.
+namespace magazyn_dokumenty_numery {
+inline constexpr Column numer = Counted(Text("numer", 50));
+}  // namespace magazyn_dokumenty_numery
 
 namespace magazyn_dokumenty_pola {
 inline constexpr Column ilosc = Quantity(Double("ilosc", "0"));
@@ -101,6 +120,7 @@ inline constexpr Column potwierdzenie = Price(Double("potwierdzenie", "0"));
 }  // namespace post_kat
 
 namespace listy_item {
+inline constexpr Column waga = Quantity(Long("waga", "0"));  // in grams
 inline constexpr Column oplata = Price(Single("oplata", "0"));
 inline constexpr Column pobranie = Amount(Single("pobranie", "0"));
 }  // namespace listy_item
@@ -122,7 +142,11 @@ inline constexpr NumberColumn kNumberColumns[] = {
     {"faktury_pola", faktury_pola::korekta_ilosc},
     {"faktury_pola", faktury_pola::korekta_brutto},
     {"faktury_pola", faktury_pola::upust},
+    {"faktury_opcje", faktury_opcje::numer},
+    {"faktury_opcje", faktury_opcje::korekta_numer},
     {"faktury_wplaty", faktury_wplaty::kwota},
+    {"kasa", kasa::last_numer},
+    {"kasa_item", kasa_item::pozycja_nr},
     {"kasa_item", kasa_item::razem},
     {"kasa_item", kasa_item::saldo},
     {"kasa_item", kasa_item::item_0_val},
@@ -133,6 +157,9 @@ inline constexpr NumberColumn kNumberColumns[] = {
     {"kasa_item", kasa_item::waluta_kurs},
     {"kasa_raport", kasa_raport::stan_start},
     {"kasa_raport", kasa_raport::stan_end},
+    {"kasa_raport", kasa_raport::last_pozycja},
+    {"kasa_raport", kasa_raport::numer_kp},
+    {"kasa_raport", kasa_raport::numer_kw},
     {"towar", towar::brutto},
     {"towar", towar::stan},
     {"towar", towar::marza},
@@ -142,6 +169,7 @@ inline constexpr NumberColumn kNumberColumns[] = {
     {"towar", towar::mobile_brutto},
     {"towar_rabaty", towar_rabaty::procent},
     {"magazyn_dokumenty", magazyn_dokumenty::waluta_kurs},
+    {"magazyn_dokumenty_numery", magazyn_dokumenty_numery::numer},
     {"magazyn_dokumenty_pola", magazyn_dokumenty_pola::ilosc},
     {"magazyn_dokumenty_pola", magazyn_dokumenty_pola::brutto},
     {"zestawienia", zestawienia::godziny},
@@ -156,6 +184,7 @@ inline constexpr NumberColumn kNumberColumns[] = {
     {"post", post::inne},
     {"post_kat", post_kat::plus},
     {"post_kat", post_kat::potwierdzenie},
+    {"listy_item", listy_item::waga},
     {"listy_item", listy_item::oplata},
     {"listy_item", listy_item::pobranie},
 };
@@ -169,6 +198,10 @@ stored::Column Stored(const Column& column);
 // A stored value of a declared column, read by the reader of its form.
 inline stored::Number Read(const QVariant& value, const Column& column) {
   return stored::Read(value, Stored(column));
+}
+// A stored counter of a declared column (a series' last number).
+inline std::optional<qint64> ReadCounter(const QVariant& value, const Column& column) {
+  return stored::ReadCounter(value, Stored(column));
 }
 
 }  // namespace companydb

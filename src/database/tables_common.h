@@ -71,6 +71,9 @@ constexpr Column Amount(Column column) { return Holding(stored::Kind::Amount, co
 constexpr Column Price(Column column) { return Holding(stored::Kind::Price, column); }
 constexpr Column Quantity(Column column) { return Holding(stored::Kind::Quantity, column); }
 constexpr Column Rate(Column column) { return Holding(stored::Kind::Rate, column); }
+// A column the program counts in: a series' last document number, a
+// report's last position (read by stored::ReadCounter).
+constexpr Column Counted(Column column) { return Holding(stored::Kind::Counter, column); }
 
 // Primary and unique.
 constexpr Index Primary(const char* name, const char* field) { return {name, field, true, true}; }

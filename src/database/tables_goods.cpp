@@ -83,7 +83,8 @@ bool CreateTable_magazyn_dokumenty() {
 // One counter row for each of the kinds WZ, PZ, ZZ, RW and KR; PW gets its
 // row from the warehouse module when its first document is numbered.
 bool CreateTable_magazyn_dokumenty_numery() {
-  return RunTableStep("magazyn_dokumenty_numery", {Long("rodzaj", "0"), Text("numer", 50), Date("data")},
+  return RunTableStep("magazyn_dokumenty_numery",
+                      {Long("rodzaj", "0"), magazyn_dokumenty_numery::numer, Date("data")},
                       {Plain("rodzaj", "rodzaj")}, [](db::Database& database) {
                         db::RecordsetPtr rs = database.OpenRecordset("magazyn_dokumenty_numery");
                         const QDate today = platform::Today();

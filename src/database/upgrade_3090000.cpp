@@ -12,6 +12,7 @@
 #include "database/tables_common.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -173,12 +174,16 @@ namespace {
 // service). Null when the gross price is Null or either text is no number
 // ("" included); the margin counts 0 when it is Null.
 QVariant ExportPrice(const QVariant& gross, const QVariant& margin, const QVariant& kind) {
+  // The older version kept the price and the margin as text.
   const bool hasMargin = margin.isValid() && !margin.isNull();
-  if (hasMargin && !vb::IsNumeric(margin)) return QVariant();
-  if (!gross.isValid() || gross.isNull() || !vb::IsNumeric(gross)) return QVariant();
-  const double price = vb::CDbl(gross);
-  const double surcharge = price * (hasMargin ? vb::CDbl(margin) : 0.0) / 100;
-  const bool goods = kind.isValid() && !kind.isNull() && vb::CDbl(kind) != 0;
+  const stored::Number markup = stored::FromText(margin, stored::Kind::Rate);
+  if (hasMargin && !markup.number) return QVariant();
+  const stored::Number grossPrice = stored::FromText(gross, stored::Kind::Price);
+  if (!grossPrice.number) return QVariant();
+  const double price = grossPrice.value;
+  const double surcharge = price * (hasMargin ? markup.value : 0.0) / 100;
+  const bool goods =
+      kind.isValid() && !kind.isNull() && stored::FromInteger(kind, stored::Kind::None).value != 0;
   // As text, which reads back as the same number by the Polish rule.
   return vb::CStr(goods ? price + surcharge : price);
 }

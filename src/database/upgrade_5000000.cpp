@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "database/companydb.h"
+#include "database/tables_columns.h"
 #include "database/tables_common.h"
 #include "database/upgrade.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"
@@ -51,14 +53,16 @@ void FillInvoiceTotals(db::Database& database) {
     // The totals in the invoice's own currency: no rate is applied.
     if (db::RecordsetPtr sums = UpgradeHooks.MakeSumQuery(database, invoice.id)) {
       if (!sums->Eof() && sums->Field("wbrutto").isValid()) {
-        gross = sums->Field("wbrutto").toDouble();
-        net = sums->Field("wnetto").toDouble();
+        gross = companydb::Read(sums->Field("wbrutto"), companydb::faktury::brutto).value;
+        net = companydb::Read(sums->Field("wnetto"), companydb::faktury::netto).value;
       }
       CloseRecordset(sums);
     }
     double paid = 0;
-    if (invoice.paid && invoice.paidAmount.isValid())
-      paid = invoice.paidAmount.toDouble() == 0 ? gross : invoice.paidAmount.toDouble();
+    if (invoice.paid && invoice.paidAmount.isValid()) {
+      const double amount = companydb::Read(invoice.paidAmount, companydb::faktury::zaplacono_ile).value;
+      paid = amount == 0 ? gross : amount;
+    }
     // In grosze: a sum of lines may carry a binary remainder (0,10 + 0,20)
     // that the paid amount lacks.
     const bool paidInFull = vb::R2(paid) == vb::R2(gross);
@@ -139,9 +143,8 @@ void CopyContacts(db::Database& database) {
   db::RecordsetPtr contractors = database.OpenRecordset(QStringLiteral("kontrahenci"));
   for (const QHash<QString, QString>& contact : contacts) {
     auto text = [&](const char* column) { return contact.value(QString::fromLatin1(column)); };
-    bool number = false;
-    const double shown = vb::CDbl(text("wyswietl"), &number);
-    const bool privateFirst = !number || shown == 0;
+    const stored::Number shown = stored::FromText(text("wyswietl"), stored::Kind::None);
+    const bool privateFirst = !shown.number || shown.value == 0;
     const char* const* first = privateFirst ? privateSet : businessSet;
     const char* const* other = privateFirst ? businessSet : privateSet;
     SkippingRowError(

@@ -9,6 +9,7 @@
 #include "controls/about.h"
 #include "internet/urlencode.h"
 #include "platform/crlf.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -23,16 +24,15 @@ bool Flag(const QVariant& value) { return value.isValid() && !value.isNull() && 
 
 // A stored number; false for a missing one (Null). A value that reads as no
 // number throws: the column's name and the item's id tell the user where.
-bool StoredNumber(const QVariant& value, const char* column, qint64 id, double* out) {
+bool StoredNumber(const QVariant& value, stored::Kind kind, const char* column, qint64 id, double* out) {
   if (!value.isValid() || value.isNull()) return false;
-  bool ok = false;
-  const double number = vb::CDbl(value, &ok);
-  if (!ok)
+  const stored::Number read = stored::FromDouble(value, kind);
+  if (!read.number)
     throw std::runtime_error(QStringLiteral("Towar %1: wartość \"%2\" w polu %3 nie jest liczbą.")
                                  .arg(id)
                                  .arg(value.toString(), QString::fromLatin1(column))
                                  .toStdString());
-  *out = number;
+  *out = read.value;
   return true;
 }
 
@@ -42,7 +42,7 @@ QString Plain(double value) { return vb::Str(value); }
 QString PlainTwoDecimals(double value) { return vb::Str(vb::R2(value)); }
 // The weight, kept in single precision: seven significant digits.
 QString PlainSingle(double value) {
-  return vb::Str(QString::number(double(float(value)), 'g', 7).toDouble());
+  return vb::Str(stored::FromText(vb::CStrSingle(float(value)), stored::Kind::None).value);
 }
 
 QString Field(const QVariant& value) { return HtmlText(value, QStringLiteral("|")); }
@@ -198,9 +198,10 @@ bool WczytajTowar(db::Database& database, qint64 id, TowarSklepu* out) {
   // The rate as stored, not taken to a whole percent.
   const double procent = vat::Procent(t.vat);
   double brutto = 0;
-  StoredNumber(rs->Field("mobile_brutto"), "mobile_brutto", id, &brutto);
+  StoredNumber(rs->Field("mobile_brutto"), stored::Kind::Price, "mobile_brutto", id, &brutto);
   double promocja = 0;
-  StoredNumber(rs->Field("mobile_brutto_promocja"), "mobile_brutto_promocja", id, &promocja);
+  StoredNumber(rs->Field("mobile_brutto_promocja"), stored::Kind::Price, "mobile_brutto_promocja", id,
+               &promocja);
   t.netto = vat::NettoZBrutto(brutto, procent);
   t.nettoPromocja = vat::NettoZBrutto(promocja, procent);
   t.promocja = Flag(rs->Field("mobile_promocja"));
@@ -216,9 +217,9 @@ bool WczytajTowar(db::Database& database, qint64 id, TowarSklepu* out) {
 }
 
 WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& zapis) {
-  bool wagaOk = false;
-  const double waga = vb::CDbl(zapis.waga, &wagaOk);
-  if (!wagaOk) return WynikZapisu::BlednaWaga;
+  const std::optional<double> typedWaga = typed::Parse(zapis.waga);
+  if (!typedWaga) return WynikZapisu::BlednaWaga;
+  const double waga = *typedWaga;
   if (zapis.promocja && zapis.netto < zapis.nettoPromocja) return WynikZapisu::PromocjaWieksza;
   db::Transaction transaction(database);
   if (database.Scalar(QStringLiteral("SELECT COUNT(*) FROM towar WHERE id = ?"), {id}).toLongLong() == 0)
@@ -241,7 +242,7 @@ WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& za
 }
 
 QString BruttoPokazane(const QString& netto, const QString& vat) {
-  const double x = vb::CDbl(netto);
+  const double x = typed::Parse(netto).value_or(0);
   return vb::Format(vat::BruttoZNetto(x, vat::ProcentCalkowityParzysty(vat)), QStringLiteral("0.00"));
 }
 
@@ -264,10 +265,11 @@ QString TowarBody(db::Database& database, const QString& id, const QString& hasl
     const bool towar = rs->Field("rodzaj").toLongLong() == 1;
     const double r = vat::ProcentCalkowity(NzStr(rs->Field("vat")));
     double brutto = 0;
-    const bool hasBrutto = StoredNumber(rs->Field("mobile_brutto"), "mobile_brutto", towarId, &brutto);
+    const bool hasBrutto =
+        StoredNumber(rs->Field("mobile_brutto"), stored::Kind::Price, "mobile_brutto", towarId, &brutto);
     double promocja = 0;
-    const bool hasPromocja =
-        StoredNumber(rs->Field("mobile_brutto_promocja"), "mobile_brutto_promocja", towarId, &promocja);
+    const bool hasPromocja = StoredNumber(rs->Field("mobile_brutto_promocja"), stored::Kind::Price,
+                                          "mobile_brutto_promocja", towarId, &promocja);
     double bruttoPromocja = 0;
     double nettoPromocja = 0;
     if (hasBrutto && hasPromocja && promocja < brutto) {
@@ -275,9 +277,10 @@ QString TowarBody(db::Database& database, const QString& id, const QString& hasl
       nettoPromocja = vat::NettoZBrutto(promocja, r);
     }
     double stan = 0;
-    const bool hasStan = towar && StoredNumber(rs->Field("stan"), "stan", towarId, &stan);
+    const bool hasStan =
+        towar && StoredNumber(rs->Field("stan"), stored::Kind::Quantity, "stan", towarId, &stan);
     double waga = 0;
-    const bool hasWaga = StoredNumber(rs->Field("waga"), "waga", towarId, &waga);
+    const bool hasWaga = StoredNumber(rs->Field("waga"), stored::Kind::Quantity, "waga", towarId, &waga);
     const QVariant kat = rs->Field("mobile_kat");
 
     fields.clear();

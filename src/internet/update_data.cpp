@@ -5,6 +5,7 @@
 #include "controls/about.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
+#include "shared/typednumber.h"
 
 namespace update {
 
@@ -28,17 +29,17 @@ QString VersionQuestionUrl() { return UpdateBaseAddress() + QStringLiteral("/dev
 QString VersionQuestionBody() { return QStringLiteral("ver=") + ProgramVersionText(); }
 
 QString IntervalShown(const QString& stored) {
-  bool ok = false;
-  const double value = vb::CDbl(stored, &ok);
-  if (!ok || value < -32768.5 || value >= 32767.5) return kOff;
+  const std::optional<double> read = SettingNumber(stored);
+  const double value = read.value_or(0);
+  if (!read || value < -32768.5 || value >= 32767.5) return kOff;
   const int days = vb::CInt(value);
   return days == 0 ? kOff : QString::number(days);
 }
 
 int IntervalToSave(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok || value < 0 || value >= 32767.5) return 0;
+  const std::optional<double> read = typed::Parse(text);
+  const double value = read.value_or(0);
+  if (!read || value < 0 || value >= 32767.5) return 0;
   return vb::CInt(value);
 }
 

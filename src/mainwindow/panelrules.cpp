@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/firmadane.h"
 #include "shared/settings.h"
@@ -28,11 +29,9 @@ CompanyStartValues ReadCompanyStartValues() {
 }
 
 int KindFromStoredText(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (!vb::IsNumeric(trimmed)) return 0;
-  const double number = vb::CDbl(trimmed);
-  if (number < 0 || number >= 3) return 0;
-  return int(number);
+  const stored::Number read = stored::FromText(text.trimmed(), stored::Kind::None);
+  if (!read.number || read.value < 0 || read.value >= 3) return 0;
+  return int(read.value);
 }
 
 QDate StoredDate(const QString& text) {
@@ -42,7 +41,7 @@ QDate StoredDate(const QString& text) {
 
 bool UpdateCheckDue(const QString& how, const QString& last, const QDate& today) {
   qint64 interval = 0;
-  if (vb::IsNumeric(how)) interval = qint64(vb::Round(vb::CDbl(how), 0));
+  if (const std::optional<double> days = SettingNumber(how)) interval = qint64(vb::Round(*days, 0));
   if (interval == 0) return false;
   if (last == today.toString(Qt::ISODate)) return false;
   const QDate lastDate = StoredDate(last);

@@ -89,8 +89,9 @@ bool Truth(sqlite3_value* v, bool* ok) {
       QString t = ToVariant(v, false).toString().trimmed();
       if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
       if (t.compare(u"false", Qt::CaseInsensitive) == 0) return false;
-      double d = vb::CDbl(t, ok);
-      return *ok && d != 0.0;
+      const stored::Number d = stored::FromText(t, stored::Kind::None);
+      *ok = d.number;
+      return d.number && d.value != 0.0;
     }
   }
 }
@@ -161,9 +162,8 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     bool outOfBound = number && !stored::InAmountBound(amount);
     if (!number && !text.isEmpty() && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
       const QVariant value = ToVariant(argv[0], true);
-      bool ok = false;
-      const double read = vb::IsNumeric(value) ? vb::CDbl(value, &ok) : 0.0;
-      outOfBound = (ok && !stored::InAmountBound(read)) || stored::NamesNotFinite(value.toString());
+      const stored::Number read = stored::FromText(value, stored::Kind::Amount);
+      outOfBound = (read.number && !read.inBound) || stored::NamesNotFinite(value.toString());
     }
     if (outOfBound && !text.isEmpty()) {
       ResultText(ctx, stored::OutOfBoundMark());
@@ -191,9 +191,9 @@ void FnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
       d = sqlite3_value_double(argv[0]);
     } else {
-      bool ok = false;
-      d = vb::CDbl(ToVariant(argv[0], false), &ok);
-      if (!ok) {
+      const stored::Number read = stored::FromText(ToVariant(argv[0], false), stored::Kind::None);
+      d = read.value;
+      if (!read.number) {
         sqlite3_result_error(ctx, "Niezgodność typów w STR", -1);
         return;
       }
@@ -240,9 +240,9 @@ double NumberOf(sqlite3_value* v) {
   const int type = sqlite3_value_type(v);
   if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_value_double(v);
   if (type != SQLITE_TEXT) return 0.0;
-  bool ok = false;
-  const double number = vb::CDbl(ToVariant(v, false), &ok);
-  return ok && std::isfinite(number) ? number : 0.0;
+  // Finite, as the reader of a text of no kind holds it.
+  const stored::Number number = stored::FromText(ToVariant(v, false), stored::Kind::None);
+  return number.inBound ? number.value : 0.0;
 }
 
 // NETTO_Z_BRUTTO(gross, rate): the net price of a gross one, unrounded, by

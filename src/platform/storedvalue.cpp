@@ -73,4 +73,13 @@ Number Read(const QVariant& value, const Column& column) {
   return FromText(value, column.kind);
 }
 
+std::optional<qint64> Whole(const Number& number) {
+  if (!number.inBound) return std::nullopt;
+  return vb::RoundHalfEven(number.value);
+}
+
+std::optional<qint64> ReadCounter(const QVariant& value, const Column& column) {
+  return Whole(Read(value, column));
+}
+
 }  // namespace stored

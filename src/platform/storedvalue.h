@@ -12,6 +12,7 @@
 // as stored::Read(field, <its column>) and never parses it itself.
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace stored {
 
@@ -69,5 +70,13 @@ Number FromDouble(const QVariant& value, Kind kind);
 Number FromInteger(const QVariant& value, Kind kind);
 // The reader of the column's form.
 Number Read(const QVariant& value, const Column& column);
+
+// A counter's whole number (a document's number in its series, the last
+// number given): the value to the nearest whole number, a half to the even
+// one, as the program rounds counters; none for a value that is no number
+// or lies out of bound.
+std::optional<qint64> Whole(const Number& number);
+// A stored counter, read by the reader of its column's form.
+std::optional<qint64> ReadCounter(const QVariant& value, const Column& column);
 
 }  // namespace stored

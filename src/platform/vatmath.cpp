@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/storedvalue.h"
 #include "platform/textsort.h"
 #include "platform/vb.h"
 
 namespace vat {
 
 double Procent(const QString& stawka) {
-  bool ok = false;
-  const double value = vb::CDbl(stawka, &ok);
-  return ok && std::isfinite(value) ? value : 0.0;
+  const stored::Number rate = stored::FromText(stawka, stored::Kind::None);
+  return rate.inBound ? rate.value : 0.0;
 }
 
 KluczStawki Klucz(const QString& stawka) {
   KluczStawki klucz;
-  bool liczba = false;
-  klucz.procent = vb::CDbl(stawka, &liczba);
-  klucz.liczba = liczba && std::isfinite(klucz.procent);
+  const stored::Number rate = stored::FromText(stawka, stored::Kind::None);
+  klucz.procent = rate.value;
+  klucz.liczba = rate.inBound;
   db::AppendSortWeights(stawka, klucz.wagi);
   return klucz;
 }
@@ -39,9 +39,9 @@ int ProcentCalkowity(const QString& stawka) {
 }
 
 int ProcentCalkowityParzysty(const QString& stawka) {
-  bool ok = false;
-  const double rate = vb::CDbl(stawka, &ok);
-  if (!ok || !std::isfinite(rate) || rate < -32768.5 || rate > 32767.5) return 0;
+  const stored::Number read = stored::FromText(stawka, stored::Kind::None);
+  const double rate = read.value;
+  if (!read.inBound || rate < -32768.5 || rate > 32767.5) return 0;
   const qint64 whole = vb::RoundHalfEven(rate);
   if (whole < -32768 || whole > 32767 || whole == -100) return 0;
   return int(whole);

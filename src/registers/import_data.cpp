@@ -377,6 +377,7 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
     const qsizetype n = parts.size();
     columns.clear();
     values.clear();
+    double stockCount = 0.0;  // the stock read for the row, set below when the line gives one
     set(QStringLiteral("kat"), state.folderId);
     if (goods) set(QStringLiteral("rodzaj"), magazyn ? 1 : 0);
     if (contacts) set(QStringLiteral("wyswietl"), QStringLiteral("0"));
@@ -422,6 +423,7 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
         const outside::Reading stock = outside::Read(value, outside::Spelling::Polish, outside::kAmount);
         if (!stock.Ok() && !value.isEmpty()) drop(k);
         set(name, stock.value);
+        stockCount = stock.value;
         continue;
       }
       const db::FieldDef def = defs.value(name.toLower());
@@ -440,10 +442,12 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
         }
         set(name, stored);
       } else {
-        bool ok = false;
-        const double number = vb::CDbl(value, &ok);
+        // Any other number column of the register, in the file's Polish
+        // form; its own rules follow.
+        const std::optional<double> read = outside::Parse(value, outside::Spelling::Polish);
+        const double number = read.value_or(0);
         const bool whole = IsWholeType(def.type);
-        if (!ok || (whole && (std::fabs(number) >= 9.2e18 || number != double(qint64(number))))) {
+        if (!read || (whole && (std::fabs(number) >= 9.2e18 || number != double(qint64(number))))) {
           if (!value.isEmpty()) drop(k);
           continue;
         }
@@ -459,7 +463,7 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
     if (goods) {
       const qsizetype at = columns.indexOf(QStringLiteral("stan"));
       if (at >= 0) {
-        count = values.at(at).toDouble();
+        count = stockCount;
         columns.remove(at);
         values.remove(at);
       }

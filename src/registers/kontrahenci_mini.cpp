@@ -141,12 +141,11 @@ void Kontrahenci_mini::Form_Load() {
   loadedNode_ = -1;
   SetFlatBorder(Kontrahenci_kat);
 
-  bool ok = false;
-  const double width = vb::CDbl(Option("kontrahenci_mini.width"), &ok);
-  if (ok && width > 0) {
-    const double height = vb::CDbl(Option("kontrahenci_mini.height"), &ok);
+  const double width = SettingNumber(Option("kontrahenci_mini.width")).value_or(0);
+  if (width > 0) {
+    const std::optional<double> height = SettingNumber(Option("kontrahenci_mini.height"));
     resize(vb::CInt(width / ScreenTwipsPerPixelX),
-           ok ? vb::CInt(height / ScreenTwipsPerPixelY) : this->height());
+           height ? vb::CInt(*height / ScreenTwipsPerPixelY) : this->height());
     startMaximized_ = Option("kontrahenci_mini.startup").trimmed() == QLatin1String("2");
   }
 

@@ -29,6 +29,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/typednumber.h"
 
 QList<qint64> SelectedIds(const ListView* list) {
   QList<qint64> ids;
@@ -93,8 +94,8 @@ void KontrahenciMnuRabat_Click(Panel& panel) {
   for (const QString& part : picker.Id.split(QLatin1Char(';'), Qt::SkipEmptyParts))
     towary.append(part.toLongLong());
   try {
-    kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary, vb::CDbl(input.Caption),
-                              platform::Today());
+    kontrahenci::BulkDiscount(*CurrentDatabase, SelectedIds(list), towary,
+                              typed::Parse(input.Caption).value_or(0), platform::Today());
   } catch (const db::Error& e) {
     ShowDatabaseError(e);
   }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "database/tables_columns.h"
 #include "registers/kontrahenci_data.h"
 #include "registers/register_rows.h"
 #include "shared/state.h"
@@ -62,8 +63,9 @@ std::array<ZestawienieSuma, 2> Zestawienie(db::Database& db, qint64 kontrahentId
   for (int kind = 0; kind < 2; ++kind) {
     params[1] = kind;
     db::RecordsetPtr rs = db.OpenRecordset(sql, params);
-    result[kind] =
-        ZestawienieSuma{rs->Field(0).toLongLong(), rs->Field(1).toDouble(), rs->Field(2).toDouble()};
+    result[kind] = ZestawienieSuma{rs->Field(0).toLongLong(),
+                                   companydb::Read(rs->Field(1), companydb::faktury::netto).value,
+                                   companydb::Read(rs->Field(2), companydb::faktury::brutto).value};
     rs->Close();
   }
   return result;

@@ -32,7 +32,7 @@ const QString PrinterSet::kMarginKeys[4] = {
     QStringLiteral("Drukarka_Margines_Gorny"), QStringLiteral("Drukarka_Margines_Dolny")};
 
 QString MarginMmText(const QString& storedPixels, const QPaintDevice* screen) {
-  const double pixels = FormatNum(storedPixels, QStringLiteral("0")).toDouble();
+  const double pixels = SettingNumber(FormatNum(storedPixels, QStringLiteral("0"))).value_or(0);
   return FormatNum(PixelsToMm(screen, float(pixels)), QStringLiteral("0.00"));
 }
 

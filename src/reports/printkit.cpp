@@ -38,7 +38,7 @@ bool RunBuildStep(const std::function<void()>& step, const QString& ending) {
 float PrintMargin(const QString& key) {
   const QString whole =
       FormatNum(ReadIni(QStringLiteral("general"), key, QStringLiteral("Kolvane.ini")), QStringLiteral("0"));
-  return float(vb::CDbl(whole));
+  return float(SettingNumber(whole).value_or(0));
 }
 
 PrintMargins ReadPrintMargins(bool withBottom) {

@@ -6,6 +6,7 @@
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reporterror.h"
+#include "reports/template.h"
 
 namespace {
 
@@ -57,21 +58,20 @@ bool TemplateFlag(const QString& entry, int n, const QString& t) {
 float TemplateHeight(const QString& entry, const QString& t) {
   const QString value = GetTemplateValue(entry, 1, t).trimmed();
   if (value.isEmpty()) return 0;
-  bool ok = false;
-  const double height = vb::CDbl(value, &ok);
-  if (!ok) BadValue(entry);
-  return ClampedLength(height, kLongestTemplateLength);
+  const std::optional<double> height = ParseTemplateNumber(value);
+  if (!height) BadValue(entry);
+  return ClampedLength(height.value_or(0), kLongestTemplateLength);
 }
 
 ColumnRatios ParseColumnRatios(const QString& value) {
   ColumnRatios out;
   for (const QString& ratio : value.split(QLatin1Char(':'))) {
-    bool ok = false;
-    const double number = vb::CDbl(ratio, &ok);
-    if (!ok)
+    const std::optional<double> read = ParseTemplateNumber(ratio);
+    if (!read)
       TemplateFault(ReportError::kTypeMismatch, QStringLiteral("Niepoprawna liczba \"") + ratio +
                                                     QStringLiteral("\" we wpisie ") + Quoted(kRatios) +
                                                     QStringLiteral(" szablonu"));
+    const double number = read.value_or(0);
     out.ratios.append(number);
     const double next = double(out.sum) + number;
     if (next < -32768.5 || next > 32767.5)

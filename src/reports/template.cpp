@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/crlf.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 
 namespace {
@@ -57,17 +58,18 @@ bool FieldsOf(const QString& key, const QString& text, qsizetype count, QStringL
 
 // Conversions by the Polish number format, as templates are written.
 bool ToSingle(const QString& field, float* out) {
-  bool ok = false;
-  const double value = vb::CDbl(field, &ok);
-  if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+  const std::optional<double> number = ParseTemplateNumber(field);
+  const double value = number.value_or(0);
+  if (!number || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
   *out = float(value);
   return true;
 }
 
 bool ToWhole(const QString& field, qint64 low, qint64 high, qint64* out) {
-  bool ok = false;
-  const double value = vb::CDbl(field, &ok);
-  if (!ok || !std::isfinite(value) || value < double(low) - 0.5 || value > double(high) + 0.5) return false;
+  const std::optional<double> number = ParseTemplateNumber(field);
+  const double value = number.value_or(0);
+  if (!number || !std::isfinite(value) || value < double(low) - 0.5 || value > double(high) + 0.5)
+    return false;
   const qint64 whole = vb::RoundHalfEven(value);
   if (whole < low || whole > high) return false;
   *out = whole;
@@ -115,6 +117,12 @@ bool GetTemplateRect(const QString& key, const QString& text, TemplateRect& rect
          ToSingle(f[3], &rect.Top);
 }
 
+// A template file may come from elsewhere: its numbers are read as the
+// other files from outside are, in the form templates are written.
+std::optional<double> ParseTemplateNumber(const QString& field) {
+  return outside::Parse(field, outside::Spelling::Polish);
+}
+
 bool ParseTemplateFlag(const QString& field, bool* out) {
   const QString word = field.trimmed();
   if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
@@ -125,10 +133,9 @@ bool ParseTemplateFlag(const QString& field, bool* out) {
     *out = false;
     return true;
   }
-  bool ok = false;
-  const double value = vb::CDbl(word, &ok);
-  if (!ok) return false;
-  *out = value != 0;
+  const std::optional<double> value = ParseTemplateNumber(word);
+  if (!value) return false;
+  *out = *value != 0;
   return true;
 }
 

@@ -9,6 +9,7 @@
 // WriteTemplateFile are the writer the template editor saves with.
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 struct TemplateStyle {
   QString FontName;
@@ -51,6 +52,10 @@ bool GetTemplateRect(const QString& key, const QString& text, TemplateRect& rect
 // or a number by the Polish rule, 0 false; blanks around are ignored. False
 // (out untouched) for any other text.
 bool ParseTemplateFlag(const QString& field, bool* out);
+// The one number rule of a template field (a size, a place, a column's
+// share): the Polish number form; none for a field that is no number. The
+// caller keeps the limits of what the field sets.
+std::optional<double> ParseTemplateNumber(const QString& field);
 // Field n (from 1) of the entry: "" when the key is missing, "False" when
 // the entry has fewer than n fields or n is below 1.
 QString GetTemplateValue(const QString& key, int n, const QString& text);

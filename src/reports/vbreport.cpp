@@ -10,6 +10,7 @@
 #include "reports/devicecaps.h"
 #include "reports/printer.h"
 #include "reports/reporterror.h"
+#include "reports/template.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -38,8 +39,9 @@ bool KeyIndex(const QString& key, qint64* index) {
       return true;
     }
   }
-  if (!vb::IsNumeric(key)) return false;
-  *index = vb::CLng(vb::CDbl(key));
+  const std::optional<double> number = ParseTemplateNumber(key);
+  if (!number) return false;
+  *index = vb::CLng(*number);
   return true;
 }
 

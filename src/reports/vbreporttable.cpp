@@ -5,6 +5,7 @@
 
 #include "platform/vb.h"
 #include "reports/reporterror.h"
+#include "reports/template.h"
 #include "reports/vbreport.h"
 
 namespace {
@@ -187,7 +188,7 @@ void VBReportTable::SizeFromShares(double width) {
   if (Stosuenk.isEmpty()) return;
   const QStringList ratios = Stosuenk.split(QLatin1Char(':'));
   for (int c = 0; c < ratios.size() && c < GetColsCount(); ++c)
-    Cols(c)->Width = float(std::trunc(ratios[c].toDouble() / 1000.0 * width));
+    Cols(c)->Width = float(std::trunc(ParseTemplateNumber(ratios[c]).value_or(0) / 1000.0 * width));
 }
 
 std::vector<TableCell> WalkTableCells(const VBReportTable& table, int lastIndex,

@@ -3,9 +3,11 @@
 #include <QTime>
 #include <QVariant>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "scheduler/terminarz_rules.h"
 #include "shared/recordmark.h"
+#include "shared/typednumber.h"
 
 namespace terminarz {
 
@@ -18,11 +20,10 @@ bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); 
 // A stored whole number, or nullopt for Null or a text that is no number.
 std::optional<qint64> WholeNumber(const QVariant& value) {
   if (IsNull(value)) return std::nullopt;
-  bool ok = false;
-  const double number = vb::IsNumberType(value) ? value.toDouble(&ok) : vb::CDbl(value, &ok);
-  if (!ok) return std::nullopt;
+  const stored::Number read = stored::FromInteger(value, stored::Kind::None);
+  if (!read.number) return std::nullopt;
   try {
-    return vb::CLng(number);
+    return vb::CLng(read.value);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -42,8 +43,9 @@ qint64 CycleNumber(const QString& text) {
 
 PlanCheck CheckPlan(const PlanFields& f) {
   if (f.temat.isEmpty()) return PlanCheck::NoSubject;
-  if (f.okres.contains(QLatin1Char(',')) || !vb::IsNumeric(f.okres)) return PlanCheck::BadLead;
-  const double lead = vb::CDbl(f.okres);
+  const std::optional<double> number = typed::Parse(f.okres);
+  if (f.okres.contains(QLatin1Char(',')) || !number) return PlanCheck::BadLead;
+  const double lead = *number;
   if (lead < 1 || lead > 60) return PlanCheck::LeadRange;
   if (f.cykl) {
     if (f.rodzaj == 0 && !f.codziennie && f.dayText.isEmpty()) return PlanCheck::DayText;
@@ -105,8 +107,8 @@ std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id) {
       if (okres) f.weekText = QString::number(*okres);
       for (const QString& part : dni.split(QLatin1Char(';'))) {
         // A number above 0 and not above 7 ticks the line of its whole part.
-        const double day = vb::CDbl(part);
-        if (vb::IsNumeric(part) && day >= 1 && day <= 7) f.weekDays[size_t(qint64(day) - 1)] = true;
+        const stored::Number day = stored::FromText(part, stored::Kind::None);
+        if (day.number && day.value >= 1 && day.value <= 7) f.weekDays[size_t(qint64(day.value) - 1)] = true;
       }
     } else if (f.rodzaj == 2) {
       if (okres2) f.monthIloscText = QString::number(*okres2);
@@ -176,7 +178,7 @@ qint64 SavePlan(db::Database& database, qint64 id, const PlanFields& f) {
   database.Execute(QStringLiteral("UPDATE terminarz SET informuj = ? WHERE id = ?"), {Bool(f.informuj), id});
   if (f.informuj)
     database.Execute(QStringLiteral("UPDATE terminarz SET okres = ? WHERE id = ?"),
-                     {vb::CLng(vb::CDbl(f.okres)), id});
+                     {vb::CLng(typed::Parse(f.okres).value_or(0)), id});
   transaction.Commit();
   return id;
 }

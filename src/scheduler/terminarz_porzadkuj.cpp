@@ -22,9 +22,7 @@ namespace {
 
 // A stored setting as a number; the default when it cannot be read.
 double SettingNumber(const QString& key, int n, double fallback) {
-  bool ok = false;
-  const double value = vb::CDbl(GetInneOpcja(key, n), &ok);
-  return ok ? value : fallback;
+  return ::SettingNumber(GetInneOpcja(key, n)).value_or(fallback);
 }
 
 qint64 RowId(const ListItem* row) { return KeyToId(row->Key); }

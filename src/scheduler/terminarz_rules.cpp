@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/text.h"
 
@@ -22,8 +23,9 @@ RecurrenceTest::RecurrenceTest(const Recurrence& plan) : plan_(plan) {
   for (const QString& element : plan.dni.split(QLatin1Char(';')))
     for (int d = 1; d <= 7; ++d)
       if (element == QString::number(d)) weekdays_[size_t(d)] = true;
-  const bool numeric = vb::IsNumeric(plan.dni);
-  const double number = numeric ? vb::CDbl(plan.dni) : 0;
+  const stored::Number days = stored::FromText(plan.dni, stored::Kind::None);
+  const bool numeric = days.number;
+  const double number = days.value;
   byDayOfMonth_ = numeric && number == 0;
   weekday_ = numeric ? vb::RoundHalfEven(number) : 0;
 }

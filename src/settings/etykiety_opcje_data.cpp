@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/vb.h"
+#include "shared/typednumber.h"
 
 namespace etykiety {
 
@@ -40,14 +41,16 @@ Sheet ParseFormat(const QString& formatText) {
 
 Block ComputeBlock(const QString& width, const QString& height, bool fixedCount, const QString& count) {
   Block block;
-  bool okW = false, okH = false, okN = true;
-  const double w = vb::CDbl(width, &okW);
-  const double h = vb::CDbl(height, &okH);
-  const double n = fixedCount ? vb::CDbl(count, &okN) : 0;
-  if (!okW || !okH || !okN) {
+  const std::optional<double> typedW = typed::Parse(width);
+  const std::optional<double> typedH = typed::Parse(height);
+  const std::optional<double> typedN = fixedCount ? typed::Parse(count) : std::optional<double>(0);
+  if (!typedW || !typedH || !typedN) {
     block.message = QStringLiteral("Podane wartości muszą być liczbami!");
     return block;
   }
+  const double w = *typedW;
+  const double h = *typedH;
+  const double n = *typedN;
   const double whole = fixedCount ? std::nearbyint(n) : 0;
   if (w <= 0 || h <= 0 || (fixedCount && whole <= 0)) {
     block.message = QStringLiteral("Podane wartości muszą być większe od zera!");
@@ -103,14 +106,16 @@ bool PositionChosen(const QString& where, int number) {
 
 QString CheckSettings(const QString& rows, const QString& cols, const std::array<QString, 4>& margins,
                       bool anyMarked) {
-  bool ok = vb::IsNumeric(rows) && vb::IsNumeric(cols);
-  for (const QString& m : margins) ok = ok && vb::IsNumeric(m);
+  const std::optional<double> typedRows = typed::Parse(rows);
+  const std::optional<double> typedCols = typed::Parse(cols);
+  bool ok = typedRows && typedCols;
+  for (const QString& m : margins) ok = ok && typed::Parse(m);
   if (!ok) return QStringLiteral("Podane wartości muszą być liczbami!");
-  const double r = std::nearbyint(vb::CDbl(rows));
-  const double c = std::nearbyint(vb::CDbl(cols));
+  const double r = std::nearbyint(*typedRows);
+  const double c = std::nearbyint(*typedCols);
   if (r < 1 || c < 1) return QStringLiteral("Podane wartości muszą być większe od zera!");
   for (const QString& m : margins)
-    if (vb::CDbl(m) < 0) return QStringLiteral("Marginesy nie mogą być ujemne!");
+    if (*typed::Parse(m) < 0) return QStringLiteral("Marginesy nie mogą być ujemne!");
   if (!anyMarked) return QStringLiteral("Nie zaznaczono na arkuszu żadnego miejsca na etykietę!");
   return QString();
 }

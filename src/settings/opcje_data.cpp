@@ -10,11 +10,13 @@
 
 #include "database/leftovers.h"
 #include "database/password.h"
+#include "database/tables_columns.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/sumator.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "settings/blocktext.h"
@@ -786,9 +788,10 @@ QString ValidateOpcje(const OpcjeData& data, bool passwordRequired, const QStrin
 }
 
 int StoredSumowanie(const QString& fakturyWedlug) {
-  bool ok = false;
-  const double value = vb::CDbl(fakturyWedlug, &ok);
-  if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
+  const stored::Number read = stored::FromText(fakturyWedlug, stored::Kind::None);
+  const double value = read.value;
+  if (!read.number || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    return 0;
   return int(vb::RoundHalfEven(value));
 }
 
@@ -917,7 +920,8 @@ void RecalcAllInvoices(db::Database& db, int mode) {
     // Fully paid at two decimals, as the invoice save tells it: the paid
     // amount follows the new gross so that the invoice stays fully paid.
     const bool paid = !f.wplaty.isNull() && !f.brutto.isNull() &&
-                      vb::R2(f.wplaty.toDouble()) == vb::R2(f.brutto.toDouble());
+                      vb::R2(companydb::Read(f.wplaty, companydb::faktury::wplaty).value) ==
+                          vb::R2(companydb::Read(f.brutto, companydb::faktury::brutto).value);
     if (paid)
       db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?"),
                  {netto, brutto, brutto, f.id});

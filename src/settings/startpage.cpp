@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "database/tables_columns.h"
 #include "platform/db.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
@@ -48,11 +49,10 @@ double SumSales(const QDate& from, const QDate& to, int* leftOut) {
       {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))});
   double sum = 0;
   for (; !rs->Eof(); rs->MoveNext()) {
-    const double brutto = rs->Field(0).toDouble();
-    const QVariant stored = rs->Field(1);
-    bool isNumber = false;
-    const double kurs = stored.isNull() ? 1.0 : vb::CDbl(stored, &isNumber);
-    const bool inZloty = !isNumber || kurs == 1.0;
+    const double brutto = companydb::Read(rs->Field(0), companydb::faktury::brutto).value;
+    const stored::Number rate = companydb::Read(rs->Field(1), companydb::faktury::waluta_kurs);
+    const double kurs = rate.value;
+    const bool inZloty = !rate.number || kurs == 1.0;
     if (!stored::InAmountBound(brutto) ||
         (!inZloty && !(stored::InAmountBound(kurs) && stored::InAmountBound(brutto * kurs)))) {
       ++*leftOut;

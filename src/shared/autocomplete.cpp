@@ -1,8 +1,8 @@
 #include "shared/autocomplete.h"
 
 #include <QAction>
-#include <cmath>
 #include <QToolBar>
+#include <cmath>
 
 #include "platform/vb.h"
 #include "shared/settings.h"
@@ -23,8 +23,9 @@ void LoadAutoCompleteState(QAction* button) {
   if (!AppOptions) return;
   const QString option = AppOptions->GetOption(QStringLiteral("Auto_uzupelnianie"));
   if (option.isEmpty()) return;
-  bool ok = false;
-  const double state = vb::CDbl(option, &ok);
+  const std::optional<double> read = SettingNumber(option);
+  const bool ok = read.has_value();
+  const double state = read.value_or(0);
   // A value no toggle state can be (beyond a 16-bit whole number) leaves the
   // toggle as an empty option does, rather than overflowing the conversion.
   if (!ok)

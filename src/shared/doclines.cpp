@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -18,11 +19,10 @@ double Number(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return 0;
   if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
       value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-    return value.toDouble();
+    return stored::FromDouble(value, stored::Kind::None).value;
   const QString text = value.toString().trimmed();
-  bool ok = false;
-  const double polish = vb::CDbl(text, &ok);
-  if (ok) return polish;
+  const stored::Number polish = stored::FromText(text, stored::Kind::None);
+  if (polish.number) return polish.value;
   return vb::Val(text);
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/textsort.h"
 #include "platform/vb.h"
 #include "shared/listview_store.h"
@@ -324,9 +325,9 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
   double x = 0;
   const bool plain = PlainAmount(text, &x);
   if (!plain) {
-    bool ok = false;
-    x = vb::CDbl(QVariant(text), &ok);
-    if (!ok) {
+    const stored::Number shown = stored::FromText(text, stored::Kind::None);
+    x = shown.value;
+    if (!shown.number) {
       *key = AmountKey{};
       return true;
     }
@@ -464,8 +465,9 @@ QString ComplementDigits(const QString& text) {
 
 QString CurrencySortForm(const QString& text) {
   static const QString pattern = QStringLiteral("00000000000000000000.000");
-  if (!vb::IsNumeric(text)) return QString();
-  const double x = vb::CDbl(text);
+  const stored::Number shown = stored::FromText(text, stored::Kind::None);
+  if (!shown.number) return QString();
+  const double x = shown.value;
   if (x >= 0) return vb::Format(x, pattern);
   return QStringLiteral("&") + ComplementDigits(vb::Format(-x, pattern));
 }

@@ -410,8 +410,8 @@ void ApplyListColumns(const QString& list, ListView* control, bool apply) {
   binder->Grids = grids;
   for (; !cols->Eof(); cols->MoveNext()) {
     binder->Add(NzStr(cols->Field("nazwa")), NzStr(cols->Field("opis")), NzStr(cols->Field("formula")),
-                float(cols->Field("width").toDouble()), true, NzStr(cols->Field("typ")),
-                cols->Field("align").toInt());
+                float(stored::FromDouble(cols->Field("width"), stored::Kind::None).value), true,
+                NzStr(cols->Field("typ")), cols->Field("align").toInt());
   }
   cols.reset();
   if (apply) binder->Apply();

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 
 namespace numbering {
@@ -29,14 +30,7 @@ QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date) {
 }
 
 qint64 CounterFromText(const QString& text, qint64 current) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok) return current;
-  try {
-    return vb::RoundHalfEven(value);
-  } catch (const std::exception&) {
-    return current;
-  }
+  return stored::ReadCounter(text, {stored::Form::Text, stored::Kind::Counter}).value_or(current);
 }
 
 namespace {

@@ -26,10 +26,11 @@ namespace numbering {
 // The number a pattern gives for the counter on the date.
 QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date);
 
-// The counter a number box holds: its text read as a number (Polish number
-// text; a fraction goes to the nearest whole number, a half to the even
-// one); any other text, or a number beyond the counter's range, gives
-// `current` unchanged.
+// The counter a number box holds: its text read as a stored counter is
+// (stored::ReadCounter: Polish number text; a fraction goes to the nearest
+// whole number, a half to the even one); any other text, or a number
+// beyond what a counter holds (±922 337 203 685 477), gives `current`
+// unchanged.
 qint64 CounterFromText(const QString& text, qint64 current);
 
 // Today's date for the numbering rules: the program's clock

@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -67,6 +68,12 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
 
 bool WriteIni(const QString& section, const QString& key, const QString& value, const QString& file) {
   return platform::WriteProfileString(IniPath(file), section, key, value);
+}
+
+std::optional<double> SettingNumber(const QString& text) {
+  const stored::Number number = stored::FromText(text, stored::Kind::None);
+  if (!number.number) return std::nullopt;
+  return number.value;
 }
 
 clsOptions::clsOptions() { values_ = ReadAll(); }
@@ -204,9 +211,9 @@ qint32 GetSchemeColor(const QString& key) {
     qint64 color = 0;
     qint64 weight = 1;
     for (const QString& part : parts) {
-      bool ok = false;
-      const double number = vb::CDbl(part, &ok);
-      if (!ok || number < -32768.5 || number > 32767.5) return 0;
+      const std::optional<double> read = SettingNumber(part);
+      const double number = read.value_or(0);
+      if (!read || number < -32768.5 || number > 32767.5) return 0;
       const qint64 component = vb::RoundHalfEven(number);
       if (component < -32768 || component > 32767) return 0;
       color += component * weight;

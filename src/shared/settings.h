@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <limits>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -16,6 +17,12 @@ class ListView;
 // at most 254 characters.
 QString ReadIni(const QString& section, const QString& key, const QString& file);
 bool WriteIni(const QString& section, const QString& key, const QString& value, const QString& file);
+
+// The number a setting holds (a value of an INI file, an option, a part of
+// the colour scheme or of the settings text): the Polish form the program
+// writes its numbers in; none for a text that is no number. The caller
+// keeps the limits of what the setting sets.
+std::optional<double> SettingNumber(const QString& text);
 
 // The cache of the options table; names compare without regard to case.
 class clsOptions {

@@ -8,6 +8,7 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -36,7 +37,8 @@ void SelectionSortFromBack(QList<T>& p, int order, Less less) {
 bool VariantLess(const QVariant& a, const QVariant& b) {
   const bool aNumber = vb::IsNumberType(a);
   const bool bNumber = vb::IsNumberType(b);
-  if (aNumber && bNumber) return a.toDouble() < b.toDouble();
+  if (aNumber && bNumber)
+    return stored::FromDouble(a, stored::Kind::None).value < stored::FromDouble(b, stored::Kind::None).value;
   if (aNumber != bNumber) return aNumber;
   return a.toString() < b.toString();
 }
@@ -89,10 +91,10 @@ qint64 KeyToId(const QString& key) {
     const qint64 id = tail.toLongLong(&ok);
     return ok ? id : 0;
   }
-  if (!vb::IsNumeric(tail)) return 0;
-  bool ok = false;
-  const double rounded = vb::Round(vb::CDbl(tail, &ok), 0);
-  if (!ok || !std::isfinite(rounded) || std::fabs(rounded) >= 9.2e18) return 0;
+  const stored::Number number = stored::FromText(tail, stored::Kind::None);
+  if (!number.number) return 0;
+  const double rounded = vb::Round(number.value, 0);
+  if (!std::isfinite(rounded) || std::fabs(rounded) >= 9.2e18) return 0;
   return qint64(rounded);
 }
 

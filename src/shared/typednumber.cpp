@@ -8,6 +8,8 @@ outside::Reading Read(const QString& text, const outside::Bound& bound) {
   return outside::Read(text, outside::Spelling::Polish, bound);
 }
 
+std::optional<double> Parse(const QString& text) { return outside::Parse(text, outside::Spelling::Polish); }
+
 QString Message(const QString& name, const outside::Reading& reading, const outside::Bound& bound) {
   return QStringLiteral("Pole „%1” %2.").arg(name, outside::FaultText(reading.fault, bound));
 }

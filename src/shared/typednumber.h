@@ -9,6 +9,7 @@
 // A total, value or balance worked out from typed numbers passes Total
 // before it is stored: finite and within the bound of an amount.
 #include <QString>
+#include <optional>
 
 #include "platform/outsidenumber.h"
 
@@ -25,6 +26,12 @@ inline constexpr outside::Bound kRate = outside::kRate;
 
 // The whole text of a box in the Polish form, within the bound.
 outside::Reading Read(const QString& text, const outside::Bound& bound);
+
+// A typed text whose number fills no stored amount (a year, a count of
+// days, a margin in millimetres, an element's place in a template): its
+// number in the Polish form, with no bound; none for a text that is no
+// number. The caller keeps the limits of what the box sets.
+std::optional<double> Parse(const QString& text);
 
 // "Pole „<name>” nie jest liczbą od 0 do 922 337 203 685 477." for a
 // refused reading.

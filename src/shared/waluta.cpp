@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 
 QString WalutaDokumentu::Kod() const { return Zloty() ? QStringLiteral("PLN") : symbol; }
@@ -29,10 +30,10 @@ WalutaDokumentu CzytajWalute(const db::Recordset& rs, const WalutaKolumny& kolum
     const QVariant v = pole(kolumna);
     if (!v.isNull()) *cel = v.toString();
   }
-  // A rate stored as text is read by the Polish number rule.
-  bool liczba = false;
-  const double kurs = vb::CDbl(pole(kolumny.kurs), &liczba);
-  w.kurs = liczba ? kurs : kolumny.kursBrak;
+  // A rate stored as text is read by the Polish number rule, as the reader
+  // of a text column reads it.
+  const stored::Number kurs = stored::FromText(pole(kolumny.kurs), stored::Kind::Rate);
+  w.kurs = kurs.number ? kurs.value : kolumny.kursBrak;
   return w;
 }
 

@@ -105,18 +105,15 @@ QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
 }
 
 QString FormatNum(const QVariant& value, const QString& format) {
-  bool numeric = false;
-  const double number = vb::IsNumeric(value) ? vb::CDbl(value, &numeric) : 0.0;
-  return vb::Format(numeric ? number : 0.0, format);
+  return vb::Format(stored::FromText(value, stored::Kind::None).value, format);
 }
 
 QString FormatShown(const QVariant& value, const QString& format) {
-  bool numeric = false;
-  const double number = vb::CDbl(value, &numeric);
-  if (numeric && !stored::InAmountBound(number)) return stored::OutOfBoundMark();
-  if (!numeric && value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
+  const stored::Number number = stored::FromText(value, stored::Kind::Amount);
+  if (number.number && !number.inBound) return stored::OutOfBoundMark();
+  if (!number.number && value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
     return stored::OutOfBoundMark();
-  return vb::Format(numeric ? number : 0.0, format);
+  return vb::Format(number.value, format);
 }
 
 QString StrShown(double value) {

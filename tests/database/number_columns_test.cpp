@@ -6,14 +6,22 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "database/tables_columns.h"
 #include "newcompany.h"
 #include "platform/db.h"
+#include "reports/lists/listcolumns.h"
 
 namespace {
 
 class NumberColumnsOfTheFile : public newcompany::SharedFile {};
+
+// The declaration of table.column, which the caller asserts.
+const companydb::Column* Declared(const char* table, const char* column) {
+  return companydb::FindNumberColumn(QString::fromLatin1(table), QString::fromLatin1(column));
+}
 
 TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
   db::RecordsetPtr rs(Db().OpenRecordset(QStringLiteral("SELECT tbl, name, type FROM _kolvane_fields")));
@@ -68,6 +76,70 @@ TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
   EXPECT_TRUE(second.number);
   EXPECT_EQ(second.Summed(), 0.0);
   EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
+}
+
+// The list printouts stand below the declarations and name the form and
+// kind of each column they read themselves: each is the declaration's.
+TEST(NumberColumns, TheListPrintoutsReadEachColumnAsItIsDeclared) {
+  const struct {
+    const char* table;
+    const char* column;
+    stored::Column read;
+  } cases[] = {
+      {"towar", "brutto", listcolumns::kTowarBrutto},
+      {"towar", "marza", listcolumns::kTowarMarza},
+      {"towar", "stan", listcolumns::kTowarStan},
+      {"magazyn_dokumenty_pola", "ilosc", listcolumns::kMagazynPoleIlosc},
+      {"listy_item", "waga", listcolumns::kListyItemWaga},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + '.' + c.column);
+    const companydb::Column* declared = Declared(c.table, c.column);
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(companydb::Stored(*declared).form, c.read.form);
+    EXPECT_EQ(companydb::Stored(*declared).kind, c.read.kind);
+  }
+}
+
+// The series' counters are declared counters, and one is read back from
+// the file as its series goes on: a warehouse series keeps its counter as
+// text, which an older file may have left as no whole number.
+TEST_F(NumberColumnsOfTheFile, TheCountersOfTheSeriesAreReadAsWholeNumbers) {
+  const struct {
+    const char* table;
+    const char* column;
+    stored::Form form;
+  } counters[] = {
+      {"faktury_opcje", "numer", stored::Form::Integer},
+      {"faktury_opcje", "korekta_numer", stored::Form::Integer},
+      {"kasa", "last_numer", stored::Form::Integer},
+      {"kasa_item", "pozycja_nr", stored::Form::Integer},
+      {"kasa_raport", "last_pozycja", stored::Form::Integer},
+      {"kasa_raport", "numer_kp", stored::Form::Integer},
+      {"kasa_raport", "numer_kw", stored::Form::Integer},
+      {"magazyn_dokumenty_numery", "numer", stored::Form::Text},
+  };
+  for (const auto& c : counters) {
+    SCOPED_TRACE(std::string(c.table) + '.' + c.column);
+    const companydb::Column* declared = Declared(c.table, c.column);
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(companydb::Stored(*declared).form, c.form);
+    EXPECT_EQ(declared->kind, stored::Kind::Counter);
+  }
+
+  const struct {
+    const char* stored;
+    std::optional<qint64> read;
+  } cases[] = {{"17", 17}, {"2,5", 2}, {"", std::nullopt}, {"1E+300", std::nullopt}, {"PZ/1", std::nullopt}};
+  db::Transaction transaction(Db());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Db().Execute(QStringLiteral("UPDATE magazyn_dokumenty_numery SET numer = ? WHERE rodzaj = 1"),
+                 {QString::fromLatin1(c.stored)});
+    const QVariant field =
+        Db().Scalar(QStringLiteral("SELECT numer FROM magazyn_dokumenty_numery WHERE rodzaj = 1"));
+    EXPECT_EQ(companydb::ReadCounter(field, companydb::magazyn_dokumenty_numery::numer), c.read);
+  }
 }
 
 }  // namespace

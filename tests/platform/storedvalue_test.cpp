@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <limits>
+#include <optional>
 
 #include "platform/db.h"
 #include "platform/storedvalue.h"
@@ -126,6 +127,38 @@ TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
     EXPECT_EQ(n.inBound, c.inBound) << what;
     EXPECT_EQ(n.Summed(), c.summed) << what;
     EXPECT_EQ(n.Shown(QStringLiteral("0.00")), c.shown) << what;
+  }
+}
+
+// A counter read back: the whole number it holds, a fraction to the
+// nearest and a half to the even one as the program rounds counters, and
+// none for a text that is no number or a number no counter holds (an
+// older file's 1E+300 would overflow the conversion).
+TEST(StoredValue, ACounterIsReadAsTheWholeNumberItHolds) {
+  using stored::Form;
+  using stored::Kind;
+  const struct {
+    QVariant value;
+    Form form;
+    std::optional<qint64> whole;
+  } cases[] = {
+      {QStringLiteral("41"), Form::Text, 41},
+      {QStringLiteral(" 40 "), Form::Text, 40},
+      {QStringLiteral("2,5"), Form::Text, 2},
+      {QStringLiteral("3,5"), Form::Text, 4},
+      {QStringLiteral("-3"), Form::Text, -3},
+      {QStringLiteral("007/03/2010"), Form::Text, std::nullopt},
+      {QStringLiteral(""), Form::Text, std::nullopt},
+      {QStringLiteral("1E+300"), Form::Text, std::nullopt},
+      {QVariant(qint64(922337203685477)), Form::Integer, 922337203685477},
+      {QVariant(qint64(922337203685478)), Form::Integer, std::nullopt},
+      {QVariant(qint64(12)), Form::Integer, 12},
+      {QVariant(), Form::Integer, std::nullopt},
+      {QStringLiteral("7"), Form::Integer, 7},  // a text an older file left in the column
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stored::ReadCounter(c.value, {c.form, Kind::Counter}), c.whole)
+        << c.value.toString().toStdString();
   }
 }
 

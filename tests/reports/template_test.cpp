@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
 
 #include "platform/paths.h"
 #include "reports/report_fixture.h"
@@ -58,7 +59,8 @@ TEST(TemplateReaders, ValueLookUps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.n));
-    const QString text = c.text == nullptr ? kTemplateText : (QString(c.text) == "lf" ? lfOnly : QString(c.text));
+    const QString text =
+        c.text == nullptr ? kTemplateText : (QString(c.text) == "lf" ? lfOnly : QString(c.text));
     EXPECT_EQ(GetTemplateValue(c.key, c.n, text), c.expected);
   }
 }
@@ -88,6 +90,20 @@ TEST(TemplateReaders, RecordsNeedTheirExactFieldCount) {
   TemplateStyle style;
   EXPECT_FALSE(GetTemplateStyle("jedenascie", kTemplateText, style));
   EXPECT_TRUE(style.FontName.isEmpty());
+}
+
+// A template's number field: the Polish form the editor writes, whole;
+// none for a field that is no number, which each entry's reader refuses.
+TEST(TemplateReaders, ANumberFieldIsReadInThePolishFormOnly) {
+  const struct {
+    const char* field;
+    std::optional<double> number;
+  } cases[] = {{"8,25", 8.25},         {"-120", -120.0},   {"1,5E+3", 1500.0},
+               {"8.25", std::nullopt}, {"", std::nullopt}, {"True", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(ParseTemplateNumber(QString::fromUtf8(c.field)), c.number);
+  }
 }
 
 TEST(TemplateReaders, StyleFieldsConvertByThePolishNumberFormat) {

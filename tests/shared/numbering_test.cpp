@@ -42,9 +42,10 @@ TEST(Numbering, CounterFromTheNumberBox) {
     qint64 expected;  // from a current counter of 11
   } cases[] = {
       {"20", 20},       {"2,5", 2},  // halves to even
-      {"3,5", 4},       {"2,6", 3}, {" 40 ", 40},
-      {"abc", 11},      {"", 11},   {"007/03/2010", 11},  // a whole number leaves the counter
-      {"40000", 40000},
+      {"3,5", 4},       {"2,6", 3},     {" 40 ", 40},
+      {"abc", 11},      {"", 11},       {"007/03/2010", 11},  // a whole number leaves the counter
+      {"40000", 40000}, {"1E+300", 11}, {"9,3E+17", 11},      // beyond what a counter holds
+      {"-3", -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -5,7 +5,9 @@
 #include <QString>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "shared/settings.h"
 #include "shared/typednumber.h"
 
 namespace {
@@ -113,6 +115,25 @@ TEST(TypedNumber, TotalsAreFiniteAmounts) {
       {1.23e18, false},
   };
   for (const Case& c : cases) EXPECT_EQ(typed::TotalOk(c.value), c.ok) << c.value;
+}
+
+// The readers of numbers that fill no stored amount: a typed text and a
+// setting read the Polish form whole, with no bound of their own (a
+// year box or a margin keeps its own limits), and give none for any other
+// text, where a reading of their own took "12.5" as 12,5 or "" as 0.
+TEST(TypedNumber, TheUnboundReadersTakeThePolishFormOnly) {
+  const struct {
+    const char* text;
+    std::optional<double> number;
+  } cases[] = {
+      {"12,5", 12.5},         {" 7 ", 7.0},       {"-0,25", -0.25},      {"1E+300", 1e300},
+      {"12.5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(typed::Parse(QString::fromUtf8(c.text)), c.number);
+    EXPECT_EQ(SettingNumber(QString::fromUtf8(c.text)), c.number);
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
+#include "reports/lists/listcolumns.h"
 #include "reports/printing.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
@@ -141,7 +143,8 @@ QStringList LoadEtykietyPrintData(db::Database& db, const QString& kind, const Q
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
     if (towar) {
       texts << EtykietaTowaru(
-          uklad, {f(0), f(1), f(2), f(3), f(4), rs->Field(5).toDouble(), rs->Field(6).toDouble()});
+          uklad, {f(0), f(1), f(2), f(3), f(4), stored::Read(rs->Field(5), listcolumns::kTowarBrutto).value,
+                  stored::Read(rs->Field(6), listcolumns::kTowarMarza).value});
     } else {
       texts << EtykietaKontrahenta(uklad, {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9), f(10),
                                            f(11), f(12), f(13), f(14)});

@@ -16,9 +16,7 @@
 
 namespace listy {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 KatalogError::KatalogError(int level, const QString& description)
     : std::runtime_error(description.toStdString()), poziom(level), opis(description) {}

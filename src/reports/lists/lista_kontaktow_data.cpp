@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -112,9 +113,8 @@ KontaktyPrintData LoadKontaktyPrintData(db::Database& db, const KontaktyOpcje& o
       db, QString::fromLatin1(kSelect), {}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
         Kontakt k;
         for (int f = 0; f < kPol; ++f) k.pola.append(NzStr(rs->Field(kPolaOd + f)));
-        bool numer = false;
-        const double wyswietl = vb::CDbl(rs->Field(kPolaOd + kWyswietl), &numer);
-        k.dom = numer && wyswietl == 0;
+        const stored::Number wyswietl = stored::FromText(rs->Field(kPolaOd + kWyswietl), stored::Kind::None);
+        k.dom = wyswietl.number && wyswietl.value == 0;
         const qint64 id = rs->Field(kPolaOd + kId).toLongLong();
         wpisy[i].append(KontaktWpis(Klucz(k, o.sortuj), id, rs->Field(kPolaOd + kKat).toLongLong()));
         kontakty[i].insert(id, std::move(k));

@@ -5,8 +5,10 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
+#include "reports/lists/listcolumns.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
@@ -16,15 +18,15 @@
 
 namespace {
 
-double Liczba(const QVariant& value) {
-  bool ok = false;
-  const double v = vb::CDbl(value, &ok);
-  return ok ? v : 0.0;
+double Liczba(const QVariant& value, const stored::Column& column) {
+  return stored::Read(value, column).value;
 }
 
+// The firm's currency: its number in the firm's row (0 the zloty).
 int Waluta(db::Database& db) {
   const FirmaDane firma = CzytajFirme(db);
-  return firma.jest ? int(Liczba(firma.Pole(QStringLiteral("waluta")))) : 0;
+  return firma.jest ? int(stored::FromInteger(firma.Pole(QStringLiteral("waluta")), stored::Kind::None).value)
+                    : 0;
 }
 
 // The rows query: the items of the kind (the parameter) in the chosen
@@ -68,13 +70,13 @@ const QList<listy::Sortowanie>& SortowanieTowaru() {
 
 CenyTowaru LiczCeny(const QVariant& brutto, const QVariant& vat, const QVariant& marza) {
   CenyTowaru c;
-  c.zakupBrutto = Liczba(brutto);
+  c.zakupBrutto = Liczba(brutto, listcolumns::kTowarBrutto);
   c.zakupNetto = vat::NettoZBrutto(c.zakupBrutto, vat::ProcentCalkowity(NzStr(vat)));
   // The sale prices start from the purchase prices cut to 14 and 15
   // decimals, as the printed lists always computed them.
   const double netto = vb::Round(c.zakupNetto, 14);
   const double gross = vb::Round(c.zakupBrutto, 15);
-  const double m = Liczba(marza);
+  const double m = Liczba(marza, listcolumns::kTowarMarza);
   c.sprzedazNetto = netto + netto * m / 100;
   c.sprzedazBrutto = gross + gross * m / 100;
   return c;
@@ -128,7 +130,7 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
   listy::CzytajWiersze(db, Zapytanie(o), {1}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
     const CenyTowaru c = LiczCeny(rs->Field(kBrutto), rs->Field(kVat), rs->Field(kMarza));
     const QVariant stan = rs->Field(kStan);
-    const double q = vb::Round(Liczba(stan), 10);
+    const double q = vb::Round(Liczba(stan, listcolumns::kTowarStan), 10);
     const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
     const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
     auto cena = [&](double sprzedaz, double zakup, const QString& format) {

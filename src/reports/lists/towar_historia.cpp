@@ -5,8 +5,10 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
+#include "reports/lists/listcolumns.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -57,7 +59,8 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
     // The numbers restart with each good.
     good->append({QString::number(good->size() + 1), Dzien(vb::CDate(rs->Field(1)).date()),
                   RodzajDokumentu(rs->Field(2).toInt()), NzStr(rs->Field(3)), NzStr(rs->Field(4)),
-                  NzStr(rs->Field(5)), vb::CStr(rs->Field(6).toDouble())});
+                  NzStr(rs->Field(5)),
+                  vb::CStr(stored::Read(rs->Field(6), listcolumns::kMagazynPoleIlosc).value)});
   }
   rs.reset();
 

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "reports/template.h"
+#include "shared/typednumber.h"
 
 namespace {
 
@@ -44,12 +45,15 @@ class SelectionFrame : public QWidget {
   }
 };
 
+// A value the editor sets: the text typed into its box, or a number it (or
+// a caller) holds already, which is taken as it is.
 float ToFloat(const QVariant& value, bool* ok) {
   if (value.typeId() == QMetaType::QString) {
-    const double number = vb::CDbl(value, ok);
-    return float(number);
+    const std::optional<double> number = typed::Parse(value.toString());
+    *ok = number.has_value();
+    return float(number.value_or(0));
   }
-  return float(value.toDouble(ok));
+  return value.toFloat(ok);
 }
 
 }  // namespace

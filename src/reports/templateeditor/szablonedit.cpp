@@ -49,9 +49,11 @@ constexpr int kPlikHeight = 129;
 constexpr int kInneHeight = 81;
 constexpr int kRowHeight = 26;
 
+// An element's place or size as the surface holds it (a whole number for
+// a placed left edge, else its single), not a text read back.
 QString NumberText(const QVariant& value) {
   if (value.typeId() == QMetaType::Int) return QString::number(value.toInt());
-  return TemplateNumber(value.toDouble());
+  return TemplateNumber(double(value.toFloat()));
 }
 
 // The font box: the name and the size with up to four decimals, "Arial (8,25)".

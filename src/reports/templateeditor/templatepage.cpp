@@ -49,9 +49,9 @@ QString SellerBlock(const FirmaDane& row) { return BlokDoWydruku(row.Blok(), Nip
 float SectionStartHeight(const QString& templateText, const QString& key, float margin) {
   const QString value = GetTemplateValue(key, 1, templateText);
   if (value.isEmpty() || value == QLatin1String("0")) return 1;
-  bool ok = false;
-  const double height = vb::CDbl(value, &ok);
-  if (!ok || !std::isfinite(height))
+  const std::optional<double> number = ParseTemplateNumber(value);
+  const double height = number.value_or(0);
+  if (!number || !std::isfinite(height))
     throw PageError(
         QStringLiteral("Niezgodność typów: wysokość sekcji %1 (\"%2\") nie jest liczbą.").arg(key, value));
   return float(height) + margin;
