@@ -52,7 +52,7 @@ fakturynew::Linia LiniaJedna(const QString& nazwa, double netto, const QString& 
 }
 
 // A formatted amount read back, as the statement sums its lines.
-double Zaokraglona(double value, const QString& format) { return vb::CDbl(FormatNum(value, format)); }
+double Zaokraglona(double value, const QString& format) { return AsPrinted(value, format); }
 
 }  // namespace
 

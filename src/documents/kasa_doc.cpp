@@ -240,8 +240,8 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.id_raport = idRaport_;
   d.kind = kind_;
   d.numer = poleTxt[0]->text();
-  d.pozycja_nr = vb::CLng(vb::CDbl(poleTxt[1]->text()));
-  d.pozycja_raport = vb::CLng(vb::CDbl(poleTxt[2]->text()));
+  d.pozycja_nr = vb::CLng(outside::Parse(poleTxt[1]->text(), outside::Spelling::Polish).value_or(0.0));
+  d.pozycja_raport = vb::CLng(outside::Parse(poleTxt[2]->text(), outside::Spelling::Polish).value_or(0.0));
   d.plankasowy = poleTxt[3]->text();
   d.data = poleData[0]->dateTime();
   d.kontrahent = kontrahent_;

@@ -456,7 +456,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.KontrahentRefresh();
   }
   WalutaDokumentu waluta = doc->waluta;
-  waluta.kurs = vb::CDbl(FormatNum(waluta.kurs, QStringLiteral("0.0000")));
+  waluta.kurs = AsPrinted(waluta.kurs, QStringLiteral("0.0000"));
   editor.UstawWalute(waluta);
   editor.SetButtonWalutaCaption(QStringLiteral("Waluta: ") +
                                 (waluta.kurs != 1 ? waluta.symbol : QStringLiteral("PLN")));
