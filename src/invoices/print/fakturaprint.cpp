@@ -130,7 +130,7 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     const int row = table.AddRow();
     const QVariant upust = line.Field(QStringLiteral("upust"));
     const double discount =
-        AsPrinted(companydb::Read(upust, companydb::faktury_pola::upust).value, QStringLiteral("0.00"));
+        Printed(companydb::Read(upust, companydb::faktury_pola::upust).value, QStringLiteral("0.00"));
     const double gross = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     const QString vat = ToText(line.Field(QStringLiteral("vat")));
     const QStringList values =
@@ -236,7 +236,7 @@ void FillPayment(InvoiceFill& f, const QString& remarks, const QString& extra, d
     f.marker = 1003;
     bottom.TextBoxs(0)->Text = Amount(total) + QLatin1Char(' ') + word;
     bottom.TextBoxs(1)->Text = KwotaSlownie(Amount(total), wordsCurrency);
-  } else if (AsPrinted(paid, QStringLiteral("0.00000")) > 0) {
+  } else if (Printed(paid, QStringLiteral("0.00000")) > 0) {
     f.marker = 2003;
     bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
     bottom.Labels(2)->Caption = QStringLiteral("Pozostało do zapłaty:");

@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <cmath>
 
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reporterror.h"
 #include "shared/firmadane.h"
+#include "shared/words.h"
 
 namespace invoiceprint {
 
@@ -111,6 +113,10 @@ double ToNumber(const QVariant& value, const companydb::Column& column) {
   const stored::Number number = companydb::Read(value, column);
   if (!number.number) ThrowTypeMismatch();
   return number.value;
+}
+
+double Printed(double value, const QString& format) {
+  return std::isfinite(value) ? AsPrinted(value, format) : 0.0;
 }
 
 QString ToText(const QVariant& value) {

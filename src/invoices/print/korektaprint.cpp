@@ -186,8 +186,8 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
     l.vat = ToText(line.Field(QStringLiteral("vat")));
     l.brutto = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     l.upust =
-        AsPrinted(companydb::Read(line.Field(QStringLiteral("upust")), companydb::faktury_pola::upust).value,
-                  QStringLiteral("0.00"));
+        Printed(companydb::Read(line.Field(QStringLiteral("upust")), companydb::faktury_pola::upust).value,
+                QStringLiteral("0.00"));
     l.korektaIlosc =
         ToNumber(line.Field(QStringLiteral("korekta_ilosc")), companydb::faktury_pola::korekta_ilosc);
     l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
