@@ -10,6 +10,16 @@ endif()
 set(failures 0)
 include("${CMAKE_CURRENT_LIST_DIR}/check_cases.cmake")
 
+# The cases of a listed file need a list to stand on, and the real one may
+# be empty: they run a copy of the check whose list also names a made-up
+# file that still parses twice.
+file(READ "${CHECK}" check_text)
+string(REPLACE "set(STILL_TO_CONVERT\n" "set(STILL_TO_CONVERT\n    \"src/documents/stary_odczyt.cpp|2\"\n" check_text
+               "${check_text}")
+file(MAKE_DIRECTORY "${WORK}")
+set(CHECK "${WORK}/check_stored_reads.cmake")
+file(WRITE "${CHECK}" "${check_text}")
+
 # run_case(<name> <expect: pass|fail> <expected output regex or ""> [<path> <text>]...)
 # The check runs as it stands, with its list of files still to convert, on
 # a tree that holds each of those files with the parses the list allows,

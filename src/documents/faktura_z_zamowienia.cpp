@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 
 #include "documents/zamowienia_data.h"
 #include "documents/zamowienie_data.h"
@@ -51,8 +52,11 @@ fakturynew::Linia LiniaJedna(const QString& nazwa, double netto, const QString& 
                 QString(), brutto);
 }
 
-// A formatted amount read back, as the statement sums its lines.
-double Zaokraglona(double value, const QString& format) { return vb::CDbl(FormatNum(value, format)); }
+// A formatted amount read back, as the statement sums its lines; a value
+// that prints as no number ("Inf") reads back as 0.
+double Zaokraglona(double value, const QString& format) {
+  return std::isfinite(value) ? AsPrinted(value, format) : 0.0;
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "mainwindow/panel.h"
 #include "platform/askdestructive.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/vbreport.h"
 #include "shared/changes.h"
@@ -64,7 +65,8 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
     ListSubItem* cell = column == 1                         ? row
                         : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
                                                             : nullptr;
-    if (cell) cell->Text = vb::Format(vb::CDbl(cell->Text) + d, format);
+    // The cell shows a stored balance.
+    if (cell) cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "controls/selectperiod.h"
 #include "database/tables_columns.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "platform/vbserial.h"
 #include "shared/state.h"
@@ -365,7 +366,7 @@ qint64 Raport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& inp
                        "date_end, numer_kp, numer_kw) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
         {idKasa, input.nazwa, input.numer, input.stan_start, dayStart, closed, dateEnd});
     id = db.LastInsertId();
-    const double numer = vb::CDbl(input.numer);
+    const double numer = outside::Parse(input.numer, outside::Spelling::Polish).value_or(0.0);
     db.Execute(QStringLiteral("UPDATE kasa SET last_numer = ? WHERE id = ?"),
                {qint64(std::trunc(numer)), idKasa});
   } else {

@@ -7,6 +7,7 @@
 
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -147,9 +148,7 @@ void LinieGrid::Edytuj(int row, bool nowa, const Edycja& e, QString& hidePolaJm)
   line.KontrahentId = e.kontrahentId;
   line.Id = listaId_[row - 1];
   line.Nazwa = Cell(row, 0);
-  bool numeric = false;
-  const double ilosc = vb::CDbl(Cell(row, 3), &numeric);
-  line.Ilosc = numeric ? ilosc : 1;
+  line.Ilosc = outside::Parse(Cell(row, 3), outside::Spelling::Polish).value_or(1);
   line.Indeks = Cell(row, 1);
   line.Vat = Cell(row, 5).isEmpty() ? e.stawka : Cell(row, 5);
   if (nowa) {

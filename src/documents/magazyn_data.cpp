@@ -7,6 +7,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "invoices/faktury_new_data.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/doclines.h"
 #include "shared/numbering.h"
@@ -186,16 +187,11 @@ void DeleteDocumentRows(db::Database& db, qint64 id) {
 // The quantity of a grid cell as it is stored: three decimals; 0 when the
 // cell is no number.
 double StoredQuantity(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  return ok ? vb::Round(value, 3) : 0.0;
+  const std::optional<double> value = outside::Parse(text, outside::Spelling::Polish);
+  return value ? vb::Round(*value, 3) : 0.0;
 }
 
-double PriceOf(const QString& text) {
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  return ok ? value : 0.0;
-}
+double PriceOf(const QString& text) { return outside::Parse(text, outside::Spelling::Polish).value_or(0.0); }
 
 }  // namespace
 
@@ -285,8 +281,12 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   for (const doclines::Written& w : doclines::Save(db, Linie(), result.id, linie)) {
     if (!doc.ruchStanu) continue;
     // The goods id and the quantity: the first and the fifth column.
-    if (!w.before.isEmpty()) RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]), w.before[4].toDouble(), -1);
-    if (!w.after.isEmpty()) RuchTowaru(db, doc.rodzaj, NzStr(w.after[0]), w.after[4].toDouble(), +1);
+    if (!w.before.isEmpty())
+      RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]),
+                 companydb::Read(w.before[4], companydb::magazyn_dokumenty_pola::ilosc).value, -1);
+    if (!w.after.isEmpty())
+      RuchTowaru(db, doc.rodzaj, NzStr(w.after[0]),
+                 companydb::Read(w.after[4], companydb::magazyn_dokumenty_pola::ilosc).value, +1);
     result.stockMoved = true;
   }
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidgetItem>
+#include <cmath>
 
 #include "controls/kat.h"
 #include "controls/toolbarn.h"
@@ -456,7 +457,9 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.KontrahentRefresh();
   }
   WalutaDokumentu waluta = doc->waluta;
-  waluta.kurs = vb::CDbl(FormatNum(waluta.kurs, QStringLiteral("0.0000")));
+  // Four decimals, as the editor keeps a rate; one that prints as no number
+  // ("Inf") reads back as 0.
+  waluta.kurs = std::isfinite(waluta.kurs) ? AsPrinted(waluta.kurs, QStringLiteral("0.0000")) : 0.0;
   editor.UstawWalute(waluta);
   editor.SetButtonWalutaCaption(QStringLiteral("Waluta: ") +
                                 (waluta.kurs != 1 ? waluta.symbol : QStringLiteral("PLN")));

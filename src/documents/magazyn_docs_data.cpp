@@ -1,5 +1,6 @@
 #include "documents/magazyn_docs_data.h"
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "platform/vatmath.h"
@@ -164,8 +165,8 @@ std::optional<FakturaWizardData> FakturaZDokumentow(db::Database& db, const QLis
       l.jm = NzStr((*rs)["jm"]);
       l.vat = NzStr((*rs)["vat"]);
       const QVariant brutto = (*rs)["brutto"];
-      l.brutto = brutto.isValid() && !brutto.isNull() ? brutto.toDouble() : 0.0;
-      l.ilosc = (*rs)["ilosc"].toDouble();
+      l.brutto = companydb::Read(brutto, companydb::magazyn_dokumenty_pola::brutto).value;
+      l.ilosc = companydb::Read((*rs)["ilosc"], companydb::magazyn_dokumenty_pola::ilosc).value;
       // Equal lines (goods, name, index, unit, VAT text and price, exactly)
       // merge into the first one's place.
       bool merged = false;

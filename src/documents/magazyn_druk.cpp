@@ -278,7 +278,7 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
   for (const MagazynDocPrintData::Line& line : data.linie) {
     ++n;
     const int row = table->AddRow();
-    const double ilosc = line.ilosc.isValid() && !line.ilosc.isNull() ? line.ilosc.toDouble() : 0.0;
+    const double ilosc = companydb::Read(line.ilosc, companydb::magazyn_dokumenty_pola::ilosc).value;
     const double netto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
     // The value is the printed price times the quantity.
     const double cena = AsPrinted(data.cenyNetto ? netto : line.brutto, data.amountFormat);
@@ -289,9 +289,9 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
     totalOut = totalOut || !lineIn;
     QString cenaText = FormatShown(cena, data.amountFormat);
     QString wartoscText = lineIn ? FormatNum(ilosc * cena, QStringLiteral("0.00")) : stored::OutOfBoundMark();
-    if (lineIn) total += vb::CDbl(wartoscText);
+    if (lineIn) total += AsPrinted(ilosc * cena, QStringLiteral("0.00"));
     if (foreign) {
-      if (zlIn) totalZl += vb::CDbl(FormatNum(ilosc * cena * rate, data.amountFormat));
+      if (zlIn) totalZl += AsPrinted(ilosc * cena * rate, data.amountFormat);
       cenaText += QLatin1Char(' ') + symbol;
       wartoscText += QLatin1Char(' ') + symbol;
     }

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "controls/bluecommand.h"
+#include "database/tables_columns.h"
 #include "documents/magazyn_druk.h"
 #include "invoices/faktury_browse.h"
 #include "invoices/towarpole.h"
@@ -20,6 +21,7 @@
 #include "platform/askdestructive.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
@@ -420,9 +422,7 @@ void MagazynNewDoc::EditLine(int row) {
     line.Id = listaId_[row - 1];
     line.Export = currency_.kurs != 1;
     line.Nazwa = Cell(row, 0);
-    bool numeric = false;
-    const double ilosc = vb::CDbl(Cell(row, 3), &numeric);
-    line.Ilosc = numeric ? ilosc : 1;
+    line.Ilosc = outside::Parse(Cell(row, 3), outside::Spelling::Polish).value_or(1);
     line.Indeks = Cell(row, 1);
     line.Vat = Cell(row, 4);
     if (newLine_) {
@@ -430,7 +430,7 @@ void MagazynNewDoc::EditLine(int row) {
     } else {
       line.Jm = Cell(row, 2);
     }
-    line.Brutto = vb::CDbl(listaCena_[row - 1]);
+    line.Brutto = companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).value;
     line.Show();
     if (line.Changed) {
       listaCena_[row - 1] = vb::CStr(line.Brutto);

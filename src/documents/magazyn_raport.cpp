@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "controls/dcstyles.h"
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
 #include "platform/clock.h"
@@ -75,8 +76,8 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
     line.nazwa = NzStr(lines->Field(1));
     line.indeks = NzStr(lines->Field(2));
     line.jm = NzStr(lines->Field(3));
-    line.ilosc = lines->Field(4).toDouble();
-    line.brutto = lines->Field(5).toDouble();
+    line.ilosc = companydb::Read(lines->Field(4), companydb::magazyn_dokumenty_pola::ilosc).value;
+    line.brutto = companydb::Read(lines->Field(5), companydb::magazyn_dokumenty_pola::brutto).value;
     line.vat = NzStr(lines->Field(6));
     data.docs[*doc].linie.append(line);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "invoices/faktury_new_data.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/numbering.h"
 #include "shared/state.h"
@@ -30,7 +31,8 @@ const KindKeys& Keys(Kind kind) {
       {"zlecenia", nullptr, nullptr, "zlecenia_numer", "zlecenia_last", "2006-04-10", "1"},
       {"zestawienia", "zestawienia_pola", "id_zestawienie", "zestawienia_numer", "zestawienia_last",
        "2006-04-22", "zamowienie = 0"},
-      {"zamowienia", "zamowienia_pola", "id_parent", "zamowienia_numer", "zamowienia_last", "2006-04-22", "1"},
+      {"zamowienia", "zamowienia_pola", "id_parent", "zamowienia_numer", "zamowienia_last", "2006-04-22",
+       "1"},
   };
   return keys[int(kind)];
 }
@@ -62,9 +64,9 @@ std::optional<QString> Option(db::Database& db, const char* name) {
 // The whole part of a number text; nothing for other text.
 std::optional<qint64> WholePart(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
-  bool ok = false;
-  const double value = vb::CDbl(text->trimmed(), &ok);
-  if (!ok || !std::isfinite(value) || std::fabs(value) > 9.2e18) return std::nullopt;
+  const stored::Number number = stored::FromText(text->trimmed(), stored::Kind::Counter);
+  const double value = number.value;
+  if (!number.number || !std::isfinite(value) || std::fabs(value) > 9.2e18) return std::nullopt;
   return qint64(std::floor(value));
 }
 
@@ -75,10 +77,9 @@ std::optional<bool> TruthValue(const std::optional<QString>& text) {
   const QString t = text->trimmed();
   if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double value = vb::CDbl(t, &ok);
-  if (!ok) return std::nullopt;
-  return value != 0;
+  const stored::Number number = stored::FromText(t, stored::Kind::None);
+  if (!number.number) return std::nullopt;
+  return number.value != 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
+#include "platform/outsidenumber.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/doclines.h"
@@ -152,7 +153,10 @@ void Usun(db::Database& db, qint64 id) {
   transaction.Commit();
 }
 
-double IloscZTekstu(const QString& text) { return vb::CDbl(FormatNum(text, QStringLiteral("0.000"))); }
+double IloscZTekstu(const QString& text) {
+  // A formatted number always reads back.
+  return outside::Parse(FormatNum(text, QStringLiteral("0.000")), outside::Spelling::Polish).value_or(0.0);
+}
 
 double Cena(const QString& brutto) { return companydb::Read(brutto, companydb::lines::brutto).value; }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "invoices/sumator.h"
 #include "platform/codepage.h"
@@ -267,7 +268,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
   d.przedmiot = NzStr(rs->Field(10));
   d.inne = NzStr(rs->Field(11));
   d.godzinyIs = rs->Field(12).toBool();
-  d.godziny = rs->Field(13).toDouble();
+  d.godziny = companydb::Read(rs->Field(13), companydb::zestawienia::godziny).value;
   d.czynnosciWykonane = NzStr(rs->Field(14));
   d.linked = !link.isEmpty() && link != QLatin1String("0");
   if (d.linked) {
@@ -283,8 +284,8 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
                      "ORDER BY rowid"),
       {id});
   for (; !lines->Eof(); lines->MoveNext())
-    d.linie.append(
-        {NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)), lines->Field(3).toDouble()});
+    d.linie.append({NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)),
+                    companydb::Read(lines->Field(3), companydb::lines::ilosc).value});
   d.firma = LoadZleceniaFirma(db);
   return d;
 }
@@ -399,7 +400,8 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
       {id});
   for (; !lines->Eof(); lines->MoveNext())
     d.linie.append({NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)),
-                    lines->Field(3).toDouble(), NzStr(lines->Field(4)), NzStr(lines->Field(5))});
+                    companydb::Read(lines->Field(3), companydb::lines::ilosc).value, NzStr(lines->Field(4)),
+                    NzStr(lines->Field(5))});
   d.firma = LoadZleceniaFirma(db);
   return d;
 }
@@ -466,13 +468,16 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
   // Inf) prints the mark, and so does every value worked out from it.
   const QString mark = stored::OutOfBoundMark();
   for (const ZamowieniePrintLine& line : d.linie) {
-    double brutto = vb::CDbl(line.brutto);
+    const double zapisana = companydb::Read(line.brutto, companydb::lines::brutto).value;
+    double brutto = zapisana;
     const bool cenaIn = stored::InAmountBound(brutto) && !stored::NamesNotFinite(line.brutto);
     const QStringList values = sumator.Add(line.ilosc, line.vat, brutto, 0);
-    const double cenaNetto = AsPrinted(vb::CDbl(values[cSumator::LineNetto]), money);
-    const double cenaBrutto = AsPrinted(vb::CDbl(line.brutto), money);
+    const double cenaNetto = AsPrinted(cSumator::Value(values[cSumator::LineNetto]), money);
+    const double cenaBrutto = AsPrinted(zapisana, money);
     const bool wartoscIn =
         cenaIn && stored::InAmountBound(line.ilosc) && stored::InAmountBound(line.ilosc * cenaBrutto);
+    const double netto = AsPrinted(line.ilosc * cenaNetto, money);
+    const double wartosc = AsPrinted(line.ilosc * cenaBrutto, money);
     const QString wartoscNetto = wartoscIn ? FormatNum(line.ilosc * cenaNetto, money) : mark;
     const QString wartoscBrutto = wartoscIn ? FormatNum(line.ilosc * cenaBrutto, money) : mark;
     const int row = table->AddRow();
@@ -485,8 +490,7 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
     table->SetCellText(row, 6, cenaIn ? FormatNum(cenaBrutto, money) : mark);
     table->SetCellText(row, 7, wartoscNetto);
     table->SetCellText(row, 8, line.vat);
-    table->SetCellText(row, 9,
-                       wartoscIn ? FormatNum(vb::CDbl(wartoscBrutto) - vb::CDbl(wartoscNetto), money) : mark);
+    table->SetCellText(row, 9, wartoscIn ? FormatNum(wartosc - netto, money) : mark);
     table->SetCellText(row, 10, wartoscBrutto);
   }
 

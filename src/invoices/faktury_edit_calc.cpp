@@ -23,14 +23,23 @@ QString Ogolny(double value) { return vb::CStr(value); }
 
 double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
 
+QString UpustCell(const QVariant& upust) {
+  const double zapisany = companydb::Read(upust, companydb::faktury_pola::upust).value;
+  return Ogolny(Liczba(FormatNum(zapisany, QStringLiteral("0.00"))));
+}
+
+std::optional<double> LiczbaJesliJest(const QVariant& value) {
+  const stored::Number number = stored::FromText(value, stored::Kind::None);
+  if (!number.number) return std::nullopt;
+  return number.value;
+}
+
 namespace {
 
 // A line's gross price as the invoice stores it (faktury_pola.brutto, text).
 double CenaZapisana(const QString& stored) {
   return companydb::Read(stored, companydb::faktury_pola::brutto).value;
 }
-
-QString UpustCell(const QVariant& upust) { return Ogolny(Liczba(FormatNum(upust, QStringLiteral("0.00")))); }
 
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
@@ -167,7 +176,7 @@ QDate MaxPickerDate() { return QDate(9999, 12, 31); }
 
 bool ParseDni(const QString& text, const QDate& od, int& dni) {
   if (!vb::IsNumeric(text)) return false;
-  const double value = vb::CDbl(text);
+  const double value = Liczba(text);
   if (!(value > -32768.5 && value < 32767.5)) return false;  // CInt would overflow
   const int days = vb::CInt(value);
   if (days < -32768 || days > 32767) return false;

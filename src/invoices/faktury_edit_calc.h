@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 class cSumator;
 
@@ -42,6 +43,12 @@ double NettoZBrutto(double brutto, const QString& vat);
 QString Ogolny(double value);
 // A grid text or stored value read as a number; 0 when it is none.
 double Liczba(const QVariant& value);
+// The same, nothing for a value that is no number (an empty cell, a word).
+std::optional<double> LiczbaJesliJest(const QVariant& value);
+
+// A line's stored discount (faktury_pola.upust) as its cell shows it:
+// rounded to 0.00, in the general number form ("5", "2,5").
+QString UpustCell(const QVariant& upust);
 
 // The cells of a stored line: name, index, unit, PKWiU, the quantity as
 // stored, the derived net and the gross price in the amount format, the rate

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "database/tables_columns.h"
 #include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
@@ -66,7 +67,7 @@ bool AutoChanges(db::Database& db) {
         db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"), {"faktury_autochanges"});
     if (v.isNull()) return false;
     const QString text = vb::CStr(v).trimmed();
-    if (vb::IsNumeric(text)) return vb::CDbl(text) != 0;
+    if (vb::IsNumeric(text)) return Liczba(text) != 0;
     return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
            text.compare(QStringLiteral("prawda"), Qt::CaseInsensitive) == 0;
   } catch (const db::Error&) {
@@ -247,12 +248,12 @@ void WriteLines(db::Database& db, const InvoiceToSave& f, bool autoChanges, Save
     if (stockRule) {
       // The goods id and the quantity: the first and the sixth column.
       if (const QString idTowar = vb::CStr(w.before.value(0)); !w.before.isEmpty() && !idTowar.isEmpty()) {
-        const double ilosc = Liczba(w.before.value(5));
+        const double ilosc = companydb::Read(w.before.value(5), companydb::faktury_pola::ilosc).value;
         MoveStock(db, wz, idTowar, -ilosc, s * ilosc);
         result.towarChanged = true;
       }
       if (const QString idTowar = vb::CStr(w.after.value(0)); !w.after.isEmpty() && !idTowar.isEmpty()) {
-        const double ilosc = w.after.value(5).toDouble();
+        const double ilosc = companydb::Read(w.after.value(5), companydb::faktury_pola::ilosc).value;
         MoveStock(db, wz, idTowar, ilosc, -s * ilosc);
         result.towarChanged = true;
       }

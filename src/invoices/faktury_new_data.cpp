@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "database/tables_columns.h"
 #include "documents/zamowienia_data.h"
 #include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_sumy.h"
 #include "invoices/korekty_data.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/firmadane.h"
@@ -73,9 +75,9 @@ Licznik LoadLicznik(db::Database& db, bool proforma) {
   if (proforma) {
     // The whole-number part of the stored text; a text that is no number
     // starts the series again.
-    bool ok = false;
-    const double n = vb::CDbl(OptionText(db, QStringLiteral("proforma_numer")), &ok);
-    l.numer = ok ? qint64(n) : 0;
+    const stored::Number n =
+        stored::FromText(OptionText(db, QStringLiteral("proforma_numer")), stored::Kind::Counter);
+    l.numer = n.number ? qint64(n.value) : 0;
     l.ostatnia = DateOf(OptionText(db, QStringLiteral("proforma_last")));
   }
   return l;
@@ -176,10 +178,14 @@ bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString
     CloseRecordset(rs);
     return false;
   }
-  double g = vb::CDbl(FormatNum(rs->Field(5), QStringLiteral("0.00000000000000")));
+  double g = fakturyedit::Liczba(FormatNum(companydb::Read(rs->Field(5), companydb::towar::brutto).value,
+                                           QStringLiteral("0.00000000000000")));
   if (sprzedaz) {
     const QVariant marza = rs->Field(6);
-    const double m = marza.isNull() ? 0.0 : vb::CDbl(FormatNum(marza, QStringLiteral("0.00000000000000")));
+    const double m =
+        marza.isNull() ? 0.0
+                       : fakturyedit::Liczba(FormatNum(companydb::Read(marza, companydb::towar::marza).value,
+                                                       QStringLiteral("0.00000000000000")));
     g = g + g * m / 100;
   }
   const QString vat = NzStr(rs->Field(4));
@@ -195,7 +201,7 @@ bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString
                           vb::Format(g, amountFormat),
                           QStringLiteral("0")};
   out.towarId = rs->Field(7).toLongLong() != 0 ? QString::number(towarId) : QString();
-  out.cena = fakturyedit::Ogolny(vb::CDbl(vb::Format(g, QStringLiteral("0.00000000000000000"))));
+  out.cena = fakturyedit::Ogolny(fakturyedit::Liczba(vb::Format(g, QStringLiteral("0.00000000000000000"))));
   CloseRecordset(rs);
   return true;
 }
@@ -203,14 +209,14 @@ bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString
 // ---- Step rules ------------------------------------------------------------------
 
 QString ZaplaconoCaption(const QString& zaplacono, double brutto) {
-  const double a = vb::CDbl(zaplacono);
+  const double a = fakturyedit::Liczba(zaplacono);
   if (brutto > 0)
     return QStringLiteral("Zapłacono: (") + QString::number(vb::RoundHalfEven(a / brutto * 100)) +
            QStringLiteral("%)");
   return QStringLiteral("Zapłacono:");
 }
 
-bool ZaplaconoData(const QString& zaplacono) { return vb::CDbl(zaplacono) > 0; }
+bool ZaplaconoData(const QString& zaplacono) { return fakturyedit::Liczba(zaplacono) > 0; }
 
 int PustaLinia(const QVector<QStringList>& rows) {
   for (int r = 0; r < rows.size(); ++r)
@@ -229,7 +235,9 @@ qint64 FindDuplikat(db::Database& db, const QString& numer, int rodzaj, bool pro
   return id;
 }
 
-double IloscZKomorki(const QString& cell) { return vb::CDbl(FormatNum(cell, QStringLiteral("0.000"))); }
+double IloscZKomorki(const QString& cell) {
+  return fakturyedit::Liczba(FormatNum(cell, QStringLiteral("0.000")));
+}
 
 QString LiczbyBlad(const NowaFaktura& f) {
   const double kurs = f.waluta.kurs;
@@ -240,9 +248,8 @@ QString LiczbyBlad(const NowaFaktura& f) {
   if (QString why = fakturaliczby::BladPozycji(linie, kurs, QStringLiteral("Suma wartości pozycji"));
       !why.isEmpty())
     return why;
-  bool ok = false;
-  const double zaplacono = vb::CDbl(f.zaplacono, &ok);
-  return fakturaliczby::BladSum(kurs, f.razemNetto, f.razemBrutto, ok ? zaplacono : 0.0);
+  return fakturaliczby::BladSum(kurs, f.razemNetto, f.razemBrutto,
+                                fakturyedit::LiczbaJesliJest(f.zaplacono).value_or(0.0));
 }
 
 Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zastap) {
@@ -276,7 +283,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
     }
   }
   out.numer = f.numer;
-  const double zaplacono = vb::CDbl(f.zaplacono);
+  const double zaplacono = fakturyedit::Liczba(f.zaplacono);
   const QStringList konto = SplitKonto(f.konto);
   const qint64 idKontrahent = IdOf(f.kontrahent.Id);
 
@@ -345,8 +352,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
   for (const Linia& l : f.linie) {
     const double ilosc = IloscZKomorki(l.cells.value(fakturyedit::ColIlosc));
     const QString upustText = l.cells.value(fakturyedit::ColUpust);
-    bool upustOk = false;
-    const double upust = vb::CDbl(upustText, &upustOk);
+    const double upust = fakturyedit::LiczbaJesliJest(upustText).value_or(0.0);
     if (ruszaStan && !l.towarId.isEmpty()) {
       const int n = stock::Move(db, IdOf(l.towarId), -(ilosc * znak));
       if (n > 0) out.towarChanged = true;
@@ -356,8 +362,7 @@ Zapisana ZapiszFakture(db::Database& db, const NowaFaktura& offered, qint64 zast
                        "upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {out.id, l.towarId, l.cells.value(fakturyedit::ColNazwa), l.cells.value(fakturyedit::ColIndeks),
          l.cells.value(fakturyedit::ColJm), l.cells.value(fakturyedit::ColPKWiU), ilosc,
-         fakturyedit::Ogolny(fakturyedit::Liczba(l.cena)), l.cells.value(fakturyedit::ColVat),
-         upustOk ? upust : 0.0});
+         fakturyedit::Ogolny(fakturyedit::Liczba(l.cena)), l.cells.value(fakturyedit::ColVat), upust});
   }
 
   // The goods of the customer order the invoice is made from are issued:

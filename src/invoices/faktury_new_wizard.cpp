@@ -520,11 +520,9 @@ void Faktury_new_wizard::ButtonEdit_Click() {
   line.CheckSum = true;
   line.Nazwa = Cell(r, ColNazwa);
   line.PKWiU = Cell(r, ColPKWiU);
-  bool ok = false;
-  const double ilosc = vb::CDbl(Cell(r, ColIlosc), &ok);
-  line.Ilosc = ok ? ilosc : 1;
+  line.Ilosc = fakturyedit::LiczbaJesliJest(Cell(r, ColIlosc)).value_or(1);
   line.Indeks = Cell(r, ColIndeks);
-  line.Upust = vb::CDbl(Cell(r, ColUpust));
+  line.Upust = fakturyedit::Liczba(Cell(r, ColUpust));
   if (nowaPozycja_) {
     if (!hidePolaJm.isEmpty()) line.Jm = hidePolaJm;
     if (!hidePolaVat.isEmpty()) line.Vat = hidePolaVat;
@@ -828,7 +826,9 @@ void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
   // The printout.
   if (Check1->isChecked() && (Check4->isChecked() || Check5->isChecked())) {
     const int kopie =
-        Check5->isChecked() ? vb::CInt(vb::CDbl(FormatNum(Combo2->currentText(), QStringLiteral("0")))) : 0;
+        Check5->isChecked()
+            ? vb::CInt(fakturyedit::Liczba(FormatNum(Combo2->currentText(), QStringLiteral("0"))))
+            : 0;
     const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
   }

@@ -68,16 +68,15 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
     const QString brutto = l(6);
     const double b = fakturyedit::Liczba(brutto);
     fakturynew::Linia line;
-    line.cells =
-        QStringList{l(0),
-                    l(1),
-                    l(2),
-                    l(3),
-                    vb::CStr(lines->Field(4)),
-                    vb::Format(fakturyedit::NettoZBrutto(b, l(5)), amountFormat),
-                    l(5),
-                    vb::Format(b, amountFormat),
-                    fakturyedit::Ogolny(vb::CDbl(FormatNum(lines->Field(7), QStringLiteral("0.00"))))};
+    line.cells = QStringList{l(0),
+                             l(1),
+                             l(2),
+                             l(3),
+                             vb::CStr(lines->Field(4)),
+                             vb::Format(fakturyedit::NettoZBrutto(b, l(5)), amountFormat),
+                             l(5),
+                             vb::Format(b, amountFormat),
+                             fakturyedit::UpustCell(lines->Field(7))};
     line.towarId = l(8);
     line.cena = brutto;
     p.Lista << line;

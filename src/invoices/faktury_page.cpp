@@ -152,7 +152,7 @@ void Faktury_Get(Panel& p) {
         ListItem* row = binder->AddRow(list, rs);
         if (!row) continue;
         row->SmallIcon =
-            vb::CDbl(rs->Field("korekta")) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
+            fakturypage::IsCorrection(rs->Field("korekta")) ? QStringLiteral("red") : QStringLiteral("paper");
         Faktury_Get_Wplaty(p, row, today);
         if (page->Faktury_Okres.Dluznicy &&
             GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))
@@ -207,7 +207,7 @@ void Faktury_Changed(Panel& p, const ChangeNotice& notice) {
     if (!row) continue;  // no longer in the period or the filter
     const QVariant korekta =
         CurrentDatabase->Scalar(QStringLiteral("SELECT korekta FROM faktury WHERE id = ?"), {id});
-    row->SmallIcon = vb::CDbl(korekta) != 0 ? QStringLiteral("red") : QStringLiteral("paper");
+    row->SmallIcon = fakturypage::IsCorrection(korekta) ? QStringLiteral("red") : QStringLiteral("paper");
     Faktury_Get_Wplaty(p, row);
     if (page->Faktury_Okres.Dluznicy &&
         GetItemText(list, row, QStringLiteral("zaplacono")) == QStringLiteral("100%"))

@@ -106,13 +106,16 @@ Condition BuildListFilter(const ListFilter& filter) {
   return c;
 }
 
+bool IsCorrection(const QVariant& korekta) {
+  return stored::Read(korekta, {stored::Form::YesNo, stored::Kind::None}).value != 0;
+}
+
 bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QDate& today) {
   if (terminText.trimmed().isEmpty()) return false;
   // The payment first: most rows are told apart by it without reading a
   // date.
-  bool numeric = false;
-  const double paid = vb::CDbl(zaplaconoText, &numeric);
-  if (!numeric || paid != 0) return false;
+  const stored::Number paid = stored::FromText(zaplaconoText, stored::Kind::Rate);
+  if (!paid.number || paid.value != 0) return false;
   // The list writes its dates in the short form; anything else is read as
   // a date is read.
   QDate due = vb::ReadShortDate(terminText);
@@ -136,8 +139,8 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
   if (db::RecordsetPtr sum = DBGetSumRs(database, id); sum && !sum->Eof()) {
     const QVariant gross = sum->Field("wartosc_brutto");
     if (!IsNull(gross) && !gross.toString().isEmpty()) {
-      brutto = vb::CDbl(gross);
-      netto = vb::CDbl(sum->Field("wartosc_netto"));
+      brutto = stored::FromDouble(gross, stored::Kind::Amount).value;
+      netto = stored::FromDouble(sum->Field("wartosc_netto"), stored::Kind::Amount).value;
     }
   }
   const QVariant issued = rs->Field("data_wystawienia");
@@ -157,8 +160,9 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
       QStringLiteral("SELECT brutto, ilosc, nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid"), {id});
   for (; !lines->Eof(); lines->MoveNext()) {
     const QVariant ilosc = lines->Field("ilosc");
+    const stored::Number read = companydb::Read(ilosc, companydb::faktury_pola::ilosc);
     p.items << FormatShown(lines->Field("brutto"), QStringLiteral("0.00")) + QStringLiteral(" x ") +
-                   (stored::InAmountBound(vb::CDbl(ilosc)) ? NzStr(ilosc) : stored::OutOfBoundMark()) +
+                   (!read.number || read.inBound ? NzStr(ilosc) : stored::OutOfBoundMark()) +
                    QStringLiteral(" - ") + NzStr(lines->Field("nazwa"));
   }
   return p;
@@ -170,7 +174,7 @@ std::optional<GoToInfo> ReadGoToInfo(db::Database& database, qint64 id) {
   if (rs->Eof()) return std::nullopt;
   GoToInfo info;
   info.data = vb::CDate(rs->Field("data_wystawienia")).date();
-  info.rodzaj = int(vb::CDbl(rs->Field("rodzaj")));
+  info.rodzaj = int(stored::FromInteger(rs->Field("rodzaj"), stored::Kind::None).value);
   info.proforma = invoiceprint::IsTrue(rs->Field("proforma"));
   return info;
 }
@@ -205,10 +209,9 @@ bool ReadAutoChanges(db::Database& database) {
   const QString text = value.toString().trimmed();
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  bool numeric = false;
-  const double number = vb::CDbl(text, &numeric);
-  if (!numeric) ThrowTypeMismatch();
-  return number != 0;
+  const stored::Number number = stored::FromText(text, stored::Kind::None);
+  if (!number.number) ThrowTypeMismatch();
+  return number.value != 0;
 }
 
 void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockBack, bool sprzedaz) {

@@ -44,6 +44,10 @@ Condition BuildListFilter(const ListFilter& filter);
 // before today and the paid text reads as a number equal to zero.
 bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QDate& today);
 
+// Whether an invoice's stored mark korekta (a yes/no) names a correction:
+// a value that is no number counts as no correction.
+bool IsCorrection(const QVariant& korekta);
+
 // What the preview pane shows of one invoice.
 struct Preview {
   QString caption;      // "numer, dd.mm.yyyy"

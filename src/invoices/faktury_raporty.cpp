@@ -23,14 +23,16 @@
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
+#include "shared/typednumber.h"
 
 QRect OnPage(int left, int top, int width, int height) {
   return TwipsRect(left - 150, top - 450, width, height);
 }
 
 int RejestrRok(const QString& text, int currentYear) {
-  if (!vb::IsNumeric(text)) return currentYear;
-  const double value = std::nearbyint(vb::CDbl(text));  // halves to even, as the process rounds
+  const outside::Reading year = typed::Read(text, typed::kSigned);
+  if (!year.Ok()) return currentYear;
+  const double value = std::nearbyint(year.value);  // halves to even, as the process rounds
   if (!(value >= kRejestrRokOd && value <= kRejestrRokDo)) return currentYear;
   return int(value);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "database/tables_columns.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -11,17 +12,12 @@
 
 namespace fakturyraporty {
 
-double Liczba(const QVariant& value) {
-  bool ok = false;
-  const double v = vb::CDbl(value, &ok);
-  return ok ? v : 0.0;
-}
+double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
 
 double Kurs(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return 1.0;
-  bool ok = false;
-  const double v = vb::CDbl(value, &ok);
-  return ok ? v : 1.0;
+  const stored::Number kurs = companydb::Read(value, companydb::faktury::waluta_kurs);
+  return kurs.number ? kurs.value : 1.0;
 }
 
 WalutaKolumny KolumnyWaluty() {
@@ -66,9 +62,10 @@ QString Teksty::Wspolny(const QString& text) {
 double Upust(const QVariant& value) {
   // Every line is read through here: the rounding without the text.
   if (value.isNull() || !value.isValid()) return 0.0;
-  bool numeric = false;
-  const double number = vb::IsNumeric(value) ? vb::CDbl(value, &numeric) : 0.0;
-  if (!numeric || !std::isfinite(number) || number == 0) return 0.0;
+  if (!vb::IsNumeric(value)) return 0.0;
+  const stored::Number upust = companydb::Read(value, companydb::faktury_pola::upust);
+  const double number = upust.value;
+  if (!upust.number || !std::isfinite(number) || number == 0) return 0.0;
   return vb::R2(number);
 }
 
@@ -113,11 +110,12 @@ bool PozaZakresem(const QList<LiniaSum>& linie, bool korekta) {
 
 namespace {
 
-// A stored price: Liczba, and no number for a text naming an infinity.
-double Cena(const QVariant& value) {
+// A stored price read through its column, and no number for a text naming
+// an infinity.
+double Cena(const QVariant& value, const companydb::Column& column) {
   if (value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
     return std::numeric_limits<double>::quiet_NaN();
-  return Liczba(value);
+  return companydb::Read(value, column).value;
 }
 
 }  // namespace
@@ -133,13 +131,13 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
       params);
   for (; !rs->Eof(); rs->MoveNext()) {
     LiniaSum l;
-    l.ilosc = Liczba(rs->Field(1));
+    l.ilosc = companydb::Read(rs->Field(1), companydb::faktury_pola::ilosc).value;
     l.vat = teksty.Wspolny(NzStr(rs->Field(2)));
-    l.brutto = Cena(rs->Field(3));
+    l.brutto = Cena(rs->Field(3), companydb::faktury_pola::brutto);
     l.upust = Upust(rs->Field(4));
-    l.korektaIlosc = Liczba(rs->Field(5));
+    l.korektaIlosc = companydb::Read(rs->Field(5), companydb::faktury_pola::korekta_ilosc).value;
     l.korektaVat = teksty.Wspolny(NzStr(rs->Field(6)));
-    l.korektaBrutto = Cena(rs->Field(7));
+    l.korektaBrutto = Cena(rs->Field(7), companydb::faktury_pola::korekta_brutto);
     out[rs->Field(0).toLongLong()].append(std::move(l));
   }
   return out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/tables_columns.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
@@ -197,7 +198,8 @@ class StoredRateReader {
  public:
   double Rate(const QVariant& kurs) {
     if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
-    return kursy_.Value(kurs.toDouble(), [&] { return StoredRate(kurs); });
+    return kursy_.Value(companydb::Read(kurs, companydb::faktury::waluta_kurs).value,
+                        [&] { return StoredRate(kurs); });
   }
 
  private:

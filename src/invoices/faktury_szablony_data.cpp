@@ -2,6 +2,7 @@
 
 #include "database/tables_columns.h"
 #include "invoices/faktura_liczby.h"
+#include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_newfromid.h"
 #include "invoices/faktury_sumy.h"
@@ -28,16 +29,17 @@ QString BladSzablonu(db::Database& db, qint64 szablon, double kurs) {
       QStringLiteral("SELECT ilosc, brutto, upust FROM faktury_pola WHERE kat = ? ORDER BY rowid"),
       {szablon});
   static const char* const kNazwy[] = {"Ilość", "Cena", "Upust"};
+  static constexpr companydb::Column kKolumny[] = {
+      companydb::faktury_pola::ilosc, companydb::faktury_pola::brutto, companydb::faktury_pola::upust};
   for (; !rs->Eof(); rs->MoveNext()) {
     QString teksty[3];
     for (int c = 0; c < 3; ++c) {
       const QVariant v = rs->Field(c);
-      bool ok = false;
-      const double d = vb::CDbl(v, &ok);
-      if (ok && !stored::InAmountBound(d))
+      const stored::Number d = companydb::Read(v, kKolumny[c]);
+      if (d.number && !d.inBound)
         return typed::TotalMessage(QString::fromUtf8(kNazwy[c]) +
                                    QStringLiteral(" w pozycji %1").arg(linie.size() + 1));
-      teksty[c] = ok ? vb::CStr(d) : NzStr(v);
+      teksty[c] = d.number ? vb::CStr(d.value) : NzStr(v);
     }
     linie.append({teksty[0], teksty[1], teksty[2]});
   }
@@ -73,10 +75,10 @@ QVector<Szablon> LoadSzablony(db::Database& db) {
 QString RodzajText(int rodzaj) { return rodzaj == 0 ? QStringLiteral("sprzedaż") : QStringLiteral("zakup"); }
 
 Para ParsePara(const QString& first, const QString& second, Para defaults) {
+  // A stored setting of the templates' list.
   auto one = [](const QString& text, int fallback) {
-    bool ok = false;
-    const double v = vb::CDbl(text, &ok);
-    return ok && vb::IsNumeric(text) ? static_cast<int>(v) : fallback;
+    const stored::Number v = stored::FromText(text, stored::Kind::Counter);
+    return v.number && vb::IsNumeric(text) ? static_cast<int>(v.value) : fallback;
   };
   return {one(first, defaults.a), one(second, defaults.b)};
 }
@@ -142,13 +144,13 @@ qint64 SzablonZFaktury(db::Database& db, qint64 fakturaId, const QString& nazwa)
                      "WHERE kat = ? ORDER BY rowid"),
       {fakturaId});
   for (; !lines->Eof(); lines->MoveNext()) {
-    bool ok = false;
-    const double upust = vb::CDbl(FormatNum(lines->Field(8), QStringLiteral("0.00")), &ok);
+    const std::optional<double> upust = fakturyedit::LiczbaJesliJest(FormatNum(
+        companydb::Read(lines->Field(8), companydb::faktury_pola::upust).value, QStringLiteral("0.00")));
     db.Execute(
         QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, "
                        "vat, upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {id, NzStr(lines->Field(0)), lines->Field(1), lines->Field(2), lines->Field(3), lines->Field(4),
-         lines->Field(5), lines->Field(6), lines->Field(7), ok ? upust : 0.0});
+         lines->Field(5), lines->Field(6), lines->Field(7), upust.value_or(0.0)});
   }
   CloseRecordset(lines);
   tx.Commit();
@@ -191,7 +193,10 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
   {
     const QVariant kurs =
         db.Scalar(QStringLiteral("SELECT waluta_kurs FROM faktury WHERE id = ?"), {d.szablon});
-    if (const QString why = BladSzablonu(db, d.szablon, vb::CDbl(kurs)); !why.isEmpty()) Odmowa(why);
+    if (const QString why =
+            BladSzablonu(db, d.szablon, companydb::Read(kurs, companydb::faktury::waluta_kurs).value);
+        !why.isEmpty())
+      Odmowa(why);
   }
   for (const QString& kontrahent : d.kontrahenci) {
     db::RecordsetPtr t = db.OpenRecordset(
@@ -246,7 +251,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
                 k->Field(4)});
     const qint64 id = db.LastInsertId();
     const double wplatySzablonu = companydb::Read(t->Field(14), companydb::faktury::wplaty).value;
-    const double kurs = vb::CDbl(t->Field(8));
+    const double kurs = companydb::Read(t->Field(8), companydb::faktury::waluta_kurs).value;
     CloseRecordset(t);
     CloseRecordset(k);
 
@@ -259,8 +264,8 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
 
     // The totals follow the copied lines, as every other save stores them.
     db::RecordsetPtr sumy = DBGetSumRs(db, id);
-    const double netto = sumy->Field("wartosc_netto").toDouble();
-    const double brutto = sumy->Field("wartosc_brutto").toDouble();
+    const double netto = stored::FromDouble(sumy->Field("wartosc_netto"), stored::Kind::Amount).value;
+    const double brutto = stored::FromDouble(sumy->Field("wartosc_brutto"), stored::Kind::Amount).value;
     CloseRecordset(sumy);
     const double wplaty = zaplacono ? brutto : wplatySzablonu;
     if (const QString why = fakturaliczby::BladSum(kurs, netto, brutto, wplaty); !why.isEmpty()) Odmowa(why);

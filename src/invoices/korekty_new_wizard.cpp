@@ -324,9 +324,7 @@ void Korekty_new_wizard::ButtonEdit_Click() {
   line.Export = false;
   line.Nazwa = cell(0);
   line.PKWiU = cell(3);
-  bool ok = false;
-  const double ilosc = vb::CDbl(cell(4), &ok);
-  line.Ilosc = ok ? ilosc : 1;
+  line.Ilosc = fakturyedit::LiczbaJesliJest(cell(4)).value_or(1);
   line.Indeks = cell(1);
   line.Jm = cell(2);
   line.Vat = cell(6);

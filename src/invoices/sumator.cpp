@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "platform/vbnumbertext.h"
@@ -21,9 +22,9 @@ bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a ==
 int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();
-  bool ok = false;
-  const double value = vb::CDbl(text, &ok);
-  if (!ok || !(value > -32768.5 && value < 32767.5)) return cSumator::ColumnSums;
+  const stored::Number mode = stored::FromText(text, stored::Kind::Counter);
+  const double value = mode.value;
+  if (!mode.number || !(value > -32768.5 && value < 32767.5)) return cSumator::ColumnSums;
   return vb::CInt(value);
 }
 
@@ -239,6 +240,8 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
        << vb::CStr(v.plnBrutto) << vb::CStr(upust);
   return line;
 }
+
+double cSumator::Value(const QString& text) { return stored::FromText(text, stored::Kind::None).value; }
 
 double cSumator::ReadBack(double value) {
   // Kept by the value's bits, in as many slots as the unit prices of a

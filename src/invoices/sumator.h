@@ -78,6 +78,9 @@ class cSumator {
   QStringList Add(double ilosc, const QString& vat, double&& brutto, double upust) {
     return Add(ilosc, vat, brutto, upust);
   }
+  // A number text of a line Add gave or of StawkiItem read back as the
+  // sums read it: the value CStr wrote, 0 for a text that is none.
+  static double Value(const QString& text);
 
   // The values of one added line as its texts read back (CDbl of each
   // field), for callers that only sum or print them.

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "controls/bluecommand.h"
+#include "database/tables_columns.h"
 #include "invoices/towarpole.h"
 #include "platform/msgbox.h"
 #include "platform/vatmath.h"
@@ -54,10 +55,9 @@ TowarEntry EntryFromRow(const db::Recordset& rs) {
   entry.brutto = NumberText(brutto);
   if (!brutto.isNull() && brutto.isValid()) {
     const QVariant marzaField = rs.Field(QStringLiteral("marza"));
-    bool ok = false;
-    double marza = vb::IsNumeric(marzaField) ? vb::CDbl(marzaField, &ok) : 0.0;
-    if (!ok) marza = 0.0;
-    const double b = brutto.toDouble();
+    const double marza =
+        vb::IsNumeric(marzaField) ? companydb::Read(marzaField, companydb::towar::marza).value : 0.0;
+    const double b = companydb::Read(brutto, companydb::towar::brutto).value;
     entry.zMarza = vb::CStr(b + b * marza / 100);
   }
   entry.bruttoExport = NumberText(rs.Field(QStringLiteral("brutto_export")));
@@ -145,10 +145,11 @@ QString PlainNumber(QString text) { return NumberBox::Ungrouped(std::move(text))
 
 bool ReadNumber(const QString& text, double* value) {
   const QString plain = PlainNumber(text);
-  bool ok = false;
-  const double number = plain.isEmpty() ? 0.0 : vb::CDbl(plain, &ok);
-  *value = ok ? number : 0.0;
-  return ok;
+  // Unbounded: the preview shows the mark for what Zapisz then refuses.
+  const std::optional<double> number =
+      plain.isEmpty() ? std::nullopt : outside::Parse(plain, outside::Spelling::Polish);
+  *value = number.value_or(0.0);
+  return number.has_value();
 }
 
 // The dialog holds the rate as a whole number.

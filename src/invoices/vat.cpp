@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
 
@@ -20,9 +21,9 @@ QString StawkaPodstawowa(const QStringList& stawki) {
   bool found = false;
   double highest = 0;
   for (const QString& stawka : stawki) {
-    bool ok = false;
-    const double value = vb::CDbl(stawka, &ok);
-    if (!ok || !std::isfinite(value) || (found && value <= highest)) continue;
+    const stored::Number rate = stored::FromText(stawka, stored::Kind::Rate);
+    const double value = rate.value;
+    if (!rate.number || !std::isfinite(value) || (found && value <= highest)) continue;
     best = stawka;
     highest = value;
     found = true;

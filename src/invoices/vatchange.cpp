@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "database/tables_columns.h"
 #include "invoices/vat.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
@@ -71,13 +72,13 @@ void ChangeTaxForm::Form_Load() {
 void ChangeTaxForm::Oblicz(db::Recordset& rs, const QString& staraStawka, const QString& nowaStawka) {
   const double pOld = vatchange::StawkaProcent(staraStawka);
   const double pNew = vatchange::StawkaProcent(nowaStawka);
-  for (const QString& column : {QStringLiteral("brutto"), QStringLiteral("brutto_export")}) {
-    const QVariant value = rs.Field(column);
+  for (const companydb::Column& column : {companydb::towar::brutto, companydb::towar::brutto_export}) {
+    const QVariant value = rs.Field(QString::fromLatin1(column.name));
     if (value.isNull() || !value.isValid()) continue;
     // The net price kept is the quotient form, as this change always
     // computed it; the new gross is stored unrounded.
-    const double netto = vat::NettoZBruttoIloraz(value.toDouble(), pOld);
-    rs.SetField(column, vat::BruttoZNetto(netto, pNew));
+    const double netto = vat::NettoZBruttoIloraz(companydb::Read(value, column).value, pOld);
+    rs.SetField(QString::fromLatin1(column.name), vat::BruttoZNetto(netto, pNew));
   }
   rs.SetField(QStringLiteral("vat"), nowaStawka);
 }

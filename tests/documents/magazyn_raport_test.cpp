@@ -195,6 +195,28 @@ TEST_F(MagazynRaportTest, ThePrintedPriceTimesTheQuantityIsThePrintedValue) {
   EXPECT_DOUBLE_EQ(Db().Scalar("SELECT brutto FROM magazyn_dokumenty_pola").toDouble(), 23.985);
 }
 
+// An older file kept a line's quantity and price as text in their number
+// columns, in the Polish form ("2,5"): the report reads them as the numbers
+// they are, where a reading of its own took them for 0.
+TEST_F(MagazynRaportTest, AQuantityAndPriceStoredAsTextAreReadAsTheNumbersTheyAre) {
+  const qint64 id = Store({Priced(1, "1", "1")});
+  testsupport::ExecuteAsStored(
+      Db(), "UPDATE magazyn_dokumenty_pola SET ilosc = '2,5', brutto = '123,00' WHERE id_doc = ?", {id});
+  ASSERT_EQ(
+      Db().Scalar("SELECT typeof(ilosc) || typeof(brutto) FROM magazyn_dokumenty_pola WHERE id_doc = ?", {id})
+          .toString(),
+      "texttext");
+  SetOption("magazyn_ceny", "1");
+  auto report = Build();
+  ASSERT_TRUE(report);
+  VBReportTable* table = report->Tables(0);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->CellText(0, 4), "123,00");
+  EXPECT_EQ(table->CellText(0, 5), "2,5");
+  EXPECT_EQ(table->CellText(0, 6), "307,50");
+  EXPECT_EQ(table->CellText(1, 6), "307,50");  // the document's total
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,8 @@
 // The printed invoice over values an older version stored out of every
-// bound (a line of quantity 1e308, an infinite price, payments and a rate):
-// the printout is built, and no text of it shows "Inf", "NaN" or a number of
-// more than fifteen digits; the mark stands where such a value would.
+// bound (a line of quantity 1e308, an infinite price, payments, a discount
+// and a rate): the printout is built, and no text of it shows "Inf", "NaN"
+// or a number of more than fifteen digits; the mark stands where such a
+// value would.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -51,6 +52,9 @@ TEST_F(FakturaPrintStoredTest, ValuesOutOfEveryBoundNeverPrintAsInfOrDigits) {
       {"payments",
        QStringLiteral("UPDATE faktury SET wplaty = ?, zaplacono_ile = ? WHERE id = ?"),
        {inf, inf, id}},
+      // An infinite discount is no discount: no note naming it, no line
+      // worked out from it.
+      {"discount", QStringLiteral("UPDATE faktury_pola SET upust = ? WHERE kat = ?"), {inf, id}},
       {"rate",
        QStringLiteral("UPDATE faktury SET waluta_kurs = ?, waluta_symbol = 'EUR' WHERE id = ?"),
        {inf, id}},

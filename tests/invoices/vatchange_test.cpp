@@ -96,6 +96,31 @@ TEST_F(VatChangeTest, EachRowFromItsOwnOldRateAndEmptyPricesStayEmpty) {
   EXPECT_NEAR(Read(b).exportPrice.toDouble(), 210, 1e-9);
 }
 
+// An older file kept some prices as text in their number columns, in the
+// Polish form the program writes ("12,30"): the change reads them as the
+// prices they are, where a reading of its own took them for 0 and stored a
+// gross of 0.
+TEST_F(VatChangeTest, APriceStoredAsTextIsReadAsThePriceItIs) {
+  struct Case {
+    const char* brutto;
+    const char* exportPrice;
+    double newBrutto, newExport;
+  } cases[] = {
+      {"123,00", "24,6", 108.00, 21.60},
+      {"1,23E+2", "246", 108.00, 216.00},  // an exponent, and digits alone
+      {"", "abc", 0.00, 0.00},             // no number: 0 as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.brutto);
+    const qint64 id =
+        Add(QStringLiteral("23"), QString::fromUtf8(c.brutto), QString::fromUtf8(c.exportPrice));
+    EXPECT_EQ(Read(id).brutto.typeId(), QMetaType::QString);  // the fixture keeps the text
+    EXPECT_EQ(vatchange::ZmienStawke(*CurrentDatabase, {id}, QStringLiteral("8")), 1);
+    EXPECT_NEAR(Read(id).brutto.toDouble(), c.newBrutto, 1e-9);
+    EXPECT_NEAR(Read(id).exportPrice.toDouble(), c.newExport, 1e-9);
+  }
+}
+
 // A failure part-way leaves every row as it was.
 TEST_F(VatChangeTest, AFailedChangeLeavesAllGoodsAsTheyWere) {
   const qint64 a = Add(QStringLiteral("23"), 123.0, 123.0);

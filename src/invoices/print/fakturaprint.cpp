@@ -129,14 +129,15 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
   for (const PrintRecord& line : lines) {
     const int row = table.AddRow();
     const QVariant upust = line.Field(QStringLiteral("upust"));
-    const double discount = vb::CDbl(FormatNum(upust, QStringLiteral("0.00")));
+    const double discount =
+        Printed(companydb::Read(upust, companydb::faktury_pola::upust).value, QStringLiteral("0.00"));
     const double gross = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     const QString vat = ToText(line.Field(QStringLiteral("vat")));
     const QStringList values =
         f.sum.Add(ToNumber(line.Field(QStringLiteral("ilosc")), companydb::faktury_pola::ilosc), vat,
                   double(gross), discount);
     unitNet.Clear();
-    const double netBefore = vb::CDbl(unitNet.Add(1, vat, double(gross), 0).at(cSumator::LineNetto));
+    const double netBefore = unitNet.AddValues(1, vat, gross, 0).netto;
 
     QString name = ToText(line.Field(QStringLiteral("nazwa")));
     // The amount stays on the line of its label: a note too long for its
@@ -152,8 +153,10 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     table.SetCellText(row, 4, ToText(line.Field(QStringLiteral("sww"))));
     const QVariant ilosc = line.Field(QStringLiteral("ilosc"));
     table.SetCellText(row, 5,
-                      stored::InAmountBound(ToNumber(ilosc)) ? ToText(ilosc) : stored::OutOfBoundMark());
-    table.SetCellText(row, 6, FormatShown(vb::CDbl(values.at(cSumator::LineNetto)), unitPattern));
+                      stored::InAmountBound(ToNumber(ilosc, companydb::faktury_pola::ilosc))
+                          ? ToText(ilosc)
+                          : stored::OutOfBoundMark());
+    table.SetCellText(row, 6, FormatShown(cSumator::Value(values.at(cSumator::LineNetto)), unitPattern));
     table.SetCellText(row, 7, Amount(gross));
     table.SetCellText(row, 8, FormatShown(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
     table.SetCellText(row, 9, vat);
@@ -220,7 +223,7 @@ void FillPayment(InvoiceFill& f, const QString& remarks, const QString& extra, d
   if (IsTrue(f.invoice.Field(QStringLiteral("is_zaplacono")))) {
     fullyPaid = FormatNum(f.invoice.Field(QStringLiteral("wplaty")), QStringLiteral("0.00")) == Amount(total);
     f.marker = 1022;
-    if (!fullyPaid) paid = ToNumber(f.invoice.Field(QStringLiteral("wplaty")));
+    if (!fullyPaid) paid = ToNumber(f.invoice.Field(QStringLiteral("wplaty")), companydb::faktury::wplaty);
   }
   f.marker = 1002;
   const QString word = f.rate != 1.0 ? f.symbol : QStringLiteral("zł");
@@ -233,7 +236,7 @@ void FillPayment(InvoiceFill& f, const QString& remarks, const QString& extra, d
     f.marker = 1003;
     bottom.TextBoxs(0)->Text = Amount(total) + QLatin1Char(' ') + word;
     bottom.TextBoxs(1)->Text = KwotaSlownie(Amount(total), wordsCurrency);
-  } else if (vb::CDbl(FormatNum(paid, QStringLiteral("0.00000"))) > 0) {
+  } else if (Printed(paid, QStringLiteral("0.00000")) > 0) {
     f.marker = 2003;
     bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
     bottom.Labels(2)->Caption = QStringLiteral("Pozostało do zapłaty:");
@@ -349,7 +352,8 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
         const bool doklFak = ToBool(company->Field(QStringLiteral("dokl_fak")));
         const PrintRecord& inv = *invoice;
         cSumator sum;
-        const double kurs = ToNumber(inv.Field(QStringLiteral("waluta_kurs")));
+        const double kurs =
+            ToNumber(inv.Field(QStringLiteral("waluta_kurs")), companydb::faktury::waluta_kurs);
         sum.SetWaluta(kurs);
         InvoiceFill fill{*report,   *options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
                          QString(), *marker};
@@ -364,7 +368,7 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
         const QString extra = NzStr(inv.Field(QStringLiteral("addfield")));
         const QString issuer = NzStr(inv.Field(QStringLiteral("osoba")));
         const QString recipient = NzStr(inv.Field(QStringLiteral("osoba2")));
-        const double paid = ToNumber(inv.Field(QStringLiteral("wplaty")));
+        const double paid = ToNumber(inv.Field(QStringLiteral("wplaty")), companydb::faktury::wplaty);
 
         FillHeader(fill);
         FillCurrencyNote(fill);

@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <cmath>
 
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reporterror.h"
 #include "shared/firmadane.h"
+#include "shared/words.h"
 
 namespace invoiceprint {
 
@@ -113,6 +115,10 @@ double ToNumber(const QVariant& value, const companydb::Column& column) {
   return number.value;
 }
 
+double Printed(double value, const QString& format) {
+  return std::isfinite(value) ? AsPrinted(value, format) : 0.0;
+}
+
 QString ToText(const QVariant& value) {
   if (IsNull(value)) ThrowNull();
   return vb::CStr(value);
@@ -121,14 +127,15 @@ QString ToText(const QVariant& value) {
 bool ToBool(const QVariant& value) {
   if (IsNull(value)) ThrowNull();
   if (value.typeId() == QMetaType::Bool) return value.toBool();
-  if (vb::IsNumberType(value)) return value.toDouble() != 0;
+  // A yes/no column holds -1 and 0; a number or a text an older file put
+  // there reads as the number it is.
+  if (vb::IsNumberType(value)) return stored::FromInteger(value, stored::Kind::None).value != 0;
   const QString text = value.toString().trimmed();
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double number = vb::CDbl(text, &ok);
-  if (!ok) ThrowTypeMismatch();
-  return number != 0;
+  const stored::Number number = stored::FromText(text, stored::Kind::None);
+  if (!number.number) ThrowTypeMismatch();
+  return number.value != 0;
 }
 
 bool IsTrue(const QVariant& value) { return !IsNull(value) && ToBool(value); }

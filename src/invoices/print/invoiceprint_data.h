@@ -56,6 +56,9 @@ double ToNumber(const QVariant& value);
 // The same for a stored value of a declared column, read by its column's
 // reader (a line's gross price is stored as text).
 double ToNumber(const QVariant& value, const companydb::Column& column);
+// A number as a pattern ("0.00") prints it, read back (AsPrinted); one that
+// prints as no number ("Inf", "NaN") reads back as 0.
+double Printed(double value, const QString& format);
 // Text of a value; Null raises the Null error.
 QString ToText(const QVariant& value);
 // A truth value: a Yes/No field, a number (0 false), or the texts "True",

@@ -81,12 +81,12 @@ void FillLineRow(VBReportTable& table, int number, const QStringList& line, cons
   table.SetCellText(row, 3, jm);
   table.SetCellText(row, 4, sww);
   table.SetCellText(row, 5, ilosc);
-  table.SetCellText(row, 6, F(vb::CDbl(line.at(cSumator::LineNetto))));
+  table.SetCellText(row, 6, F(cSumator::Value(line.at(cSumator::LineNetto))));
   table.SetCellText(row, 7, F(brutto));
-  table.SetCellText(row, 8, F(vb::CDbl(line.at(cSumator::LineWartNetto))));
+  table.SetCellText(row, 8, F(cSumator::Value(line.at(cSumator::LineWartNetto))));
   table.SetCellText(row, 9, vat);
-  table.SetCellText(row, 10, F(vb::CDbl(line.at(cSumator::LineWartVat))));
-  table.SetCellText(row, 11, F(vb::CDbl(line.at(cSumator::LineWartBrutto))));
+  table.SetCellText(row, 10, F(cSumator::Value(line.at(cSumator::LineWartVat))));
+  table.SetCellText(row, 11, F(cSumator::Value(line.at(cSumator::LineWartBrutto))));
   if (cur.foreign && cur.calc)
     for (int c : {6, 7, 8, 10, 11})
       table.SetCellText(row, c, table.CellText(row, c) + QLatin1Char(' ') + cur.symbol);
@@ -159,11 +159,11 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
   const QString recipient = ToText(inv.Field(QStringLiteral("korekta_osoba2")));
 
   const QVariant kurs = inv.Field(QStringLiteral("waluta_kurs"));
-  cur.foreign = kurs.isValid() && !kurs.isNull() && ToNumber(kurs) != 1;
+  cur.foreign = kurs.isValid() && !kurs.isNull() && ToNumber(kurs, companydb::faktury::waluta_kurs) != 1;
   FillHeader(report, inv, company, options, cur.foreign);
 
   if (cur.foreign) {
-    cur.rate = ToNumber(kurs);
+    cur.rate = ToNumber(kurs, companydb::faktury::waluta_kurs);
     cur.symbol = CurrencyDisplay(ToText(inv.Field(QStringLiteral("waluta_symbol"))));
     QString note = QStringLiteral("\r\nWaluta dokumentu: ") + NzStr(inv.Field(QStringLiteral("waluta")));
     if (cur.calc)
@@ -185,7 +185,9 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
     l.ilosc = ToNumber(line.Field(QStringLiteral("ilosc")), companydb::faktury_pola::ilosc);
     l.vat = ToText(line.Field(QStringLiteral("vat")));
     l.brutto = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
-    l.upust = vb::CDbl(FormatNum(line.Field(QStringLiteral("upust")), QStringLiteral("0.00")));
+    l.upust =
+        Printed(companydb::Read(line.Field(QStringLiteral("upust")), companydb::faktury_pola::upust).value,
+                QStringLiteral("0.00"));
     l.korektaIlosc =
         ToNumber(line.Field(QStringLiteral("korekta_ilosc")), companydb::faktury_pola::korekta_ilosc);
     l.korektaVat = ToText(line.Field(QStringLiteral("korekta_vat")));
@@ -223,7 +225,7 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
   const QString unit = two ? QStringLiteral(" zł") : QString();
   for (int i = 0; i < difference.StawkiCount(); ++i) {
     const int row = rates.AddRow();
-    auto v = [&](int c) { return F(vb::CDbl(difference.StawkiItem(i, c))); };
+    auto v = [&](int c) { return F(cSumator::Value(difference.StawkiItem(i, c))); };
     rates.SetCellText(row, 1, difference.StawkiItem(i, cSumator::RowStawka));
     const int pln[3] = {cSumator::RowPlnNetto, cSumator::RowPlnVat, cSumator::RowPlnBrutto};
     const int document[3] = {cSumator::RowNetto, cSumator::RowVat, cSumator::RowBrutto};
