@@ -151,6 +151,9 @@ QPicture PageSpool::Page(qsizetype index) {
   return page;
 }
 
+BusyPointer::BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyPointer::~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+
 QString QueueRefusal(const QPrinter& printer) {
   if (printer.outputFormat() != QPrinter::NativeFormat) return {};
   return QueueMessage(QueueStateOf(printer.printerName()), printer.printerName());
@@ -173,15 +176,6 @@ class JobRunning {
   ~JobRunning() { sendingPages = false; }
   JobRunning(const JobRunning&) = delete;
   JobRunning& operator=(const JobRunning&) = delete;
-};
-
-// The busy pointer for the time of one step of a job.
-class BusyPointer {
- public:
-  BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 // Whether a job option of the dialog holds the value the dialog starts

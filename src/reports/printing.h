@@ -24,6 +24,16 @@ class QTemporaryFile;
 // The reports of one printout, owned by the builder that made them.
 using ReportsList = QList<VBReport*>;
 
+// The busy pointer for the time of one step of printing that holds the
+// windows (a job sent, reports laid out anew for another printer).
+class BusyPointer {
+ public:
+  BusyPointer();
+  ~BusyPointer();
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // ---- Steps of printing, callable without the windows ------------------------
 
 // Before the print window: counts the pages, records the column shares,

@@ -386,16 +386,23 @@ void ReportPreview::ButtonProperties_Click() {
     return;
   }
   // The reports are laid out anew (built again, maybe): the walk over the
-  // old layout ends here.
-  StopFinding();
+  // old layout ends here, and so do its pages and its count. A long
+  // printout takes its seconds to be built again (a dispatch book of a
+  // quarter of a million items some ten), and the window stands still
+  // meanwhile: what it shows then is no page nor count of the printer
+  // before, as if they were this one's, and the pointer says it is at work.
+  FreePages();
+  ShowCounter(QString());
+  Prev->repaint();
+  lblStatus->repaint();
   // The pages as the print run would lay them out for this printer.
   try {
+    const BusyPointer busy;
     LayOutReports(reportsList_);
   } catch (const std::exception& e) {
+    // Shown with the pages of the reports as they are.
     ShowUnexpectedError(QString::fromUtf8(e.what()));
-    return;
   }
-  FreePages();
   LoadPages();
   // A first page that cannot be laid out leaves nothing to show.
   if (places_.empty()) {

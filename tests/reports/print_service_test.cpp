@@ -2,12 +2,13 @@
 // print_service.h): a queue that refuses jobs, a printer of wide edges
 // chosen in the dialog, labels on a Letter queue, the service stopped, the
 // options of a printer instance, and the preview laid out for the queue
-// chosen in its "Opcje".
+// chosen in its "Opcje", the dispatch book among them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "controls/bluecommand.h"
@@ -36,8 +38,10 @@
 #include "reports/invoicereports/rejestr_vat.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/lista_towaru.h"
+#include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportframe.h"
@@ -907,11 +911,14 @@ std::unique_ptr<VBReport> UncountedList() {
   return report;
 }
 
-// The pages' marks of the list's preview opened on the queue.
-QList<QStringList> FreshPreview(const QString& queue) {
+// The pages' marks of the preview of the report `make` builds (the long
+// list when none), opened on the queue.
+QList<QStringList> FreshPreview(const QString& queue,
+                                const std::function<std::unique_ptr<VBReport>()>& make = nullptr) {
   reporttest::ResetPrinterState();
   UseQueue(queue);
-  auto report = UncountedList();
+  std::unique_ptr<VBReport> report = make ? make() : UncountedList();
+  if (make) PrepareReportUncounted(*report);
   ReportPreview preview;
   preview.SetReportsList({report.get()});
   EXPECT_TRUE(preview.Load());
@@ -920,6 +927,38 @@ QList<QStringList> FreshPreview(const QString& queue) {
   QList<QStringList> pages;
   for (int i = 0; i < preview.PagesCount(); ++i) pages << reporttest::Marks(preview.PageAt(i));
   return pages;
+}
+
+// "Opcje" of the shown preview to each queue in turn, chosen in the print
+// dialog once the pages are all found or while they still are: the pages
+// found at once are the new printer's, and once all are found they are as
+// many and with the same rows as a preview opened fresh on that queue
+// (`fresh`). `chosen` looks at the preview just after each choice.
+void ChooseEachInTurn(ModalCapture& modal, ReportPreview& preview, const QStringList& queues,
+                      const QMap<QString, QList<QStringList>>& fresh, bool whileFinding,
+                      const std::function<void(const QString&)>& chosen = nullptr) {
+  for (const QString& queue : queues) {
+    SCOPED_TRACE(queue.toStdString());
+    if (whileFinding) {
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      ASSERT_TRUE(preview.LayingOut());
+    } else {
+      WaitForLayout(preview);
+    }
+    ChooseInDialog(modal, queue);
+    testsupport::ClickAt(preview.ButtonProperties);
+    ASSERT_EQ(PrinterDC->printerName(), queue);
+    if (chosen) chosen(queue);
+    const QList<QStringList>& own = fresh[queue];
+    ASSERT_GE(preview.PagesCount(), 1);
+    EXPECT_EQ(reporttest::Marks(preview.PageAt(0)), own[0]);
+    if (whileFinding) continue;
+    WaitForLayout(preview);
+    ASSERT_EQ(preview.PagesCount(), own.size());
+    EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(own.size()));
+    for (int i : {0, int(own.size()) / 2, int(own.size()) - 1})
+      EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), own[i]) << "page " << i + 1;
+  }
 }
 
 // "Opcje" to three queues in turn, each chosen in the print dialog: the
@@ -946,28 +985,7 @@ TEST_F(PrintServiceTest, OpcjeLaysThePagesOutForEachQueueChosenInTurn) {
     preview.SetReportsList({report.get()});
     ASSERT_TRUE(preview.Load());
     preview.show();
-    for (const QString& queue : queues) {
-      SCOPED_TRACE(queue.toStdString());
-      if (whileFinding) {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        ASSERT_TRUE(preview.LayingOut());
-      } else {
-        WaitForLayout(preview);
-      }
-      ChooseInDialog(modal, queue);
-      testsupport::ClickAt(preview.ButtonProperties);
-      ASSERT_EQ(PrinterDC->printerName(), queue);
-      // The pages found at once are the new printer's.
-      const QList<QStringList>& own = fresh[queue];
-      ASSERT_GE(preview.PagesCount(), 1);
-      EXPECT_EQ(reporttest::Marks(preview.PageAt(0)), own[0]);
-      if (whileFinding) continue;
-      WaitForLayout(preview);
-      ASSERT_EQ(preview.PagesCount(), own.size());
-      EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1").arg(own.size()));
-      for (int i : {0, int(own.size()) / 2, int(own.size()) - 1})
-        EXPECT_EQ(reporttest::Marks(preview.PageAt(i)), own[i]) << "page " << i + 1;
-    }
+    ChooseEachInTurn(modal, preview, queues, fresh, whileFinding);
     // Chosen while found: the last printer's pages in the end.
     WaitForLayout(preview);
     const QList<QStringList>& last = fresh[queues.last()];
@@ -1118,6 +1136,92 @@ TEST_F(PrintServiceTest, AfterNoAtLoginTheNextPrintNamesTheStoppedService) {
   boxes.Answer(vb::vbNo);
   EXPECT_FALSE(PrinterReady());
   EXPECT_EQ(boxes.LastPrompt(), "Błąd drukarki! Czy chcesz włączyć ustawienia drukowania?");
+}
+
+// The dispatch book on the queues of an office's four kinds, chosen in the
+// preview's "Opcje" in turn: a generic PDF printer, the PDF printer, a
+// PostScript printer and one whose edges differ side by side, each laying
+// the book out on its own count of pages. A long book is built again for
+// each printer, which holds the window for seconds; meanwhile it showed
+// the pages and the count of the printer chosen before, as if they were
+// the new one's. Now it shows neither, under the busy pointer, and then
+// the pages a fresh preview on that queue shows.
+TEST_F(PrintServiceTest, OpcjeOnTheDispatchBookShowsNothingOfThePrinterBeforeWhileTheBookIsBuiltAgain) {
+  QString why;
+  if (!QFile::exists("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd"))
+    GTEST_SKIP() << "cups-pdf is not installed";
+  if (!service.AddQueue("kv-genpdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", &why))
+    GTEST_SKIP() << why.toStdString();
+  PotwierdzenieNadaniaPrintData data;
+  for (int i = 1; i <= 3000; ++i)
+    data.wiersze << QStringList{
+        QString::number(i),
+        QString("Jan Kowalski %1\r\n90-001 Łódź\r\nPiotrkowska %2").arg(i).arg(i % 200),
+        QString(),
+        "20",
+        QString("RR%1PL").arg(i, 9, 10, QChar('0')),
+        "polecony",
+        "3,90",
+        QString(),
+        QString()};
+  data.suma = "11 700,00";
+  const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/lista_faktur/Domyslny.zvs");
+  ASSERT_FALSE(t.isEmpty());
+  const PrintMargins margins = ReadPrintMargins(true);
+  // What the preview shows each time the book is built again.
+  struct Shown {
+    QString counter;
+    int pages = 0;
+    bool busy = false;
+  };
+  QList<Shown> whileBuilt;
+  const ReportPreview* watched = nullptr;
+  VBReport::Build build;
+  build = [&]() {
+    if (watched) {
+      const QCursor* pointer = QGuiApplication::overrideCursor();
+      whileBuilt.append(
+          {watched->lblStatus->text(), watched->PagesCount(), pointer && pointer->shape() == Qt::WaitCursor});
+    }
+    std::unique_ptr<VBReport> book = BuildPotwierdzenieNadaniaReport(data, t, margins);
+    book->KeepBuild(build);
+    return book;
+  };
+
+  const QStringList queues = {"kv-genpdf", "kv-pdf", "kv-ps", "kv-nierowne"};
+  QMap<QString, QList<QStringList>> fresh;
+  for (const QString& queue : queues) fresh[queue] = FreshPreview(queue, build);
+  for (int i = 0; i < queues.size(); ++i)
+    for (int j = i + 1; j < queues.size(); ++j)
+      ASSERT_NE(fresh[queues[i]].size(), fresh[queues[j]].size())
+          << queues[i].toStdString() << " " << queues[j].toStdString();
+
+  for (const bool whileFinding : {false, true}) {
+    SCOPED_TRACE(whileFinding ? "chosen while the pages are found" : "chosen once they are all found");
+    reporttest::ResetPrinterState();
+    UseQueue(queues.last());
+    std::unique_ptr<VBReport> book = build();
+    PrepareReportUncounted(*book);
+    ReportPreview preview;
+    if (whileFinding) preview.FirstFindMs = preview.FindSliceMs = 0;
+    preview.SetReportsList({book.get()});
+    ASSERT_TRUE(preview.Load());
+    preview.show();
+    watched = &preview;
+    whileBuilt.clear();
+    ChooseEachInTurn(modal, preview, queues, fresh, whileFinding, [&](const QString& queue) {
+      SCOPED_TRACE(queue.toStdString());
+      ASSERT_EQ(whileBuilt.size(), 1);
+      EXPECT_TRUE(whileBuilt[0].counter.isEmpty()) << whileBuilt[0].counter.toStdString();
+      EXPECT_EQ(whileBuilt[0].pages, 0);
+      EXPECT_TRUE(whileBuilt[0].busy);
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+      whileBuilt.clear();
+    });
+    WaitForLayout(preview);
+    EXPECT_EQ(preview.PagesCount(), fresh[queues.last()].size());
+    watched = nullptr;
+  }
 }
 
 }  // namespace
