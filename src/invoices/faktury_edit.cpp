@@ -582,6 +582,9 @@ void Faktury_edit::Show() {
 }
 
 void Faktury_edit::Form_Unload() {
+  // The window closes while it is whole: a box that loses the focus as it
+  // hides runs its handler over the members it reads.
+  if (Form) Form->hide();
   if (WplatyID < 0 && CurrentDatabase) {
     try {
       DeletePaymentCopies(*CurrentDatabase, WplatyID);
@@ -1000,7 +1003,9 @@ void Faktury_edit::ButtonSave_Click() {
       vb::MsgBox(tooLong, vb::vbExclamation);
       return;
     }
-    if (!IsSzablon && !poleWplaty->Take()) return;
+    // A template's paid amount is typed and stored as it is: held to the
+    // same bound as an invoice's.
+    if (!poleWplaty->Take()) return;
     qint64 replaceId = 0;
     if (!IsSzablon) {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,

@@ -3,9 +3,12 @@
 // row, a failure half-way, the correction's save and its removal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +30,7 @@
 #include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -725,6 +729,36 @@ TEST_F(FakturySave, ASaveWritesOnlyTheLinesItChanged) {
   EXPECT_EQ(Value("SELECT nazwa FROM faktury_pola WHERE rowid = ?", {after[1]}).toString(), "Nowa");
   EXPECT_EQ(Stan(), 15);
   EXPECT_EQ(WzIlosc(), 0);
+}
+
+// The paid box of a stored invoice and of a template, typed into and saved
+// with "Zapisz" while it keeps the focus (the button takes none): a number
+// no invoice holds is refused in the box and nothing is written; 12,50 is
+// the invoice's (or the template's) paid amount.
+TEST_F(FakturySave, ThePaidBoxRefusesWhatNoInvoiceHolds) {
+  using Firm = fakturyfixture::Firm;
+  for (qint64 Firm::*invoice : {&Firm::sprzedaz, &Firm::szablon}) {
+    const qint64 id = firm_.*invoice;
+    SCOPED_TRACE(invoice == &Firm::szablon ? "template" : "invoice");
+    numberboxes::Window editor;
+    editor.open = [this, id] {
+      Faktury_edit& e = Open(id);
+      e.Form->show();
+      QApplication::processEvents();
+      return std::unique_ptr<QWidget>(e.Form);
+    };
+    editor.close = [](QWidget&) {
+      Faktury_edit::Instance().Form_Unload();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    editor.save = [](QWidget&) { userinput::Click(Faktury_edit::Instance().ButtonSave); };
+    editor.snapshot = [this](QWidget&) { return Dump(D()); };
+    editor.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+    editor.stored = [this, id](QWidget&, NumberBox&) -> std::optional<double> {
+      return Value("SELECT wplaty FROM faktury WHERE id = ?", {id}).toDouble();
+    };
+    EXPECT_EQ(numberboxes::RunTable(editor), 1);
+  }
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ struct Window {
   std::function<std::optional<double>(QWidget&, NumberBox& box)> stored;
   // Whether the window is still open after a refused save.
   std::function<bool(QWidget&)> open_after = [](QWidget& w) { return w.isVisible(); };
+  // Closes and releases the window as its owner does, for a window its
+  // owner keeps (one made once for the run); empty: hidden and deleted.
+  std::function<void(QWidget&)> close;
 };
 
 // A window of the table closes before it goes, as the program closes its
@@ -106,11 +109,14 @@ struct Window {
 // window's handler of that) while the window is still whole. What a box
 // says as it loses the focus then is no part of the case.
 struct ClosedFirst {
+  std::function<void(QWidget&)> close;
   void operator()(QWidget* shown) const {
-    {
-      vb::MsgBoxCapture closing;
-      shown->hide();
+    vb::MsgBoxCapture closing;
+    if (close) {
+      close(*shown);
+      return;
     }
+    shown->hide();
     delete shown;
   }
 };
@@ -119,12 +125,12 @@ using Shown = std::unique_ptr<QWidget, ClosedFirst>;
 // Runs the table over every number box of the window; returns how many
 // boxes it covered.
 inline int RunTable(const Window& window) {
-  Shown first(window.open().release());
+  Shown first(window.open().release(), ClosedFirst{window.close});
   const int count = int(BoxesOf(*first).size());
   EXPECT_GT(count, 0) << "the window has no number box";
   first.reset();
   for (int index = 0; index < count; ++index) {
-    Shown probe(window.open().release());
+    Shown probe(window.open().release(), ClosedFirst{window.close});
     NumberBox* probeBox = BoxesOf(*probe)[index];
     const QString field = probeBox->FieldName();
     const NumberBox::Kind kind = probeBox->FieldKind();
@@ -132,7 +138,7 @@ inline int RunTable(const Window& window) {
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
     for (const Row& row : RowsFor(kind)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
-      Shown shown(window.open().release());
+      Shown shown(window.open().release(), ClosedFirst{window.close});
       NumberBox* box = BoxesOf(*shown)[index];
       if (window.prepare) window.prepare(*shown, *box);
       ShowTabsOf(box);
