@@ -465,7 +465,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   IsZaplacono->setChecked(f.isZaplacono);
   poleUwagi[0]->setPlainText(f.uwagi);
   poleUwagi[1]->setPlainText(f.addfield);
-  poleWplaty->setText(vb::Format(f.wplaty, QStringLiteral("0.00")));
+  poleWplaty->setText(FormatShown(f.wplaty, QStringLiteral("0.00")));
   wplatyKwota_ = f.wplaty;
   // The contractor as the invoice stored it, not as the register holds it
   // now: an invoice keeps the data it was issued with.
@@ -807,7 +807,7 @@ void Faktury_edit::poleWplaty_LostFocus() {
   if (IsSzablon) {
     if (poleWplaty->Reading().fault == outside::Fault::NotANumber) poleWplaty->setText(QStringLiteral("0"));
   } else {
-    poleWplaty->setText(Ogolny(wplatyKwota_));
+    poleWplaty->setText(StrShown(wplatyKwota_));
   }
 }
 
@@ -819,7 +819,7 @@ FakturaWplatyHost Faktury_edit::WplatyHost() {
   invoice.wplatyId = WplatyID;
   invoice.brutto = Brutto();
   invoice.setSuma = [this](double suma) {
-    if (poleWplaty) poleWplaty->setText(vb::Format(suma, QStringLiteral("0.00")));
+    if (poleWplaty) poleWplaty->setText(FormatShown(suma, QStringLiteral("0.00")));
     SetWplatyKwota(suma);
   };
   invoice.waluta = WalutaDok();

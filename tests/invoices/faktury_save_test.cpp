@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "../database/newcompany.h"
@@ -29,6 +30,7 @@
 #include "registers/kondata.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "support/notices.h"
 #include "support/numberboxes.h"
 #include "support/storedrows.h"
@@ -758,6 +760,29 @@ TEST_F(FakturySave, ThePaidBoxRefusesWhatNoInvoiceHolds) {
       return Value("SELECT wplaty FROM faktury WHERE id = ?", {id}).toDouble();
     };
     EXPECT_EQ(numberboxes::RunTable(editor), 1);
+  }
+}
+
+// A stored line whose quantity no line holds shows the mark in its cell,
+// and "Zapisz" refuses the line under its name instead of storing the 0 the
+// mark would read as; nothing is written.
+TEST_F(FakturySave, AStoredQuantityOutOfBoundShowsTheMarkAndIsNotSavedAsZero) {
+  for (const double ilosc : {1e308, std::numeric_limits<double>::infinity(), -1e20}) {
+    SCOPED_TRACE(ilosc);
+    testsupport::ExecuteAsStored(D(),
+                                 "UPDATE faktury_pola SET ilosc = ? WHERE rowid = (SELECT MIN(rowid) FROM "
+                                 "faktury_pola WHERE kat = ?)",
+                                 {ilosc, firm_.sprzedaz});
+    Faktury_edit& e = Open(firm_.sprzedaz);
+    ASSERT_TRUE(e.Lista->item(0, 4));
+    EXPECT_EQ(e.Lista->item(0, 4)->text(), "poza zakresem");
+    const QString before = Dump(D());
+    vb::MsgBoxCapture boxes;
+    e.ButtonSave_Click();
+    EXPECT_EQ(boxes.LastPrompt(), typed::TotalMessage(QStringLiteral("Ilość w pozycji 1")));
+    EXPECT_TRUE(e.IsLoaded());
+    EXPECT_EQ(Dump(D()), before);
+    e.Form_Unload();
   }
 }
 
