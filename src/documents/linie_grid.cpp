@@ -102,7 +102,9 @@ int LinieGrid::AddRow() {
 
 void LinieGrid::Append(const QList<zestawienia::Linia>& linie) {
   odczytane_.clear();
+  iloscOdczytana_.clear();
   for (const zestawienia::Linia& l : linie) {
+    iloscOdczytana_.insert(l.rowid, l.ilosc);
     // The stored rows come first: a row added later stands after them.
     wiersze_.resize(grid_->rowCount());
     wiersze_.append(l.rowid);
@@ -128,10 +130,13 @@ QList<zestawienia::Linia> LinieGrid::Lines() const {
     l.nazwa = Cell(row, 0);
     l.indeks = Cell(row, 1);
     l.jm = Cell(row, 2);
-    l.ilosc = zestawienia::IloscZTekstu(Cell(row, 3));
     l.vat = Cell(row, 5);
     l.brutto = listaCena_.value(row - 1);
     l.rowid = wiersze_.value(row - 1);
+    const QString ilosc = Cell(row, 3);
+    l.ilosc = ilosc == stored::OutOfBoundMark() && iloscOdczytana_.contains(l.rowid)
+                  ? iloscOdczytana_.value(l.rowid)
+                  : zestawienia::IloscZTekstu(ilosc);
     linie.append(l);
   }
   return linie;

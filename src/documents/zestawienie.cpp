@@ -137,14 +137,13 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   Check1_Click();
   SetTekst(0, stored.numer);
   SetTekst(1, StrShown(stored.godziny));
-  // A stored rate that is no number shows as 0; one out of the bound shows
-  // as stored, and "OK" names it.
-  // A stored rate no statement holds stands as the mark, which "OK" refuses.
+  // A stored rate that is no number shows as 0; one no statement holds
+  // (also an "Inf" or "NaN" an older version wrote) shows the mark, and
+  // "OK" names it.
   const stored::Number cena = companydb::Read(stored.godzinyCena, companydb::zestawienia::godziny_cena);
-  poleWaluta[0]->SetText(stored::NamesNotFinite(stored.godzinyCena) || (cena.number && !cena.inBound)
-                             ? stored::OutOfBoundMark()
-                             : stored.godzinyCena);
-  if (poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
+  const bool poza = stored::NamesNotFinite(stored.godzinyCena) || (cena.number && !cena.inBound);
+  poleWaluta[0]->SetText(poza ? stored::OutOfBoundMark() : stored.godzinyCena);
+  if (!poza && poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
     poleWaluta[0]->SetText(QStringLiteral("0"));
   SetTekst(6, stored.rodzaj);
   SetTekst(2, stored.przedmiot);
