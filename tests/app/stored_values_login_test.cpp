@@ -304,10 +304,11 @@ TEST_F(StoredValuesLoginTest, TheLoginShowsTheStartPageAndEverySectionOpens) {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The rows beside the poisoned firm's that hold numbers no column holds in
-// every table that keeps an amount, a price, a quantity or a rate: a
-// NaN is stored by the engine as no value, so a number column holds
-// infinities, 1e20 and 1e308, and a column that keeps its number as text
-// also "Inf", "NaN" and "1e308" as written.
+// every table that keeps an amount, a price, a quantity or a rate (invoice
+// lines and payments, goods, cash entries, customer orders, statements, WZ
+// lines, dispatch items). The engine stores a NaN as no value, so a number
+// column holds infinities, 1e20 and 1e308, and a column that keeps its
+// number as text also "Inf", "NaN" and "1e308" as written.
 struct SweptIds {
   qint64 faktura = 0;      // lines and payments out of every bound
   qint64 zamowienie = 0;   // a customer order
@@ -389,6 +390,7 @@ SweptIds PlantEverywhere(db::Database& d) {
   return ids;
 }
 
+// A printout of one report, as a row of the printouts' table gives it.
 std::vector<std::unique_ptr<VBReport>> One(std::unique_ptr<VBReport> report) {
   std::vector<std::unique_ptr<VBReport>> out;
   out.push_back(std::move(report));
