@@ -31,8 +31,10 @@
 # the shown window. A file under src/ makes number boxes when it writes
 # `new NumberBox(`, `new PriceEdit(`, `new PocztaLiczba(` or calls
 # PoleLiczby( or CounterEntry(; its windows are the classes whose
-# constructors it defines (`Name::Name(`). A window is in the table when a
-# test under tests/ names it in `static_cast<Name&>` between a
+# constructors it defines (`Name::Name(`), and the window objects made once
+# for the run whose `Name& Name::Instance(` it defines. A window is in the
+# table when a test under tests/ names it in `static_cast<Name&>` (or, for
+# a window made once, `Name::Instance()`) between a
 # `numberboxes::Window <name>` and the `RunTable(` that runs it.
 # A file whose windows are in no table fails, unless NOT_IN_TABLE_YET lists
 # it; a listed file that is in a table fails too. MAKES_FOR_OTHERS are the
@@ -61,9 +63,7 @@ endif()
 set(MAKES_FOR_OTHERS
     # PoleLiczby, for the editors built on it.
     "src/documents/okno_edytora.cpp")
-set(NOT_IN_TABLE_YET
-    "src/invoices/faktury_edit.cpp"
-    "src/registers/dluznicy_wezwanie.cpp")
+set(NOT_IN_TABLE_YET)
 if(DEFINED EXTRA_NOT_IN_TABLE_YET)
   list(APPEND NOT_IN_TABLE_YET ${EXTRA_NOT_IN_TABLE_YET})
 endif()
@@ -190,6 +190,11 @@ foreach(path IN LISTS tests)
         string(REGEX REPLACE "static_cast<([A-Za-z0-9_]+)&>" "\\1" name "${cast}")
         list(APPEND named "${name}")
       endforeach()
+      string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*::Instance[(][)]" instances "${line}")
+      foreach(instance IN LISTS instances)
+        string(REGEX REPLACE "::Instance[(][)]$" "" name "${instance}")
+        list(APPEND named "${name}")
+      endforeach()
       if(line MATCHES "RunTable[(]")
         list(APPEND in_table ${named})
         set(inside FALSE)
@@ -218,6 +223,14 @@ foreach(path IN LISTS sources)
       if(class IN_LIST in_table)
         set(covered TRUE)
       endif()
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "(^|\n)[A-Za-z_][A-Za-z0-9_]*& [A-Za-z_][A-Za-z0-9_]*::Instance[(][)]" instances "${text}")
+  foreach(instance IN LISTS instances)
+    string(REGEX REPLACE "^\n?[A-Za-z0-9_]+& ([A-Za-z0-9_]+)::Instance[(][)]$" "\\1" class "${instance}")
+    list(APPEND windows "${class}")
+    if(class IN_LIST in_table)
+      set(covered TRUE)
     endif()
   endforeach()
   if(path IN_LIST NOT_IN_TABLE_YET)

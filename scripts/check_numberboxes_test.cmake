@@ -86,6 +86,13 @@ run_case(not_in_a_table_yet pass "" src/registers/okno.cpp "${window}" "" "" "sr
 run_case(in_a_table_but_still_listed fail "okno.cpp: its windows are in a table of typed numbers now"
          src/registers/okno.cpp "${window}" "" "${table}" "src/registers/okno.cpp")
 
+# A window object made once for the run is named by its Instance().
+set(once "Okno& Okno::Instance() {\n  static Okno okno\;\n  return okno\;\n}\n\nvoid Okno::BuildWindow() {\n  poleKwota = new NumberBox(Form)\;\n}\n")
+set(once_table "TEST(Okno, Table) {\n  numberboxes::Window window\;\n  window.save = [](QWidget&) { Click(Okno::Instance().ButtonSave)\; }\;\n  EXPECT_EQ(numberboxes::RunTable(window), 1)\;\n}\n")
+run_case(a_window_made_once_in_a_table pass "" src/registers/okno.cpp "${once}" "" "${once_table}")
+run_case(a_window_made_once_in_no_table fail "okno.cpp: makes number boxes, and no test runs the table.*[(]Okno[)]"
+         src/registers/okno.cpp "${once}" "" "${elsewhere}")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the number-box check failed")
 endif()

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
@@ -28,6 +29,7 @@
 #include "shared/modal.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "shared/words.h"
 
 namespace {
 
@@ -209,7 +211,7 @@ void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, doubl
   poleTxt[1]->setVisible(false);
   poleTxt[2]->setVisible(false);
   TabItem[0]->setCurrentText(Tytul);
-  TabCur[0]->setText(vb::CStr(Kwota));
+  TabCur[0]->setText(StrShown(Kwota));
 }
 
 bool Kasa_Doc::GetInfo(qint64 id) {
@@ -236,16 +238,22 @@ bool Kasa_Doc::GetInfo(qint64 id) {
   PokazKontrahenta(kontrahent_, ramka_);
   for (int i = 0; i < 5; ++i) {
     TabItem[size_t(i)]->setCurrentText(d->item[size_t(i)]);
-    TabCur[size_t(i)]->setText(vb::CStr(d->item_val[size_t(i)]));
+    TabCur[size_t(i)]->setText(StrShown(d->item_val[size_t(i)]));
   }
   Combo1->setCurrentText(d->kasjer_nazwisko);
   return true;
 }
 
 void Kasa_Doc::UpdateRazem() {
+  // A stored amount no entry holds stands in its box as the mark, and
+  // marks the total it would be in.
   double sum = 0;
-  for (const NumberBox* box : TabCur) sum += Kwota(box);
-  lblRazem->setText(vb::Format(sum, QStringLiteral("0.00")));
+  bool poza = false;
+  for (const NumberBox* box : TabCur) {
+    sum += Kwota(box);
+    poza = poza || box->NumberText() == stored::OutOfBoundMark();
+  }
+  lblRazem->setText(poza ? stored::OutOfBoundMark() : FormatShown(sum, QStringLiteral("0.00")));
 }
 
 void Kasa_Doc::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_); }

@@ -8,6 +8,7 @@
 #include "controls/bluecommand.h"
 #include "invoices/towarpole.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/listview.h"
 #include "shared/state.h"
@@ -17,7 +18,13 @@ namespace {
 
 constexpr int kColumns = 7;
 
-QString PriceText(double value) { return FormatNum(value, AmountFormat); }
+QString PriceText(double value) { return FormatShown(value, AmountFormat); }
+
+// A stored line's price as the grid shows it: the mark for a price no line
+// holds, also for one an older version wrote as "Inf" or "NaN".
+QString StoredPriceText(const QString& brutto, double value) {
+  return stored::NamesNotFinite(brutto) ? stored::OutOfBoundMark() : PriceText(value);
+}
 
 }  // namespace
 
@@ -96,7 +103,9 @@ int LinieGrid::AddRow() {
 
 void LinieGrid::Append(const QList<zestawienia::Linia>& linie) {
   odczytane_.clear();
+  iloscOdczytana_.clear();
   for (const zestawienia::Linia& l : linie) {
+    iloscOdczytana_.insert(l.rowid, l.ilosc);
     // The stored rows come first: a row added later stands after them.
     wiersze_.resize(grid_->rowCount());
     wiersze_.append(l.rowid);
@@ -107,10 +116,10 @@ void LinieGrid::Append(const QList<zestawienia::Linia>& linie) {
     SetCell(row, 0, l.nazwa);
     SetCell(row, 1, l.indeks);
     SetCell(row, 2, l.jm);
-    SetCell(row, 3, vb::CStr(l.ilosc));
-    SetCell(row, 4, PriceText(zestawienia::NettoLinii(l.brutto, l.vat)));
+    SetCell(row, 3, StrShown(l.ilosc));
+    SetCell(row, 4, StoredPriceText(l.brutto, zestawienia::NettoLinii(l.brutto, l.vat)));
     SetCell(row, 5, l.vat);
-    SetCell(row, 6, PriceText(zestawienia::Cena(l.brutto)));
+    SetCell(row, 6, StoredPriceText(l.brutto, zestawienia::Cena(l.brutto)));
   }
 }
 
@@ -122,10 +131,13 @@ QList<zestawienia::Linia> LinieGrid::Lines() const {
     l.nazwa = Cell(row, 0);
     l.indeks = Cell(row, 1);
     l.jm = Cell(row, 2);
-    l.ilosc = zestawienia::IloscZTekstu(Cell(row, 3));
     l.vat = Cell(row, 5);
     l.brutto = listaCena_.value(row - 1);
     l.rowid = wiersze_.value(row - 1);
+    const QString ilosc = Cell(row, 3);
+    l.ilosc = ilosc == stored::OutOfBoundMark() && iloscOdczytana_.contains(l.rowid)
+                  ? iloscOdczytana_.value(l.rowid)
+                  : zestawienia::IloscZTekstu(ilosc);
     linie.append(l);
   }
   return linie;
@@ -165,7 +177,7 @@ void LinieGrid::Edytuj(int row, bool nowa, const Edycja& e, QString& hidePolaJm)
   SetCell(row, 0, line.Nazwa);
   SetCell(row, 1, line.Indeks);
   SetCell(row, 2, line.Jm);
-  SetCell(row, 3, vb::CStr(line.Ilosc));
+  SetCell(row, 3, StrShown(line.Ilosc));
   SetCell(row, 4, e.nettoBezFormatu ? vb::CStr(line.Netto) : PriceText(line.Netto));
   SetCell(row, 5, line.Vat);
   SetCell(row, 6, PriceText(line.Brutto));

@@ -4,6 +4,7 @@
 // the goods id and the gross unit price as the plain text of the number.
 // Whatever adds, replaces or removes a row does the same to both lists.
 // Rows and list indexes count from 1.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -85,4 +86,7 @@ class LinieGrid {
   QStringList listaId_, listaCena_;
   QVector<qint64> wiersze_;    // the stored row of each grid row read
   QVector<qint64> odczytane_;  // the rows of the lines read
+  // The quantity each stored row was read with: a grid cell shows the mark
+  // for one no line holds, and such a line keeps what it holds until edited.
+  QHash<qint64, double> iloscOdczytana_;
 };

@@ -10,6 +10,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
+#include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/kontrahent_ramka.h"
 #include "documents/zamowienia_data.h"
@@ -20,6 +21,7 @@
 #include "invoices/vat.h"
 #include "mainwindow/panel.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "registers/register_rows.h"
 #include "registers/towar_ceny.h"
@@ -134,11 +136,14 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   Check1->setChecked(stored.godzinyIs);
   Check1_Click();
   SetTekst(0, stored.numer);
-  SetTekst(1, vb::CStr(stored.godziny));
-  // A stored rate that is no number shows as 0; one out of the bound shows
-  // as stored, and "OK" names it.
-  poleWaluta[0]->SetText(stored.godzinyCena);
-  if (poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
+  SetTekst(1, StrShown(stored.godziny));
+  // A stored rate that is no number shows as 0; one no statement holds
+  // (also an "Inf" or "NaN" an older version wrote) shows the mark, and
+  // "OK" names it.
+  const stored::Number cena = companydb::Read(stored.godzinyCena, companydb::zestawienia::godziny_cena);
+  const bool poza = stored::NamesNotFinite(stored.godzinyCena) || (cena.number && !cena.inBound);
+  poleWaluta[0]->SetText(poza ? stored::OutOfBoundMark() : stored.godzinyCena);
+  if (!poza && poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
     poleWaluta[0]->SetText(QStringLiteral("0"));
   SetTekst(6, stored.rodzaj);
   SetTekst(2, stored.przedmiot);

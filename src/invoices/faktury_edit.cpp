@@ -465,7 +465,7 @@ void Faktury_edit::Fill(const StoredInvoice& f) {
   IsZaplacono->setChecked(f.isZaplacono);
   poleUwagi[0]->setPlainText(f.uwagi);
   poleUwagi[1]->setPlainText(f.addfield);
-  poleWplaty->setText(vb::Format(f.wplaty, QStringLiteral("0.00")));
+  poleWplaty->setText(FormatShown(f.wplaty, QStringLiteral("0.00")));
   wplatyKwota_ = f.wplaty;
   // The contractor as the invoice stored it, not as the register holds it
   // now: an invoice keeps the data it was issued with.
@@ -582,6 +582,9 @@ void Faktury_edit::Show() {
 }
 
 void Faktury_edit::Form_Unload() {
+  // The window closes while it is whole: a box that loses the focus as it
+  // hides runs its handler over the members it reads.
+  if (Form) Form->hide();
   if (WplatyID < 0 && CurrentDatabase) {
     try {
       DeletePaymentCopies(*CurrentDatabase, WplatyID);
@@ -804,7 +807,7 @@ void Faktury_edit::poleWplaty_LostFocus() {
   if (IsSzablon) {
     if (poleWplaty->Reading().fault == outside::Fault::NotANumber) poleWplaty->setText(QStringLiteral("0"));
   } else {
-    poleWplaty->setText(Ogolny(wplatyKwota_));
+    poleWplaty->setText(StrShown(wplatyKwota_));
   }
 }
 
@@ -816,7 +819,7 @@ FakturaWplatyHost Faktury_edit::WplatyHost() {
   invoice.wplatyId = WplatyID;
   invoice.brutto = Brutto();
   invoice.setSuma = [this](double suma) {
-    if (poleWplaty) poleWplaty->setText(vb::Format(suma, QStringLiteral("0.00")));
+    if (poleWplaty) poleWplaty->setText(FormatShown(suma, QStringLiteral("0.00")));
     SetWplatyKwota(suma);
   };
   invoice.waluta = WalutaDok();
@@ -1000,7 +1003,9 @@ void Faktury_edit::ButtonSave_Click() {
       vb::MsgBox(tooLong, vb::vbExclamation);
       return;
     }
-    if (!IsSzablon && !poleWplaty->Take()) return;
+    // A template's paid amount is typed and stored as it is: held to the
+    // same bound as an invoice's.
+    if (!poleWplaty->Take()) return;
     qint64 replaceId = 0;
     if (!IsSzablon) {
       const qint64 other = FirstInvoiceWithNumber(db, poleNumer->text(), Rodzaj, IsProforma,

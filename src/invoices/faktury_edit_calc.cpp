@@ -53,14 +53,16 @@ QString OneLine(const Kwoty& k, const QString& unit) {
 Row StoredLineCells(const QString& nazwa, const QString& indeks, const QString& jm, const QString& pkwiu,
                     const QVariant& ilosc, double brutto, const QString& vat, const QVariant& upust,
                     const QString& amountFormat) {
+  // A stored quantity or price no line holds shows the mark.
+  const stored::Number quantity = companydb::Read(ilosc, companydb::faktury_pola::ilosc);
   Row row{nazwa,
           indeks,
           jm,
           pkwiu,
-          vb::CStr(ilosc),
-          FormatNum(NettoZBrutto(brutto, vat), amountFormat),
+          quantity.number && !quantity.inBound ? stored::OutOfBoundMark() : vb::CStr(ilosc),
+          FormatShown(NettoZBrutto(brutto, vat), amountFormat),
           vat,
-          FormatNum(brutto, amountFormat)};
+          FormatShown(brutto, amountFormat)};
   if (upust.isValid()) row << UpustCell(upust);
   return row;
 }

@@ -74,7 +74,7 @@ void Dluznicy_wezwanie::BuildWindow() {
     auto* box = new PriceEdit(tab);
     QString field = caption;
     if (field.endsWith(QLatin1Char(':'))) field.chop(1);
-    box->SetField(field, NumberBox::Kind::Signed);
+    box->SetField(field, NumberBox::Kind::Signed, QStringLiteral("Dane nie zostały wypełnione poprawnie!"));
     box->setObjectName(QStringLiteral("poleWaluta%1").arg(index));
     box->setMaxLength(64);
     box->setAlignment(Qt::AlignRight);
@@ -213,6 +213,12 @@ void Dluznicy_wezwanie::BlueCommand1_Click() {
 
 void Dluznicy_wezwanie::ButtonOk_Click() {
   if (!CurrentDatabase) return;
+  // A typed amount the letter cannot print is refused in its box; an empty
+  // box is the letter's own check.
+  for (const int index : {1, 2, 0}) {
+    PriceEdit* box = poleWaluta[size_t(index)];
+    if (!box->IsEmpty() && !box->Take()) return;
+  }
   wezwanie::DrukujWezwanie(*CurrentDatabase, Pola());
 }
 

@@ -113,8 +113,9 @@ std::optional<FakturaWezwania> ReadFakturaWezwania(db::Database& db, const QStri
   FakturaWezwania f;
   f.numer = NzStr(rs->Field(0));
   f.termin = rs->Field(1);
+  // An amount no box holds shows the mark, which "Drukuj" refuses.
   auto kwota = [](const QVariant& v) {
-    return v.isNull() ? QString() : vb::Format(v, QStringLiteral("0.00"));
+    return v.isNull() ? QString() : FormatShown(v, QStringLiteral("0.00"));
   };
   f.brutto = kwota(rs->Field(2));
   f.wplaty = kwota(rs->Field(3));

@@ -29,6 +29,7 @@
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "shared/words.h"
 
 ListyItem::ListyItem(QWidget* parent) : QDialog(parent) {
   auto* tabs = PocztaOkno(this, QStringLiteral("ListyItem"), QStringLiteral("Poczta - szczegóły elementu"));
@@ -154,8 +155,8 @@ void ListyItem::GetInfo(qint64 id) {
   if (kind < 0 || p.kind_text.isEmpty()) kind = p.kind < Combo1->count() ? int(p.kind) : -1;
   Combo1->setCurrentIndex(kind);
   poleWaga->SetValue(double(p.waga));
-  poleCena->SetText(vb::CStrSingle(p.oplata));
-  polePob->SetText(vb::CStrSingle(p.pobranie));
+  poleCena->SetText(StrSingleShown(p.oplata));
+  polePob->SetText(StrSingleShown(p.pobranie));
   poletxt[0]->setText(p.numer);
   poletxt[1]->setText(p.doc);
   poletxt[2]->setText(p.uwagi);

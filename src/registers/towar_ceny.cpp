@@ -6,6 +6,7 @@
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "shared/typednumber.h"
+#include "shared/words.h"
 
 // The window held the rate in a 16-bit integer (CInt): halves to even.
 int TowarStawkaVat(const QString& vat) { return vat::ProcentCalkowityParzysty(vat); }
@@ -33,19 +34,19 @@ void TowarCeny::Oblicz(int nr) {
   const double pg = TowarWartosc(Pole[1]);
   const int v = TowarStawkaVat(Vat);
   if (nr == 0) {
-    Pole[1] = vb::CStr(vat::BruttoZNetto(pn, v));
+    Pole[1] = StrShown(vat::BruttoZNetto(pn, v));
     ZakupZmieniony();
   } else if (nr == 1) {
-    Pole[0] = vb::CStr(vat::NettoZBrutto(pg, v));
+    Pole[0] = StrShown(vat::NettoZBrutto(pg, v));
     ZakupZmieniony();
   } else if (nr < 0) {
     ZakupZmieniony();
   } else if (nr == 4) {
     const double xn = TowarWartosc(Pole[4]);
-    Pole[5] = vb::CStr(vat::BruttoZNetto(xn, v));
+    Pole[5] = StrShown(vat::BruttoZNetto(xn, v));
   } else if (nr == 5) {
     const double xg = TowarWartosc(Pole[5]);
-    Pole[4] = vb::CStr(vat::NettoZBrutto(xg, v));
+    Pole[4] = StrShown(vat::NettoZBrutto(xg, v));
   } else {
     ObliczMarza(1, nr);
   }
@@ -56,7 +57,7 @@ void TowarCeny::ZakupZmieniony() {
   // the markup follows it as the purchase price is typed, key by key.
   if (sprzedazWpisana_ >= 0) {
     MarzaZeSprzedazy(sprzedazWpisana_);
-    marzaLabel_ = vb::Format(marza_, QStringLiteral("0.00"));
+    marzaLabel_ = FormatShown(marza_, QStringLiteral("0.00"));
   } else {
     ObliczMarza(0, 0);
   }
@@ -70,9 +71,9 @@ bool TowarCeny::MarzaZeSprzedazy(int index) {
   if (base != 0) {
     marza_ = (sale - base) / base * 100;
     if (index == 2)
-      Pole[3] = vb::CStr(pg + (pg * marza_) / 100);
+      Pole[3] = StrShown(pg + (pg * marza_) / 100);
     else
-      Pole[2] = vb::CStr(pn + (pn * marza_) / 100);
+      Pole[2] = StrShown(pn + (pn * marza_) / 100);
     return true;
   }
   // No purchase price to take a markup over: the other sale price follows
@@ -80,9 +81,9 @@ bool TowarCeny::MarzaZeSprzedazy(int index) {
   const int v = TowarStawkaVat(Vat);
   marza_ = 0;
   if (index == 2)
-    Pole[3] = vb::CStr(vat::BruttoZNetto(sale, v));
+    Pole[3] = StrShown(vat::BruttoZNetto(sale, v));
   else
-    Pole[2] = vb::CStr(vat::NettoZBrutto(sale, v));
+    Pole[2] = StrShown(vat::NettoZBrutto(sale, v));
   return false;
 }
 
@@ -90,15 +91,15 @@ void TowarCeny::ObliczMarza(int nr, int index) {
   const double pn = TowarWartosc(Pole[0]);
   const double pg = TowarWartosc(Pole[1]);
   if (nr == 0) {
-    Pole[2] = vb::CStr(pn + (pn * marza_) / 100);
-    Pole[3] = vb::CStr(pg + (pg * marza_) / 100);
+    Pole[2] = StrShown(pn + (pn * marza_) / 100);
+    Pole[3] = StrShown(pg + (pg * marza_) / 100);
     sprzedazWpisana_ = -1;
   } else if (nr == 1 && (index == 2 || index == 3)) {
     // Typed over no purchase price, the sale price waits for one.
     const bool overPurchase = MarzaZeSprzedazy(index);
     sprzedazWpisana_ = !overPurchase && TowarWartosc(Pole[size_t(index)]) != 0 ? index : -1;
   }
-  marzaLabel_ = vb::Format(marza_, QStringLiteral("0.00"));
+  marzaLabel_ = FormatShown(marza_, QStringLiteral("0.00"));
 }
 
 std::optional<QString> TowarCeny::BrakCenyZakupu() const {

@@ -17,9 +17,11 @@ namespace towar {
 
 namespace {
 
-// A stored price or quantity as the boxes show it: "0" for Null or text.
-QString LiczbaTekst(const QVariant& value) {
-  return value.isValid() && !value.isNull() && vb::IsNumeric(value) ? vb::CStr(value) : QStringLiteral("0");
+// A stored price or quantity as the boxes show it: "0" for Null or text,
+// the mark for a number no price or quantity holds (which the save refuses).
+QString LiczbaTekst(const QVariant& value, const companydb::Column& column) {
+  const stored::Number n = companydb::Read(value, column);
+  return n.number ? StrShown(n.value) : QStringLiteral("0");
 }
 
 }  // namespace
@@ -37,11 +39,10 @@ std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
   t.sww = NzStr(rs->Field("sww"));
   t.vat = NzStr(rs->Field("vat"));
   t.opis = NzStr(rs->Field("opis"));
-  t.brutto = LiczbaTekst(rs->Field("brutto"));
-  t.bruttoExport = LiczbaTekst(rs->Field("brutto_export"));
+  t.brutto = LiczbaTekst(rs->Field("brutto"), companydb::towar::brutto);
+  t.bruttoExport = LiczbaTekst(rs->Field("brutto_export"), companydb::towar::brutto_export);
   if (t.rodzaj != 0) {
-    t.stan = NzStr(rs->Field("stan"));
-    if (t.stan.isEmpty()) t.stan = QStringLiteral("0");
+    t.stan = LiczbaTekst(rs->Field("stan"), companydb::towar::stan);
     t.marza = companydb::Read(rs->Field("marza"), companydb::towar::marza).value;
   }
   return t;
@@ -127,7 +128,8 @@ Blad SprawdzCeny(const std::array<QString, 6>& ceny, double marza) {
 }
 
 QString ReadStan(db::Database& db, qint64 id) {
-  return LiczbaTekst(db.Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {id}));
+  return LiczbaTekst(db.Scalar(QStringLiteral("SELECT stan FROM towar WHERE id = ?"), {id}),
+                     companydb::towar::stan);
 }
 
 QStringList LoadJednostki(db::Database& db) {

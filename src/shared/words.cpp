@@ -120,6 +120,10 @@ QString StrShown(double value) {
   return stored::InAmountBound(value) ? vb::CStr(value) : stored::OutOfBoundMark();
 }
 
+QString StrSingleShown(float value) {
+  return stored::InAmountBound(double(value)) ? vb::CStrSingle(value) : stored::OutOfBoundMark();
+}
+
 double AsPrinted(double value, const QString& format) {
   const qsizetype point = format.indexOf(QLatin1Char('.'));
   int decimals = 0;

@@ -32,6 +32,8 @@ QString FormatShown(const QVariant& value, const QString& format);
 // vb::CStr for a number shown in a list or on a printout (a quantity, hours):
 // the mark for a number no amount holds.
 QString StrShown(double value);
+// The same for a Single column's value (vb::CStrSingle, 7 digits).
+QString StrSingleShown(float value);
 
 // Code and symbol of the currencies the program offers by position:
 // 0 "PLN"/"zł", 1 "EUR"/"€", 2 "USD"/"$"; any other index gives "".

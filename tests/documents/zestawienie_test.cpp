@@ -518,6 +518,70 @@ TEST_F(ZestawienieTest, Duplicates) {
   EXPECT_EQ(List()->Count(), 0);
 }
 
+// A stored statement holding numbers no statement holds: the boxes and the
+// line's quantity show the mark; "OK" refuses hours or a rate so stored in
+// their box, with nothing written, and a line whose quantity shows the mark
+// keeps the quantity it holds (the mark is not saved as 0).
+TEST_F(ZestawienieTest, StoredNumbersOutOfBoundShowTheMarkAndAreNeitherSavedAsZeroNorLost) {
+  Panel& p = OpenOrders(0);
+  const struct {
+    const char* what;
+    QVariant godziny;
+    const char* cena;
+    QVariant ilosc;
+    const char* refusal;  // the field "OK" names, or nothing when it saves
+  } cases[] = {
+      {"hours", 1e308, "40", 2.0, "Ilość roboczogodzin"},
+      {"rate", 5.0, "1e308", 2.0, "Cena roboczogodziny"},
+      {"rate Inf", 5.0, "Inf", 2.0, "Cena roboczogodziny"},
+      {"quantity", 5.0, "40", 1e20, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ExecuteAsStored(*CurrentDatabase,
+                                 "INSERT INTO zestawienia (numer, nazwa, zamowienie, godziny, godziny_is, "
+                                 "godziny_cena) VALUES ('ZS/9', 'Klient', 0, ?, -1, ?)",
+                                 {c.godziny, QString::fromLatin1(c.cena)});
+    const qint64 id = CurrentDatabase->LastInsertId();
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
+        "INSERT INTO zestawienia_pola (id_zestawienie, nazwa, jm, ilosc, vat, brutto) "
+        "VALUES (?, 'Praca', 'szt.', ?, '23', '10')",
+        {id, c.ilosc});
+    const QString before = Dump();
+    bool answered = false;
+    capture.Answer("Zestawienie", [&](QDialog& dialog) {
+      answered = true;
+      auto& z = static_cast<Zestawienie&>(dialog);
+      const bool hours = c.godziny.toDouble() != 5.0, rate = QString::fromLatin1(c.cena) != "40";
+      EXPECT_EQ(z.poletxt[1]->text() == "poza zakresem", hours);
+      EXPECT_EQ(z.poleWaluta[0]->Text() == "poza zakresem", rate);
+      EXPECT_EQ(z.Cell(1, 3) == "poza zakresem", c.ilosc.toDouble() != 2.0);
+      boxes.Clear();
+      userinput::Click(z.ButtonOK);
+      if (c.refusal) {
+        ASSERT_EQ(boxes.Calls().size(), 1);
+        EXPECT_TRUE(boxes.LastPrompt().contains(QString::fromUtf8(c.refusal)))
+            << boxes.LastPrompt().toStdString();
+        EXPECT_TRUE(z.isVisible());
+        EXPECT_EQ(Dump().toStdString(), before.toStdString());
+        z.reject();
+      } else {
+        EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+        EXPECT_EQ(z.result(), QDialog::Accepted);
+      }
+    });
+    OpenZestawienie(p, QString::number(id));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(CurrentDatabase->Scalar("SELECT ilosc FROM zestawienia_pola WHERE id_zestawienie = ?", {id})
+                  .toDouble(),
+              c.ilosc.toDouble());
+    testsupport::ExecuteAsStored(*CurrentDatabase, "DELETE FROM zestawienia_pola WHERE id_zestawienie = ?",
+                                 {id});
+    testsupport::ExecuteAsStored(*CurrentDatabase, "DELETE FROM zestawienia WHERE id = ?", {id});
+  }
+}
+
 TEST_F(ZestawienieTest, FailingSaveKeepsEverythingAndTheWindow) {
   Panel& p = OpenOrders(0);
   const qint64 order = AddOrder("12/2024");

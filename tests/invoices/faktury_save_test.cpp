@@ -3,15 +3,19 @@
 // row, a failure half-way, the correction's save and its removal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "../database/newcompany.h"
@@ -26,7 +30,9 @@
 #include "registers/kondata.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "support/notices.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -725,6 +731,59 @@ TEST_F(FakturySave, ASaveWritesOnlyTheLinesItChanged) {
   EXPECT_EQ(Value("SELECT nazwa FROM faktury_pola WHERE rowid = ?", {after[1]}).toString(), "Nowa");
   EXPECT_EQ(Stan(), 15);
   EXPECT_EQ(WzIlosc(), 0);
+}
+
+// The paid box of a stored invoice and of a template, typed into and saved
+// with "Zapisz" while it keeps the focus (the button takes none): a number
+// no invoice holds is refused in the box and nothing is written; 12,50 is
+// the invoice's (or the template's) paid amount.
+TEST_F(FakturySave, ThePaidBoxRefusesWhatNoInvoiceHolds) {
+  using Firm = fakturyfixture::Firm;
+  for (qint64 Firm::*invoice : {&Firm::sprzedaz, &Firm::szablon}) {
+    const qint64 id = firm_.*invoice;
+    SCOPED_TRACE(invoice == &Firm::szablon ? "template" : "invoice");
+    numberboxes::Window editor;
+    editor.open = [this, id] {
+      Faktury_edit& e = Open(id);
+      e.Form->show();
+      QApplication::processEvents();
+      return std::unique_ptr<QWidget>(e.Form);
+    };
+    editor.close = [](QWidget&) {
+      Faktury_edit::Instance().Form_Unload();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    editor.save = [](QWidget&) { userinput::Click(Faktury_edit::Instance().ButtonSave); };
+    editor.snapshot = [this](QWidget&) { return Dump(D()); };
+    editor.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+    editor.stored = [this, id](QWidget&, NumberBox&) -> std::optional<double> {
+      return Value("SELECT wplaty FROM faktury WHERE id = ?", {id}).toDouble();
+    };
+    EXPECT_EQ(numberboxes::RunTable(editor), 1);
+  }
+}
+
+// A stored line whose quantity no line holds shows the mark in its cell,
+// and "Zapisz" refuses the line under its name instead of storing the 0 the
+// mark would read as; nothing is written.
+TEST_F(FakturySave, AStoredQuantityOutOfBoundShowsTheMarkAndIsNotSavedAsZero) {
+  for (const double ilosc : {1e308, std::numeric_limits<double>::infinity(), -1e20}) {
+    SCOPED_TRACE(ilosc);
+    testsupport::ExecuteAsStored(D(),
+                                 "UPDATE faktury_pola SET ilosc = ? WHERE rowid = (SELECT MIN(rowid) FROM "
+                                 "faktury_pola WHERE kat = ?)",
+                                 {ilosc, firm_.sprzedaz});
+    Faktury_edit& e = Open(firm_.sprzedaz);
+    ASSERT_TRUE(e.Lista->item(0, 4));
+    EXPECT_EQ(e.Lista->item(0, 4)->text(), "poza zakresem");
+    const QString before = Dump(D());
+    vb::MsgBoxCapture boxes;
+    e.ButtonSave_Click();
+    EXPECT_EQ(boxes.LastPrompt(), typed::TotalMessage(QStringLiteral("Ilość w pozycji 1")));
+    EXPECT_TRUE(e.IsLoaded());
+    EXPECT_EQ(Dump(D()), before);
+    e.Form_Unload();
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/vb.h"
 #include "registers/dluznicy_wezwanie.h"
 #include "registers/dluznicy_wezwanie_data.h"
 #include "reports/print_service.h"
@@ -41,6 +42,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -701,6 +703,58 @@ TEST_F(Wezwania, AmountsBeyondTheBoundStopTheLetter) {
   userinput::Click(dialog.ButtonOk);
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
   EXPECT_EQ(capture.Shown().size(), 1);
+}
+
+// Each amount box of the letter typed into and printed with "Drukuj" while
+// it keeps the focus (the button takes none), the other amounts those of a
+// letter that prints (1000,00 due, nothing paid): a number no letter
+// prints is refused in its box with the dialog's message and no print
+// window opens; 12,50 is the amount the letter prints for it.
+TEST_F(Wezwania, EveryAmountBoxRefusesWhatNoLetterPrints) {
+  const qint64 id = Faktura("FV 1/2024", 1000, 200, platform::Today().addDays(-30));
+  QList<QStringList> letters;  // the table of every letter printed
+  ModalCapture capture;
+  capture.Answer(
+      "Drukuj",
+      [&letters](QDialog& d) {
+        const ReportsList& reports = static_cast<Drukuj&>(d).ReportsListRef();
+        letters << (reports.isEmpty() ? QStringList() : Rows(*reports[0]));
+        d.reject();
+      },
+      true);
+  // The amount of a printed row, the first line of its cell.
+  const auto printed = [&letters](const QString& label) -> std::optional<double> {
+    if (letters.isEmpty()) return std::nullopt;
+    for (const QString& row : letters.last())
+      if (row.startsWith(label + " | "))
+        return vb::CDbl(row.mid(label.size() + 3).section(QStringLiteral("\r\n"), 0, 0));
+    return std::nullopt;
+  };
+  numberboxes::Window letter;
+  letter.open = [this, id] {
+    auto dialog = std::make_unique<Dluznicy_wezwanie>(0, QString::number(id), QString::number(kontrahent));
+    dialog->GetInfo();
+    dialog->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(dialog));
+  };
+  letter.prepare = [](QWidget& w, NumberBox& box) {
+    auto& dialog = static_cast<Dluznicy_wezwanie&>(w);
+    const char* others[] = {"1000", "1000", "0"};  // the total, the principal, the payments
+    for (int i = 0; i < 3; ++i)
+      if (dialog.poleWaluta[size_t(i)] != &box) dialog.SetPoleWaluta(i, QString::fromLatin1(others[i]));
+  };
+  letter.save = [](QWidget& w) { userinput::Click(static_cast<Dluznicy_wezwanie&>(w).ButtonOk); };
+  letter.snapshot = [&letters](QWidget&) { return QString::number(letters.size()); };
+  letter.stored = [&printed](QWidget& w, NumberBox& box) -> std::optional<double> {
+    auto& dialog = static_cast<Dluznicy_wezwanie&>(w);
+    if (&box == dialog.poleWaluta[0]) return printed(QStringLiteral("Razem do zapłaty:"));
+    const std::optional<double> due = printed(QStringLiteral("Kwota do zapłaty:"));
+    if (!due) return std::nullopt;
+    // What is due is the principal less the payments.
+    return &box == dialog.poleWaluta[1] ? *due : 1000 - *due;
+  };
+  EXPECT_EQ(numberboxes::RunTable(letter), 3);
 }
 
 // Where every element of the letter stands: the margins, each section's

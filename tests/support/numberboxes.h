@@ -105,6 +105,9 @@ struct Window {
   // stored document's boxes that a new one hides), which another table of
   // the same window covers; may be empty.
   std::function<bool(QWidget&, NumberBox&)> elsewhere;
+  // Closes and releases the window as its owner does, for a window its
+  // owner keeps (one made once for the run); empty: hidden and deleted.
+  std::function<void(QWidget&)> close;
 };
 
 // A window of the table closes before it goes, as the program closes its
@@ -112,11 +115,14 @@ struct Window {
 // window's handler of that) while the window is still whole. What a box
 // says as it loses the focus then is no part of the case.
 struct ClosedFirst {
+  std::function<void(QWidget&)> close;
   void operator()(QWidget* shown) const {
-    {
-      vb::MsgBoxCapture closing;
-      shown->hide();
+    vb::MsgBoxCapture closing;
+    if (close) {
+      close(*shown);
+      return;
     }
+    shown->hide();
     delete shown;
   }
 };
@@ -125,13 +131,13 @@ using Shown = std::unique_ptr<QWidget, ClosedFirst>;
 // Runs the table over every number box of the window (but those typed
 // elsewhere); returns how many boxes it covered.
 inline int RunTable(const Window& window) {
-  Shown first(window.open().release());
+  Shown first(window.open().release(), ClosedFirst{window.close});
   const int count = int(BoxesOf(*first).size());
   EXPECT_GT(count, 0) << "the window has no number box";
   first.reset();
   int covered = 0;
   for (int index = 0; index < count; ++index) {
-    Shown probe(window.open().release());
+    Shown probe(window.open().release(), ClosedFirst{window.close});
     NumberBox* probeBox = BoxesOf(*probe)[index];
     const QString field = probeBox->FieldName();
     const NumberBox::Kind kind = probeBox->FieldKind();
@@ -142,7 +148,7 @@ inline int RunTable(const Window& window) {
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
     for (const Row& row : RowsFor(kind)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
-      Shown shown(window.open().release());
+      Shown shown(window.open().release(), ClosedFirst{window.close});
       NumberBox* box = BoxesOf(*shown)[index];
       if (window.prepare) window.prepare(*shown, *box);
       ShowTabsOf(box);

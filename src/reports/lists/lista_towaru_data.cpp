@@ -99,11 +99,11 @@ TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
   for (const listy::Katalog& k : katalogi) listy.append({k.poziom, listy::Naglowek(k), {}, {}});
   listy::CzytajWiersze(db, Zapytanie(o), {data.rodzaj}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
     const CenyTowaru c = LiczCeny(rs->Field(kBrutto), rs->Field(kVat), rs->Field(kMarza));
-    QString netto = Znak(z, FormatNum(c.sprzedazNetto, o.formatKwot));
-    QString brutto = Znak(z, FormatNum(c.sprzedazBrutto, o.formatKwot));
+    QString netto = Znak(z, FormatShown(c.sprzedazNetto, o.formatKwot));
+    QString brutto = Znak(z, FormatShown(c.sprzedazBrutto, o.formatKwot));
     if (o.zakup) {
-      netto += Crlf() + Znak(z, FormatNum(c.zakupNetto, o.formatKwot));
-      brutto += Crlf() + Znak(z, FormatNum(c.zakupBrutto, o.formatKwot));
+      netto += Crlf() + Znak(z, FormatShown(c.zakupNetto, o.formatKwot));
+      brutto += Crlf() + Znak(z, FormatShown(c.zakupBrutto, o.formatKwot));
     }
     listy[i].wiersze.append(Opis(rs, 7) << netto << NzStr(rs->Field(kVat)) << brutto);
   });
@@ -122,9 +122,11 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
   QList<listy::ListaKatalog> listy;
   for (const listy::Katalog& k : katalogi) listy.append({k.poziom, listy::Naglowek(k), {}, {}});
   // Every sum adds the values as printed, so that a folder's total is the
-  // sum of its rows and the run's the sum of the folders'.
+  // sum of its rows and the run's the sum of the folders'. A value no
+  // amount holds marks every sum it would be in.
   struct Sumy {
     double netto = 0, brutto = 0, zakupNetto = 0, zakupBrutto = 0;
+    bool poza = false;
   };
   QList<Sumy> sumy(katalogi.size());
   listy::CzytajWiersze(db, Zapytanie(o), {1}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
@@ -134,15 +136,18 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
     const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
     const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
     auto cena = [&](double sprzedaz, double zakup, const QString& format) {
-      QString text = Znak(z, FormatNum(sprzedaz, format));
-      if (o.zakup) text += Crlf() + Znak(z, FormatNum(zakup, format));
+      QString text = Znak(z, FormatShown(sprzedaz, format));
+      if (o.zakup) text += Crlf() + Znak(z, FormatShown(zakup, format));
       return text;
     };
+    const QString stanText = stored::InAmountBound(q) ? NzStr(stan) : stored::OutOfBoundMark();
     listy[i].wiersze.append(Opis(rs, 10)
                             << cena(c.sprzedazNetto, c.zakupNetto, o.formatKwot) << NzStr(rs->Field(kVat))
-                            << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << NzStr(stan)
+                            << cena(c.sprzedazBrutto, c.zakupBrutto, o.formatKwot) << stanText
                             << cena(wNetto, wZakupNetto, dwa) << cena(wBrutto, wZakupBrutto, dwa));
     Sumy& s = sumy[i];
+    for (const double w : {wNetto, wBrutto, wZakupNetto, wZakupBrutto})
+      if (!stored::InAmountBound(w)) s.poza = true;
     s.netto += wNetto;
     s.brutto += wBrutto;
     if (o.zakup) {
@@ -157,20 +162,24 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
     run.brutto += s.brutto;
     run.zakupNetto += s.zakupNetto;
     run.zakupBrutto += s.zakupBrutto;
+    run.poza = run.poza || s.poza;
     if (listy[i].wiersze.isEmpty()) continue;
     auto suma = [&](double sprzedaz, double zakup) {
-      QString text = vb::Format(sprzedaz, dwa);
-      if (o.zakup) text += Crlf() + vb::Format(zakup, dwa);
+      QString text = s.poza ? stored::OutOfBoundMark() : vb::Format(sprzedaz, dwa);
+      if (o.zakup) text += Crlf() + (s.poza ? stored::OutOfBoundMark() : vb::Format(zakup, dwa));
       return text;
     };
     listy[i].razem = {QStringLiteral("Razem:"), suma(s.netto, s.zakupNetto), suma(s.brutto, s.zakupBrutto)};
     data.katalogi.append(std::move(listy[i]));
   }
   const QString grupy = QStringLiteral("#,##0.00");
-  data.sprzedazNetto = vb::Format(run.netto, grupy);
-  data.sprzedazBrutto = vb::Format(run.brutto, grupy);
-  data.zakupNetto = vb::Format(run.zakupNetto, grupy);
-  data.zakupBrutto = vb::Format(run.zakupBrutto, grupy);
+  const auto razem = [&](double value) {
+    return run.poza ? stored::OutOfBoundMark() : vb::Format(value, grupy);
+  };
+  data.sprzedazNetto = razem(run.netto);
+  data.sprzedazBrutto = razem(run.brutto);
+  data.zakupNetto = razem(run.zakupNetto);
+  data.zakupBrutto = razem(run.zakupBrutto);
   return data;
 }
 
