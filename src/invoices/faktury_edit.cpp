@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -19,6 +20,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_section.h"
 #include "invoices/faktury_wplaty.h"
+#include "invoices/faktury_wplaty_data.h"
 #include "invoices/korekty_data.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
@@ -1003,6 +1005,13 @@ void Faktury_edit::ButtonSave_Click() {
       vb::MsgBox(tooLong, vb::vbExclamation);
       return;
     }
+    // An invoice's paid amount is its payments' sum: a payment stored
+    // beyond what a payment can be is named before the sum's box refuses.
+    if (!IsSzablon)
+      if (const std::optional<fakturywplaty::Wplata> w = fakturywplaty::PozaZakresem(db, WplatyID)) {
+        vb::MsgBox(fakturywplaty::PozaZakresemText(*w), vb::vbExclamation);
+        return;
+      }
     // A template's paid amount is typed and stored as it is: held to the
     // same bound as an invoice's.
     if (!poleWplaty->Take()) return;

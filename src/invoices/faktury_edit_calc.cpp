@@ -24,8 +24,11 @@ QString Ogolny(double value) { return vb::CStr(value); }
 double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
 
 QString UpustCell(const QVariant& upust) {
-  const double zapisany = companydb::Read(upust, companydb::faktury_pola::upust).value;
-  return Ogolny(Liczba(FormatNum(zapisany, QStringLiteral("0.00"))));
+  // A discount an older build stored beyond any number shows the mark, which
+  // the save refuses as no discount (fakturaliczby::BladPozycji).
+  const stored::Number zapisany = companydb::Read(upust, companydb::faktury_pola::upust);
+  if (zapisany.number && !zapisany.inBound) return stored::OutOfBoundMark();
+  return Ogolny(Liczba(FormatNum(zapisany.value, QStringLiteral("0.00"))));
 }
 
 std::optional<double> LiczbaJesliJest(const QVariant& value) {

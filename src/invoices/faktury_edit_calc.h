@@ -47,7 +47,8 @@ double Liczba(const QVariant& value);
 std::optional<double> LiczbaJesliJest(const QVariant& value);
 
 // A line's stored discount (faktury_pola.upust) as its cell shows it:
-// rounded to 0.00, in the general number form ("5", "2,5").
+// rounded to 0.00, in the general number form ("5", "2,5"); the mark for a
+// number no discount holds.
 QString UpustCell(const QVariant& upust);
 
 // The cells of a stored line: name, index, unit, PKWiU, the quantity as

@@ -3,6 +3,7 @@
 #include "database/leftovers.h"
 
 #include "invoices/faktury_edit_calc.h"
+#include "platform/db_copy.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/words.h"
@@ -139,11 +140,12 @@ qint64 CopyPayments(db::Database& db, qint64 invoiceId) {
   hints.WorkingCopiesOnly();
   db::Transaction tx(db);
   const qint64 wplatyId = NewCopyKey(db, WorkingCopies::Payments);
-  db.Execute(
-      QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, data, tytul, uwagi, gotowka, przelew, kwota) "
-                     "SELECT ?, data, tytul, uwagi, gotowka, przelew, kwota FROM faktury_wplaty "
-                     "WHERE id_faktura = ? ORDER BY id"),
-      {wplatyId, invoiceId});
+  // The copies hold what the stored rows hold, a payment an older build
+  // stored beyond what a payment can be included: the editor shows it
+  // marked and its save refuses it until the user mends it.
+  db::CopyStoredRows(db, QStringLiteral("faktury_wplaty"), QStringLiteral("id_faktura"), invoiceId, wplatyId,
+                     {QStringLiteral("data"), QStringLiteral("tytul"), QStringLiteral("uwagi"),
+                      QStringLiteral("gotowka"), QStringLiteral("przelew"), QStringLiteral("kwota")});
   NoteCopies(db, WorkingCopies::Payments, wplatyId);
   tx.Commit();
   return wplatyId;

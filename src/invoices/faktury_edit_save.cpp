@@ -1,12 +1,14 @@
 #include "invoices/faktury_edit_save.h"
 
 #include <QHash>
+#include <optional>
 
 #include "database/tables_columns.h"
 #include "invoices/faktura_liczby.h"
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/faktury_new_data.h"
 #include "invoices/faktury_sumy.h"
+#include "invoices/faktury_wplaty_data.h"
 #include "platform/vb.h"
 #include "shared/doclines.h"
 #include "shared/recordmark.h"
@@ -267,6 +269,11 @@ void WriteLines(db::Database& db, const InvoiceToSave& f, bool autoChanges, Save
 SaveResult SaveInvoice(db::Database& db, const InvoiceToSave& f, qint64 replaceId, bool autoChanges) {
   SaveResult result;
   if (const QString why = NumbersFault(f); !why.isEmpty()) throw db::Error(db::errDataConversion, why);
+  // A payment copied as an older build stored it, beyond what a payment
+  // can be, is mended by the user before the invoice takes it.
+  if (!f.szablon && f.wplatyId < 0)
+    if (const std::optional<fakturywplaty::Wplata> w = fakturywplaty::PozaZakresem(db, f.wplatyId))
+      throw db::Error(db::errDataConversion, fakturywplaty::PozaZakresemText(*w));
   db::Transaction tx(db);
   // Another instance on the same file may have deleted the invoice while
   // it was open here: its lines, payments and stock are not written.

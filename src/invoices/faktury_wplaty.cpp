@@ -34,6 +34,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "shared/waluta.h"
+#include "shared/words.h"
 
 namespace {
 
@@ -420,7 +421,9 @@ bool Faktury_wplaty_item::GetInfo(qint64 id) {
   if (w.data.isValid()) poleData->setDate(w.data);
   poletxt[0]->setText(w.tytul);
   poletxt[1]->setText(w.uwagi);
-  poleCur->setText(fakturyedit::Ogolny(w.kwota));
+  // An amount an older build stored beyond what a payment can be shows the
+  // mark, which the box refuses until the user types the amount.
+  poleCur->setText(StrShown(w.kwota));
   Option1->setChecked(w.gotowka);
   Option2->setChecked(w.przelew);
   return true;

@@ -4,9 +4,11 @@
 
 #include "database/tables_columns.h"
 #include "invoices/faktury_sumy.h"
+#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/typednumber.h"
+#include "shared/words.h"
 
 namespace fakturywplaty {
 
@@ -24,9 +26,11 @@ double SumaWplat(db::Database& db, qint64 idFaktura) {
 
 QString Info(double brutto, double suma) {
   const QString f = QStringLiteral("0.00");
-  return QStringLiteral("Wartość brutto faktury: ") + vb::Format(brutto, f) +
-         QStringLiteral("\r\nDotychczasowe wpłaty: ") + vb::Format(suma, f) +
-         QStringLiteral("\r\nPozostało do zapłaty: ") + vb::Format(brutto - suma, f);
+  // A payment an older build stored beyond what a payment can be shows
+  // the mark, in the payments so far and in what is left.
+  return QStringLiteral("Wartość brutto faktury: ") + FormatShown(brutto, f) +
+         QStringLiteral("\r\nDotychczasowe wpłaty: ") + FormatShown(suma, f) +
+         QStringLiteral("\r\nPozostało do zapłaty: ") + FormatShown(brutto - suma, f);
 }
 
 double ProponowanaKwota(double brutto, double suma) { return brutto - suma; }
@@ -67,10 +71,32 @@ qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata) {
     if (changed != 1) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
   }
   // The invoice's payments sum to an amount its row can hold.
-  if (!typed::TotalOk(wplata.kwota) || !typed::TotalOk(SumaWplat(db, idFaktura)))
+  if (!typed::TotalOk(wplata.kwota) ||
+      (!PozaZakresem(db, idFaktura) && !typed::TotalOk(SumaWplat(db, idFaktura))))
     throw db::Error(db::errDataConversion, typed::TotalMessage(QStringLiteral("Suma wpłat")));
   tx.Commit();
   return id;
+}
+
+std::optional<Wplata> PozaZakresem(db::Database& db, qint64 idFaktura) {
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT id, kwota FROM faktury_wplaty WHERE id_faktura = ? ORDER BY id"), {idFaktura});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const stored::Number kwota = companydb::Read(rs->Field("kwota"), companydb::faktury_wplaty::kwota);
+    if (kwota.number && !kwota.inBound) return Wczytaj(db, rs->Field("id").toLongLong());
+  }
+  return std::nullopt;
+}
+
+QString PozaZakresemText(const Wplata& wplata) {
+  QString nazwa = QStringLiteral("„") + wplata.tytul + QStringLiteral("”");
+  if (wplata.data.isValid())
+    nazwa += QStringLiteral(" z dnia ") + vb::FormatDate(wplata.data, QStringLiteral("dd.mm.yyyy"));
+  const QString bound = vb::Format(outside::kMaxAmount, QStringLiteral("#,##0"));
+  return QStringLiteral(
+             "Kwota wpłaty %1 jest poza zakresem (wpłata musi być kwotą od -%2 do %2). Popraw lub "
+             "usuń tę wpłatę (przycisk „Wpłaty”) i zapisz fakturę ponownie; nic nie zostało zapisane.")
+      .arg(nazwa, bound);
 }
 
 void Usun(db::Database& db, const QList<qint64>& ids) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -49,8 +50,17 @@ Wplata Wczytaj(db::Database& db, qint64 id);
 // existing one is rewritten in place, its invoice kept. Returns the row's
 // id. A row that no longer exists throws errNoCurrentRecord; an amount, or
 // a sum of the invoice's payments, beyond the amounts' bound throws
-// errDataConversion and stores nothing.
+// errDataConversion and stores nothing (the sum is not held against a
+// payment that already is beyond it: that one is refused at the invoice's
+// save, and mending one of several such payments must not wait for the rest).
 qint64 Zapisz(db::Database& db, qint64 idFaktura, const Wplata& wplata);
+// The first payment under idFaktura, in stored order, whose stored amount
+// no payment can be (an infinity, or a number past the amounts' bound, that
+// an older build stored); none when every amount is one.
+std::optional<Wplata> PozaZakresem(db::Database& db, qint64 idFaktura);
+// The refusal of a save of the invoice while that payment is as stored,
+// naming it by its title and date.
+QString PozaZakresemText(const Wplata& wplata);
 // Deletes the payment rows of the ids, all or none.
 void Usun(db::Database& db, const QList<qint64>& ids);
 

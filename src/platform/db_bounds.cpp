@@ -11,17 +11,19 @@
 // value, or whole), so nothing of it is stored.
 //
 // Rows written as a stored file holds them (the upgrade, a test's fixture:
-// db::kEveryOwner) and the rows the layer copies when it rebuilds a table
-// keep what they hold.
+// db::kEveryOwner), the rows the layer copies when it rebuilds a table and
+// the rows CopyStoredRows copies (a working copy) keep what they hold.
 #include <sqlite3.h>
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "platform/db.h"
+#include "platform/db_copy.h"
 #include "platform/db_internal.h"
 #include "platform/outsidenumber.h"
 #include "platform/storedvalue.h"
@@ -31,6 +33,9 @@ namespace db {
 using namespace internal;
 
 namespace {
+
+// The copies of stored rows (CopyStoredRows) the thread is making.
+thread_local int t_storedCopies = 0;
 
 constexpr outside::Bound kStoredBound{-outside::kMaxAmount, outside::kMaxAmount, true};
 
@@ -106,9 +111,26 @@ void RefuseNotANumber(double value) {
 
 }  // namespace internal
 
+int CopyStoredRows(Database& db, const QString& table, const QString& keyColumn, qint64 fromKey, qint64 toKey,
+                   const QStringList& columns) {
+  QStringList quoted;
+  for (const QString& column : columns) quoted << Quote(column);
+  const QString list = quoted.join(QStringLiteral(", "));
+  const QString sql =
+      QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %3 FROM %1 WHERE %2 = ? ORDER BY rowid")
+          .arg(Quote(table), Quote(keyColumn), list);
+  struct Copying {
+    Copying() { ++t_storedCopies; }
+    ~Copying() { --t_storedCopies; }
+    Copying(const Copying&) = delete;
+    Copying& operator=(const Copying&) = delete;
+  } copying;
+  return db.Execute(sql, {toKey, fromKey});
+}
+
 void Database::Impl::ArmValueCheck(Stmt* s) {
   boundsActive = false;
-  if (s->readOnly || boundsOff > 0 || WritesAsStored()) return;
+  if (s->readOnly || boundsOff > 0 || t_storedCopies > 0 || WritesAsStored()) return;
   // The facts of the tables it writes, read once per schema generation (a
   // statement of a bulk write steps row after row).
   if (s->boundGeneration != generation) {

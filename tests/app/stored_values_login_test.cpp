@@ -546,6 +546,10 @@ TEST_F(StoredValuesLoginTest, NoWindowOrPrintoutOfTheFirmShowsARawNumber) {
     Faktury_edit& e = Faktury_edit::Instance();
     e.poleId = QString::number(id);
     if (e.GetInfo()) e.Show();
+    for (const vb::MsgBoxCall& call : boxes.Calls())
+      if (call.prompt.startsWith(QStringLiteral("GetInfo")))
+        sweep.found << QStringLiteral("Faktury_edit %1 opens not: ").arg(id) + call.prompt;
+    boxes.Clear();
     Dluznicy_wezwanie demand(0, QString::number(id), QString());
     demand.GetInfo();
     demand.GetOdsetki();

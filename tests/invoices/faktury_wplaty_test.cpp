@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,7 @@
 #include "shared/state.h"
 #include "shared/text.h"
 #include "support/numberboxes.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -123,6 +125,42 @@ TEST_F(FakturyWplatyData, SaveReadSumAndDelete) {
   fakturywplaty::Usun(Db(), {a, b});
   EXPECT_DOUBLE_EQ(fakturywplaty::SumaWplat(Db(), robocze), 0);
   EXPECT_EQ(newcompany::Count(Db(), "faktury_wplaty"), 1);
+}
+
+TEST_F(FakturyWplatyData, PaymentsStoredBeyondAnyAmountAreNamedInOrderAndMendedOneByOne) {
+  // Two payments an older build stored beyond any amount among sound ones,
+  // under a working id: the first such is named, and mending it passes
+  // although the other is still beyond (their sum is no total yet).
+  const qint64 robocze = -3;
+  fakturywplaty::Zapisz(Db(), robocze, Nowa(100));
+  QList<qint64> zle;
+  for (const double kwota : {std::numeric_limits<double>::infinity(), -1e308}) {
+    const qint64 id = fakturywplaty::Zapisz(Db(), robocze, Nowa(1));
+    testsupport::ExecuteAsStored(Db(), "UPDATE faktury_wplaty SET kwota = ?, tytul = ? WHERE id = ?",
+                                 {kwota, QStringLiteral("Wpłata %1").arg(zle.size() + 1), id});
+    zle << id;
+  }
+  fakturywplaty::Zapisz(Db(), robocze, Nowa(20));
+  for (const qint64 id : zle) {
+    const std::optional<Wplata> pierwsza = fakturywplaty::PozaZakresem(Db(), robocze);
+    ASSERT_TRUE(pierwsza);
+    EXPECT_EQ(pierwsza->id, id);
+    EXPECT_EQ(
+        fakturywplaty::PozaZakresemText(*pierwsza),
+        Utf8("Kwota wpłaty „") + pierwsza->tytul +
+            Utf8("” z dnia 05.03.2024 jest poza zakresem (wpłata musi być kwotą od "
+                 "-922\u00a0337\u00a0203\u00a0685\u00a0477 do 922\u00a0337\u00a0203\u00a0685\u00a0477). "
+                 "Popraw lub usuń tę wpłatę (przycisk „Wpłaty”) i zapisz fakturę ponownie; nic nie zostało "
+                 "zapisane."));
+    Wplata poprawiona = *pierwsza;
+    poprawiona.kwota = 5;
+    EXPECT_EQ(fakturywplaty::Zapisz(Db(), robocze, poprawiona), id);
+  }
+  EXPECT_FALSE(fakturywplaty::PozaZakresem(Db(), robocze));
+  EXPECT_DOUBLE_EQ(fakturywplaty::SumaWplat(Db(), robocze), 130);
+  // Once every payment is an amount, their sum is held to the bound again.
+  EXPECT_THROW(fakturywplaty::Zapisz(Db(), robocze, Nowa(922337203685477.0)), db::Error);
+  EXPECT_DOUBLE_EQ(fakturywplaty::SumaWplat(Db(), robocze), 130);
 }
 
 TEST_F(FakturyWplatyData, NullColumnsReadEmptyAndMissingRowsThrow) {
@@ -335,6 +373,84 @@ TEST_F(FakturyWplatyWindow, EditRewritesTheRowAndTheSum) {
   ModalCapture modal;
   w->Toolbar_main_ButtonClick(QStringLiteral("edit"));
   EXPECT_TRUE(modal.Shown().isEmpty());
+}
+
+// An invoice whose payment an older build stored beyond any amount opens
+// in the shown editor with the paid box and the payment marked; "Zapisz"
+// names the payment and stores nothing, also after a cancel; once the user
+// mends the payment in its own window, the invoice saves.
+TEST_F(FakturyWplatyWindow, APaymentStoredBeyondAnyAmountIsMarkedAndRefusedUntilMended) {
+  const qint64 stored =
+      Db().Scalar("SELECT id FROM faktury_wplaty WHERE id_faktura = ? AND kwota = 200", {faktura_})
+          .toLongLong();
+  const auto rows = [this] {
+    return fakturyfixture::Rows(Db(), {"faktury", "faktury_pola"}) +
+           Db().Scalar(
+                   "SELECT group_concat(id || ':' || id_faktura || ':' || quote(kwota), ' ') FROM "
+                   "(SELECT * FROM faktury_wplaty ORDER BY id)")
+               .toString();
+  };
+  const QString mark = QStringLiteral("poza zakresem");
+  for (const double kwota : {std::numeric_limits<double>::infinity(), 1e20, -1e308}) {
+    SCOPED_TRACE(kwota);
+    // The invoice's paid amount is their sum, as that build stored it.
+    testsupport::ExecuteAsStored(Db(), "UPDATE faktury_wplaty SET kwota = ? WHERE id = ?", {kwota, stored});
+    testsupport::ExecuteAsStored(Db(), "UPDATE faktury SET wplaty = ? WHERE id = ?",
+                                 {kwota + 1000, faktura_});
+    const QString before = rows();
+    vb::MsgBoxCapture boxes;
+    Faktury_edit& e = Open(faktura_);
+    ASSERT_TRUE(e.IsLoaded());
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    e.Form->show();
+    EXPECT_EQ(e.poleWplaty->text(), mark);
+    {
+      auto w = Window(e);
+      ASSERT_EQ(w->List->Count(), 2);
+      EXPECT_EQ(w->List->Item(1)->SubItemText(2), QStringLiteral("1000,00"));
+      EXPECT_EQ(w->List->Item(2)->SubItemText(2), mark);
+      EXPECT_TRUE(w->Label2->text().contains(Utf8("Dotychczasowe wpłaty: poza zakresem")))
+          << w->Label2->text().toStdString();
+    }
+    EXPECT_EQ(e.poleWplaty->text(), mark);
+    userinput::Click(e.ButtonSave);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(
+        boxes.LastPrompt().startsWith(Utf8("Kwota wpłaty „Wpłata” z dnia 07.03.2024 jest poza zakresem")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_TRUE(e.IsLoaded());
+    e.ButtonClose_Click();
+    e.Form_Unload();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(Count("id_faktura < 0"), 0);
+  }
+
+  // Mended: the payment's window shows the mark, refuses it as no amount
+  // and takes the typed one; the invoice then saves with its payments.
+  Faktury_edit& e = Open(faktura_);
+  e.Form->show();
+  auto w = Window(e);
+  w->List->ClearSelection();
+  w->List->Item(2)->SetSelected(true);
+  WithItem(*w, QStringLiteral("edit"), [&](Faktury_wplaty_item& item) {
+    EXPECT_EQ(item.poleCur->text(), mark);
+    vb::MsgBoxCapture refused;
+    item.ButtonSave_Click();
+    EXPECT_EQ(refused.LastPrompt(), Utf8("Niewłaściwa kwota!"));
+    EXPECT_NE(item.result(), QDialog::Accepted);
+    item.poleCur->setText(QStringLiteral("200"));
+    item.ButtonSave_Click();
+    EXPECT_EQ(item.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(e.poleWplaty->text(), QStringLiteral("1200,00"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(e.ButtonSave);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+  e.Form_Unload();
+  EXPECT_EQ(Count("id_faktura = ? AND kwota = 200", {faktura_}), 1);
+  EXPECT_EQ(Count("id_faktura = ?", {faktura_}), 2);
+  EXPECT_EQ(Db().Scalar("SELECT wplaty FROM faktury WHERE id = ?", {faktura_}).toDouble(), 1200);
 }
 
 TEST_F(FakturyWplatyWindow, DeleteSelectedRowsByAnswer) {

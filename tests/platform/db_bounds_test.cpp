@@ -14,6 +14,7 @@
 
 #include "db_fixture.h"
 #include "platform/db.h"
+#include "platform/db_copy.h"
 #include "platform/owned_writes.h"
 
 namespace {
@@ -166,6 +167,52 @@ TEST_F(DbBoundsTest, ARowHeldAsAStoredFileHoldsItKeepsItsValue) {
   rs->SetField("cena", 1e20);
   EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), db::errDataConversion);
   EXPECT_EQ(Column(QStringLiteral("SELECT nazwa || jm FROM towar")), QStringList{QStringLiteral("Innykg")});
+}
+
+// A working copy of rows a file already holds (an invoice's payments while
+// its editor is open) carries them as they are, an older build's infinity
+// or 1e20 included; the copy's own key is the only value it writes, and
+// every write after it, the copy's rows too, is held to the bound again.
+TEST_F(DbBoundsTest, ACopyOfStoredRowsKeepsTheirValuesAndTheBoundHoldsAfterIt) {
+  db::TableDef t;
+  t.name = QStringLiteral("wplaty");
+  t.fields = {dbfixture::Counter(), dbfixture::F("id_faktura", db::dbLong),
+              dbfixture::F("kwota", db::dbDouble), dbfixture::F("tytul", db::dbText, 20)};
+  db_->CreateTable(t);
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    for (const double kwota : {kInf, 1e20, -1e308, 12.5})
+      db_->Execute(QStringLiteral("INSERT INTO wplaty (id_faktura, kwota, tytul) VALUES (7, ?, 'W')"),
+                   {kwota});
+  }
+  const QString rows = QStringLiteral("SELECT kwota FROM wplaty WHERE id_faktura = ? ORDER BY id");
+  const QStringList stored = Column(rows, {7});
+  {
+    db::Transaction tx(*db_);
+    EXPECT_EQ(db::CopyStoredRows(*db_, QStringLiteral("wplaty"), QStringLiteral("id_faktura"), 7, -1,
+                                 {QStringLiteral("kwota"), QStringLiteral("tytul")}),
+              4);
+    tx.Commit();
+  }
+  EXPECT_EQ(Column(rows, {-1}), stored);
+  EXPECT_EQ(
+      db_->Scalar(QStringLiteral("SELECT kwota FROM wplaty WHERE id_faktura = -1 ORDER BY id")).toDouble(),
+      kInf);
+  // A copy of nothing copies nothing; a copy that fails leaves the bound on.
+  EXPECT_EQ(db::CopyStoredRows(*db_, QStringLiteral("wplaty"), QStringLiteral("id_faktura"), 8, -2,
+                               {QStringLiteral("kwota")}),
+            0);
+  EXPECT_NE(ErrorNumber([&] {
+              db::CopyStoredRows(*db_, QStringLiteral("wplaty"), QStringLiteral("id_faktura"), 7, -3,
+                                 {QStringLiteral("brak")});
+            }),
+            0);
+  for (const char* sql : {"INSERT INTO wplaty (id_faktura, kwota) VALUES (-1, ?)",
+                          "UPDATE wplaty SET kwota = ? WHERE id_faktura = -1 AND kwota = 12.5"})
+    EXPECT_EQ(ErrorNumber([&] { db_->Execute(QString::fromLatin1(sql), {1e20}); }), db::errDataConversion)
+        << sql;
+  EXPECT_EQ(Column(rows, {-1}), stored);
+  EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM wplaty")), QStringList{QStringLiteral("8")});
 }
 
 }  // namespace
