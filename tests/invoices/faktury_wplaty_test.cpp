@@ -23,6 +23,7 @@
 #include "documents/kasa_page.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
+#include "invoices/faktury_edit_save.h"
 #include "invoices/faktury_wplaty.h"
 #include "invoices/faktury_wplaty_data.h"
 #include "mainwindow/panelwidgets.h"
@@ -420,6 +421,14 @@ TEST_F(FakturyWplatyWindow, APaymentStoredBeyondAnyAmountIsMarkedAndRefusedUntil
         << boxes.LastPrompt().toStdString();
     EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
     EXPECT_TRUE(e.IsLoaded());
+    // The save's own rule, whoever calls it, refuses alike.
+    try {
+      fakturyedit::SaveInvoice(Db(), e.ToSave(), 0, false);
+      ADD_FAILURE() << "stored";
+    } catch (const db::Error& error) {
+      EXPECT_EQ(error.Number(), db::errDataConversion);
+      EXPECT_EQ(error.Description(), boxes.LastPrompt());
+    }
     e.ButtonClose_Click();
     e.Form_Unload();
     EXPECT_EQ(rows(), before);
