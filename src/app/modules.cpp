@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "app/templateeditor_install.h"
+#include "database/columnkinds_install.h"
 #include "database/login.h"
 #include "database/upgrade.h"
 #include "documents/kasa_install.h"
@@ -34,6 +35,10 @@ void InstallModules() {
     ShowMainWindow();
   };
   ShowLoginAfterPanel = [] { ShowLoginWindow(); };
+
+  // The layer's write check holds the declared counter columns to a
+  // counter's whole numbers.
+  InstallColumnKinds();
 
   // A save waiting for another program's lock shows the busy pointer and
   // then the box with "Anuluj", the windows painted meanwhile.

@@ -28,7 +28,7 @@ class NumberBox : public QLineEdit {
     Counter,  // a document counter: a whole number from 0 to kMaxCounter
   };
   // The largest counter: a document number's counter is a Long.
-  static constexpr double kMaxCounter = 2147483647.0;
+  static constexpr double kMaxCounter = outside::kMaxCounter;
 
   explicit NumberBox(QWidget* parent = nullptr);
 

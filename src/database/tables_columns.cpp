@@ -1,6 +1,10 @@
-// The lookup of a numeric column's declaration by its stored names, and
-// the form its readers read it by.
+// The lookup of a numeric column's declaration by its stored names, the
+// form its readers read it by, and the counters handed to the layer's
+// write check.
 #include "database/tables_columns.h"
+
+#include "database/columnkinds_install.h"
+#include "platform/db_columnkinds.h"
 
 namespace companydb {
 
@@ -36,3 +40,10 @@ stored::Column Stored(const Column& column) {
 }
 
 }  // namespace companydb
+
+void InstallColumnKinds() {
+  db::CounterColumnHook = [](const QString& table, const QString& column) {
+    const companydb::Column* declared = companydb::FindNumberColumn(table, column);
+    return declared && declared->kind == stored::Kind::Counter;
+  };
+}

@@ -20,13 +20,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/db.h"
+#include "platform/db_columnkinds.h"
 #include "platform/db_copy.h"
 #include "platform/db_internal.h"
 #include "platform/outsidenumber.h"
 #include "platform/storedvalue.h"
+#include "platform/vb.h"
 
 namespace db {
 
@@ -38,6 +41,8 @@ namespace {
 thread_local int t_storedCopies = 0;
 
 constexpr outside::Bound kStoredBound{-outside::kMaxAmount, outside::kMaxAmount, true};
+
+bool InCounterBound(double d) { return d >= 0 && d <= outside::kMaxCounter && d == std::floor(d); }
 
 bool NumberColumn(Kind kind) { return kind == Kind::Real || kind == Kind::Single || kind == Kind::Currency; }
 
@@ -63,17 +68,19 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
   for (int k = 0; k < checked; ++k) {
     const int i = bound ? bound->columns[size_t(k)] : k;
     const bool number = bound && bound->number[size_t(k)];
+    const bool counter = bound && bound->counter[size_t(k)];
     sqlite3_value* value = nullptr;
     if (i >= n || sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
     const int type = sqlite3_value_type(value);
     double d = 0;
     if (type == SQLITE_FLOAT)
       d = sqlite3_value_double(value);
-    else if (type == SQLITE_INTEGER && number)
+    else if (type == SQLITE_INTEGER && (number || counter))
       d = double(sqlite3_value_int64(value));
     else
       continue;
-    if (std::isfinite(d) && (!number || stored::InAmountBound(d))) continue;
+    if (std::isfinite(d) && (!number || stored::InAmountBound(d)) && (!counter || InCounterBound(d)))
+      continue;
     // A row changed in another column keeps what this one held.
     sqlite3_value* before = nullptr;
     if (operation == SQLITE_UPDATE && sqlite3_preupdate_old(handle, i, &before) == SQLITE_OK && before &&
@@ -81,12 +88,20 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
       continue;
     const QString column = bound && i < bound->info->columns.size() ? bound->info->columns.at(i).name
                                                                     : QStringLiteral("kolumna %1").arg(i + 1);
-    impl->boundFault = ValueRefusedText(QString::fromUtf8(table) + u'.' + column);
+    const QString field = QString::fromUtf8(table) + u'.' + column;
+    impl->boundFault = counter && std::isfinite(d) ? CounterRefusedText(field) : ValueRefusedText(field);
     return;
   }
 }
 
 }  // namespace
+
+std::function<bool(const QString& table, const QString& column)> CounterColumnHook;
+
+QString CounterRefusedText(const QString& field) {
+  return QStringLiteral("Wartość pola '%1' nie jest liczbą całkowitą od 0 do %2; nic nie zostało zapisane.")
+      .arg(field, vb::Format(outside::kMaxCounter, QStringLiteral("#,##0")));
+}
 
 QString ValueRefusedText(const QString& field) {
   return QStringLiteral("Wartość pola '%1' %2; nic nie zostało zapisane.")
@@ -141,12 +156,13 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     for (const QString& name : s->writes) {
       std::shared_ptr<TableInfo> info = Table(name);
       if (!info) continue;
-      BoundTable bound{info->name.toUtf8(), info, {}, {}};
+      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}};
       for (int i = 0; i < info->columns.size(); ++i) {
         const Kind kind = info->columns.at(i).kind;
         if (kind == Kind::Text || kind == Kind::Date) continue;
         bound.columns.push_back(i);
         bound.number.push_back(NumberColumn(kind));
+        bound.counter.push_back(CounterColumnHook && CounterColumnHook(info->name, info->columns.at(i).name));
       }
       s->boundTables.push_back(std::move(bound));
     }

@@ -83,6 +83,9 @@ struct BoundTable {
   // turns a number into its text, so none of its values is a number.
   std::vector<int> columns;
   std::vector<bool> number;
+  // ... and whether each is declared a counter (CounterColumnHook): a whole
+  // number from 0 to outside::kMaxCounter.
+  std::vector<bool> counter;
 };
 
 // A prepared statement of the cache.

@@ -42,6 +42,9 @@ inline constexpr Bound kAmount{0.0, kMaxAmount, true};
 // smallest rate is 0,0001 (a smaller one would read back as 0); a rate
 // typed into a box and one downloaded are held to it alike.
 inline constexpr Bound kRate{0.0001, kMaxAmount, true};
+// The largest counter (a document series' number, a report's last
+// position): a counter column is a Long.
+inline constexpr double kMaxCounter = 2147483647.0;
 
 enum class Fault {
   None,

@@ -27,6 +27,7 @@
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_section.h"
 #include "mainwindow/panel_fixture.h"
+#include "platform/db_columnkinds.h"
 #include "registers/import.h"
 #include "registers/kontrahenci.h"
 #include "registers/kontrahenci_install.h"
@@ -91,6 +92,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(UpgradeHooks.MakeSumQuery),
       WIRED(OpenFirstSettings),
       WIRED(TowarHistoriaPrintHook),
+      // The layer's write check reads the declared counters.
+      WIRED(db::CounterColumnHook),
   };
   return hooks;
 }

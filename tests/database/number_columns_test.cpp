@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "database/columnkinds_install.h"
 #include "database/tables_columns.h"
 #include "newcompany.h"
 #include "platform/db.h"
+#include "platform/db_columnkinds.h"
 #include "reports/lists/listcolumns.h"
 
 namespace {
@@ -140,6 +142,48 @@ TEST_F(NumberColumnsOfTheFile, TheCountersOfTheSeriesAreReadAsWholeNumbers) {
         Db().Scalar(QStringLiteral("SELECT numer FROM magazyn_dokumenty_numery WHERE rodzaj = 1"));
     EXPECT_EQ(companydb::ReadCounter(field, companydb::magazyn_dokumenty_numery::numer), c.read);
   }
+}
+
+// The declarations handed to the layer's write check: the columns declared
+// counters, and only those, refuse what no counter is, whatever writes it
+// (a rate, a discount or a markup stays free to hold 0).
+TEST_F(NumberColumnsOfTheFile, TheLayerHoldsTheDeclaredCountersToACountersNumbers) {
+  InstallColumnKinds();
+  ASSERT_TRUE(db::CounterColumnHook);
+  for (const companydb::NumberColumn& entry : companydb::kNumberColumns)
+    EXPECT_EQ(db::CounterColumnHook(QString::fromLatin1(entry.table), QString::fromLatin1(entry.column.name)),
+              entry.column.kind == stored::Kind::Counter)
+        << entry.table << '.' << entry.column.name;
+  EXPECT_FALSE(db::CounterColumnHook(QStringLiteral("faktury_opcje"), QStringLiteral("zerowanie_okres")));
+  const struct {
+    const char* column;
+    QVariant value;
+    bool stored;
+  } cases[] = {
+      {"numer", 12, true},
+      {"numer", qint64(2147483647), true},
+      {"korekta_numer", 0, true},
+      {"numer", -1, false},
+      {"numer", 1.5, false},
+      {"numer", qint64(2147483648LL), false},
+      {"korekta_numer", 1e20, false},
+  };
+  for (const auto& c : cases) {
+    const QString sql = QStringLiteral(
+                            "INSERT INTO faktury_opcje (%1, ostatnia, zerowanie, zerowanie_okres) VALUES (?, "
+                            "'2024-01-01 00:00:00', -1, '0')")
+                            .arg(QString::fromLatin1(c.column));
+    db::Transaction tx(Db());
+    int error = 0;
+    try {
+      Db().Execute(sql, {c.value});
+    } catch (const db::Error& e) {
+      error = e.Number();
+    }
+    EXPECT_EQ(error, c.stored ? 0 : int(db::errDataConversion))
+        << c.column << " = " << c.value.toString().toStdString();
+  }
+  db::CounterColumnHook = nullptr;
 }
 
 }  // namespace

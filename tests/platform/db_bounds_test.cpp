@@ -14,6 +14,7 @@
 
 #include "db_fixture.h"
 #include "platform/db.h"
+#include "platform/db_columnkinds.h"
 #include "platform/db_copy.h"
 #include "platform/owned_writes.h"
 
@@ -213,6 +214,70 @@ TEST_F(DbBoundsTest, ACopyOfStoredRowsKeepsTheirValuesAndTheBoundHoldsAfterIt) {
         << sql;
   EXPECT_EQ(Column(rows, {-1}), stored);
   EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM wplaty")), QStringList{QStringLiteral("8")});
+}
+
+// A column the firm declares a counter is held to a counter's whole
+// numbers, 0 to 2 147 483 647, by every write; a number column that is no
+// counter keeps the amounts' bound, and an integer column that is none is
+// held to nothing more. Unset (a layer with no declarations), no column is
+// a counter.
+TEST_F(DbBoundsTest, ADeclaredCounterColumnHoldsOnlyACountersWholeNumbers) {
+  db::TableDef t;
+  t.name = QStringLiteral("liczniki");
+  t.fields = {dbfixture::Counter(), dbfixture::F("numer", db::dbLong), dbfixture::F("ile", db::dbLong),
+              dbfixture::F("kwota", db::dbDouble)};
+  db_->CreateTable(t);
+  const auto write = [&](const char* column, const QVariant& value) {
+    return ErrorNumber([&] {
+      db_->Execute(QStringLiteral("INSERT INTO liczniki (%1) VALUES (?)").arg(QString::fromLatin1(column)),
+                   {value});
+    });
+  };
+  // Before the declarations are handed over, a counter is any integer.
+  EXPECT_EQ(write("numer", qint64(5000000000LL)), 0);
+  db::CounterColumnHook = [](const QString& table, const QString& column) {
+    return table == QStringLiteral("liczniki") && column == QStringLiteral("numer");
+  };
+  struct Case {
+    const char* column;
+    QVariant value;
+    bool stored;
+  } cases[] = {
+      {"numer", 0, true},
+      {"numer", 12, true},
+      {"numer", qint64(2147483647), true},
+      {"numer", 7.0, true},
+      {"numer", -1, false},
+      {"numer", qint64(2147483648LL), false},
+      {"numer", 1.5, false},
+      {"numer", 1e-320, false},
+      {"numer", 1e20, false},
+      {"numer", kInf, false},
+      {"ile", qint64(5000000000LL), true},
+      {"ile", -1, true},
+      {"kwota", 0.0, true},
+      {"kwota", 1e14, true},
+      {"kwota", 1e20, false},
+  };
+  for (const Case& c : cases) {
+    const QString what = QString::fromLatin1(c.column) + QStringLiteral(" = ") + c.value.toString();
+    const QStringList before = Column(QStringLiteral("SELECT COUNT(*) FROM liczniki"));
+    EXPECT_EQ(write(c.column, c.value), c.stored ? 0 : int(db::errDataConversion)) << what.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM liczniki")) == before, !c.stored)
+        << what.toStdString();
+  }
+  // The refusal names the field and a counter's bound; a change of the row's
+  // other columns keeps what an older file holds.
+  try {
+    db_->Execute(QStringLiteral("UPDATE liczniki SET numer = numer + 0.5"));
+    ADD_FAILURE() << "stored";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.Description(), db::CounterRefusedText(QStringLiteral("liczniki.numer")));
+    EXPECT_TRUE(e.Description().contains(QStringLiteral("od 0 do 2\u00a0147\u00a0483\u00a0647")))
+        << e.Description().toStdString();
+  }
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute(QStringLiteral("UPDATE liczniki SET ile = 1")); }), 0);
+  db::CounterColumnHook = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The kinds of the firm's declared columns, as the layer's write check
+// holds them. The declarations stand above the layer (database/
+// tables_columns.h), so they reach it through a hook set once at start-up.
+#include <QString>
+#include <functional>
+
+namespace db {
+
+// Whether table.column is declared to hold a counter (a series' last
+// number, a report's last position): a value written to it must be a whole
+// number from 0 to outside::kMaxCounter. Unset, no column is held as a
+// counter; a number column that is none keeps the amounts' bound. Rates and
+// percentages are held to no bound of their own on write (a stored discount
+// or markup of 0 is sound).
+extern std::function<bool(const QString& table, const QString& column)> CounterColumnHook;
+
+// The refusal of a value a counter column cannot hold, for `field`
+// ("table.column").
+QString CounterRefusedText(const QString& field);
+
+}  // namespace db
