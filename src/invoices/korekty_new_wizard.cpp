@@ -409,7 +409,7 @@ void Korekty_new_wizard::reject() {
 // ---- The save ---------------------------------------------------------------------------
 
 korekty::Korekta Korekty_new_wizard::Dane() const {
-  korekty::Korekta k(Odczyt);
+  korekty::Korekta k(Odczyt.ForSave(recordmark::DocumentTexts()));
   k.id = poleId->text().toLongLong();
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
@@ -435,9 +435,10 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
 
 void Korekty_new_wizard::Zapisz() {
   db::Database& db = *CurrentDatabase;
-  const korekty::Korekta k = Dane();
+  korekty::Korekta k(recordmark::New{});
   korekty::Zapisana z;
   try {
+    k = Dane();
     z = korekty::ZapiszKorekte(db, k);
   } catch (const db::Error& e) {
     if (e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked) {
