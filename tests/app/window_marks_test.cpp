@@ -9,7 +9,10 @@
 #include <QDateTime>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "controls/bluecommand.h"
 #include "database/newcompany.h"
 #include "documents/zlecenie.h"
 #include "documents/zlecenie_data.h"
