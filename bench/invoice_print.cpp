@@ -18,6 +18,7 @@
 #include "reports/printing.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/print_documents.h"
 
@@ -49,7 +50,7 @@ void Fill(benchmark::State& state, const QString& ids, int copies) {
   for (auto _ : state) {
     OwnedReports reports = Fill(ids, copies);
     count = reports.size();
-    benchmark::DoNotOptimize(count);
+    if (!benchcheck::AtLeast(state, qint64(count), 1, "reports built")) break;
   }
   state.counters["reports"] = double(count);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
@@ -63,14 +64,17 @@ void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf)
     for (VBReport* report : list) PrepareReport(*report);
     if (toPdf) {
       // Drawn straight into the PDF, as the print run draws the pages.
-      DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+      if (!benchcheck::Done(state, DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty"),
+                            "not printed"))
+        break;
       pages = ExpectedPageCount(list);
     } else {
       ReportPages made;
       RenderReports(list, made);
       pages = made.size();
     }
-    benchmark::DoNotOptimize(pages);
+    // The reports of every copy, a page each at least.
+    if (!benchcheck::AtLeast(state, pages, list.size(), "pages")) break;
   }
   state.counters["pages"] = double(pages);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
@@ -103,8 +107,10 @@ void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
   for (auto _ : state) {
     if (!QueueRefusal(*PrinterDC).isEmpty()) break;
     LayOutReports(list);
-    DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+    const bool printed = DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
     pages = ExpectedPageCount(list);
+    if (!benchcheck::Done(state, printed, "not printed") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   std::swap(PrinterDC, printer);
   state.counters["pages"] = double(pages);
