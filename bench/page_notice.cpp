@@ -291,12 +291,19 @@ void Corrections() {
 void BM_KorektaNumerCheck(benchmark::State& state) {
   MainWindow();
   Corrections();
+  // Taken numbers: those of corrected invoices, spread over the firm.
+  QStringList taken;
+  for (db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral(
+           "SELECT korekta_numer FROM faktury WHERE korekta <> 0 AND id % 2000 = 0 ORDER BY id"));
+       !rs->Eof(); rs->MoveNext())
+    taken << rs->Field(0).toString();
+  if (taken.isEmpty()) taken << QString();
   int n = 0;
   for (auto _ : state) {
-    // A free number and a taken one (K/<id> of a corrected invoice) in turn.
+    // A free number and a taken one in turn.
     const bool free = ++n % 2 != 0;
-    const fakturyedit::KorektaRefusal refusal =
-        fakturyedit::CheckKorekta(*CurrentDatabase, 0, QStringLiteral("K/%1").arg(free ? 1000000 : 20 * n));
+    const fakturyedit::KorektaRefusal refusal = fakturyedit::CheckKorekta(
+        *CurrentDatabase, 0, free ? QStringLiteral("K/1000000") : taken[(n / 2) % taken.size()]);
     const fakturyedit::KorektaRefusal expected =
         free ? fakturyedit::KorektaRefusal::None : fakturyedit::KorektaRefusal::Duplicate;
     if (!benchcheck::Done(state, refusal == expected, "a number read as taken or free wrongly")) break;
