@@ -64,7 +64,8 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
     ListSubItem* cell = column == 1                         ? row
                         : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
                                                             : nullptr;
-    if (cell) cell->Text = vb::Format(vb::CDbl(cell->Text) + d, format);
+    if (cell && !vb::ShiftAmountText(cell->Text, d))
+      cell->Text = vb::Format(vb::CDbl(cell->Text) + d, format);
   }
 }
 
@@ -139,11 +140,12 @@ void KasaItem_Delete(KasaPage& page) {
     return;
   QList<qint64> ids;
   QList<int> positions;
-  for (int i = list->Count(); i >= 1; --i)
-    if (list->Item(i)->Selected()) {
-      ids.append(KeyToId(list->Item(i)->Key));
-      positions.append(i);
-    }
+  // From the last: each removal leaves the places before it as they were.
+  const QList<int> selected = list->SelectedPositions();
+  for (auto i = selected.crbegin(); i != selected.crend(); ++i) {
+    ids.append(KeyToId(list->Item(*i)->Key));
+    positions.append(*i);
+  }
   // The list removes the rows and writes the balances after them itself.
   ChangeHints hints;
   hints.Applied(list);
