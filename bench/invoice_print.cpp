@@ -8,6 +8,8 @@
 // peak of its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QPrinterInfo>
 
@@ -89,7 +91,8 @@ void BM_PrintBatch50Pdf(benchmark::State& s) { Render(s, g_batch, 1, true); }
 // The print run after its dialog, to the print-service queue named by
 // KOLVANE_BENCH_QUEUE (CUPS_SERVER chooses the service): the queue's state,
 // the layout for the printer, the fit check, the pages drawn and the job
-// handed to the service. Skipped without the variable.
+// handed to the service. Not run without the variable (registered by the
+// set-up only when it is set); a variable that names no queue is an error.
 void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
   const QString queue = qEnvironmentVariable("KOLVANE_BENCH_QUEUE");
   const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
@@ -122,7 +125,6 @@ BENCHMARK(BM_PrintBigInvoicePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBatch50Pdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintLongInvoiceToQueue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const benchmain::Program kProgram{[](const QString& home) {
   printbench::UsePdfPrinter(home + "/faktury.pdf");
@@ -134,6 +136,12 @@ const benchmain::Program kProgram{[](const QString& home) {
   QStringList batch;
   for (int i = 0; i < 50; ++i) batch << QString::number(AddInvoice(100 + i, 10));
   g_batch = batch.join(';');
+  if (qEnvironmentVariableIsSet("KOLVANE_BENCH_QUEUE"))
+    benchmark::RegisterBenchmark("BM_PrintLongInvoiceToQueue", BM_PrintLongInvoiceToQueue)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  else
+    std::fprintf(stderr, "BM_PrintLongInvoiceToQueue is not run: KOLVANE_BENCH_QUEUE names no queue.\n");
   return true;
 }};
 
