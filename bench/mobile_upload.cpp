@@ -55,8 +55,8 @@ void BM_UploadBody(benchmark::State& state) {
         mobile::TowarBody(*CurrentDatabase, QStringLiteral("firma"), QStringLiteral("tajne"));
     size = body.size();
     benchmark::DoNotOptimize(body);
-    // Every good is in the body, the last one too.
-    if (!benchcheck::Done(state, body.contains(QStringLiteral("T-%1").arg(kGoods)),
+    // Every good is in the body: entries 0 to kGoods - 1.
+    if (!benchcheck::Done(state, body.contains(QStringLiteral("&towar[%1]=").arg(kGoods - 1)),
                           "goods missing from the body"))
       break;
   }
