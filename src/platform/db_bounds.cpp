@@ -63,7 +63,7 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
   const int n = sqlite3_preupdate_count(handle);
   // A changed row holds anew only what its UPDATE assigns; each value is
   // asked for alone, since the engine copies every one asked for.
-  const bool assigned = bound && operation == SQLITE_UPDATE;
+  const bool assigned = bound && operation == SQLITE_UPDATE && bound->updatesKnown;
   const int checked = assigned ? int(bound->updated.size()) : bound ? int(bound->columns.size()) : n;
   for (int j = 0; j < checked; ++j) {
     const int k = assigned ? bound->updated[size_t(j)] : j;
@@ -130,7 +130,7 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     for (const QString& name : s->writes) {
       std::shared_ptr<TableInfo> info = Table(name);
       if (!info) continue;
-      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}};
+      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}, s->updates.contains(info->name.toLower())};
       const QStringList assigned = s->updates.value(info->name.toLower());
       for (int i = 0; i < info->columns.size(); ++i) {
         const Kind kind = info->columns.at(i).kind;

@@ -84,8 +84,11 @@ struct BoundTable {
   std::vector<int> columns;
   std::vector<bool> number;
   // Of those, the places (in `columns`) that the statement's UPDATEs
-  // assign: a changed row's other columns keep what they held.
+  // assign: a changed row's other columns keep what they held. Known only
+  // when the engine named the table's assigned columns as it prepared the
+  // statement; otherwise a changed row is looked at whole.
   std::vector<int> updated;
+  bool updatesKnown = false;
 };
 
 // A prepared statement of the cache.
