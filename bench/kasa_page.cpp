@@ -154,7 +154,7 @@ void BM_PageCancelFirst(benchmark::State& state) {
   }
 }
 
-// The delete beside the bare UPDATE of the later entries' balances that
+// The first live entry's delete beside the bare UPDATE of the later entries' balances that
 // the running-balance rule asks for, on the same rows in the same run
 // (counters update_ms, its mean, and ratio, the delete's time over it).
 // The bare UPDATE moves the balances by a grosz and back, each one
@@ -168,11 +168,22 @@ void BM_PageDeleteFirst(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double deleting = 0, updating = 0;
   int updates = 0;
+  // The shown balance of a row.
+  const int saldo = list->ColumnPosition(QStringLiteral("saldo"));
+  const auto shown = [&](int row) {
+    ListItem* item = list->Item(row);
+    return saldo == 1 ? item->Text : item->SubItems(saldo - 1).Text;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     const int before = list->Count();
-    SelectOnly(*list, 1);
-    const qint64 first = KeyToId(list->Item(1)->Key);
+    // The first live entry (one the cancel benchmark left is no longer
+    // counted in the balances, and its delete moves none).
+    int row = 1;
+    while (row < before && KasaPage::RowCancelled(list->Item(row))) ++row;
+    SelectOnly(*list, row);
+    const qint64 first = KeyToId(list->Item(row)->Key);
+    const QString next = shown(row + 1);
     for (const double shift : {0.01, -0.01}) {
       // On the raw API: a write of the layer would tell the page, which
       // would read its list again.
@@ -204,7 +215,10 @@ void BM_PageDeleteFirst(benchmark::State& state) {
     state.PauseTiming();
     deleting += std::chrono::duration<double>(Clock::now() - t0).count();
     state.ResumeTiming();
-    if (!benchcheck::Equal(state, list->Count(), before - 1, "rows after the delete")) break;
+    // One row fewer, and the next entry's balance moved by the amount.
+    if (!benchcheck::Equal(state, list->Count(), before - 1, "rows after the delete") ||
+        !benchcheck::Done(state, saldo > 0 && shown(row) != next, "the later balances did not move"))
+      break;
   }
   const double n = double(state.iterations());
   const double bare = updates > 0 ? updating / updates : 0;
