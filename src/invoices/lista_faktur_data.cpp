@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <tuple>
@@ -45,7 +46,11 @@ QString Wplaty(const QVariant& wplaty, double brutto) {
   const double paid = Liczba(wplaty);
   if (wplaty.isNull() || !wplaty.isValid() || !(paid > 0)) return QStringLiteral("-");
   if (brutto == 0) return QString();
-  if (vb::CStr(brutto) == vb::CStr(paid)) return QStringLiteral("100%");
+  // Equal numbers write equal texts, and numbers apart by more than a
+  // millionth of themselves differ within their fifteen digits: only the
+  // numbers between are told by their texts.
+  const bool apart = std::fabs(brutto - paid) > 1e-6 * std::fmax(std::fabs(brutto), std::fabs(paid));
+  if (brutto == paid || (!apart && vb::CStr(brutto) == vb::CStr(paid))) return QStringLiteral("100%");
   return FormatShown(paid, AmountFormat);
 }
 
@@ -99,7 +104,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   }
 
   // Read invoices stay where they are as more come (nothing copied as the
-  // store grows): a year holds tens of thousands.
+  // store grows): a year holds tens of thousands. They are read in the
+  // order the engine finds them: the rows are put in the list's order
+  // below, by a key no two rows share.
   std::deque<ListaFaktura> faktury;
   Teksty teksty;
   {
@@ -108,13 +115,15 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
             "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
             "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
             "waluta_symbol, wplaty FROM faktury WHERE ") +
-            where + QStringLiteral(" ORDER BY id"),
+            where,
         params);
+    const KontrahentKolumny kolumnyKontrahenta = KontrahentKolumny::Faktury(false);
+    const WalutaKolumny kolumnyWaluty = KolumnyWaluty();
     for (; !rs->Eof(); rs->MoveNext()) {
       ListaFaktura f;
       f.id = rs->Field(0).toLongLong();
       f.numer = NzStr(rs->Field(1));
-      f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
+      f.kontrahent = CzytajKontrahenta(*rs, kolumnyKontrahenta);
       f.wystawienia = Data(rs->Field(4));
       f.sprzedazy = Data(rs->Field(5));
       f.termin = Data(rs->Field(6));
@@ -123,7 +132,7 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.korektaNumer = NzStr(rs->Field(9));
       f.korektaData = Data(rs->Field(10));
       f.korektaOtrzymania = Data(rs->Field(11));
-      f.waluta = CzytajWalute(*rs, KolumnyWaluty());
+      f.waluta = CzytajWalute(*rs, kolumnyWaluty);
       f.wplaty = rs->Field(14);
       faktury.push_back(std::move(f));
     }
