@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <vector>
 
 #include "platform/db.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -146,12 +148,21 @@ void InsertRaw(sqlite3* h) {
   sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The rows a side stored (out of the timing).
+qint64 StoredRows(db::Database& database) {
+  return database.Scalar("SELECT COUNT(*) FROM towar").toLongLong();
+}
+
 void BM_InsertLayer(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto database = FreshDatabase("insert-layer.zvd");
     state.ResumeTiming();
     InsertLayer(*database);
+    state.PauseTiming();
+    const qint64 stored = StoredRows(*database);
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, stored, kRows, "rows stored")) break;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -162,6 +173,10 @@ void BM_InsertRaw(benchmark::State& state) {
     auto database = FreshDatabase("insert-raw.zvd");
     state.ResumeTiming();
     InsertRaw(database->Handle());
+    state.PauseTiming();
+    const qint64 stored = StoredRows(*database);
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, stored, kRows, "rows stored")) break;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -176,6 +191,7 @@ db::Database& Filled() {
 }
 
 struct Sink {
+  qint64 rows = 0;
   qint64 ids = 0;
   qsizetype chars = 0;
   double sum = 0;
@@ -188,6 +204,7 @@ void BM_ReadLayer(benchmark::State& state) {
   for (auto _ : state) {
     Sink sink;
     for (auto rs = database.OpenRecordset("SELECT * FROM towar ORDER BY id"); !rs->Eof(); rs->MoveNext()) {
+      ++sink.rows;
       sink.ids += rs->Field("id").toLongLong();
       sink.chars += rs->Field("nazwa").toString().size();
       sink.sum += rs->Field("cena").toDouble();
@@ -195,6 +212,7 @@ void BM_ReadLayer(benchmark::State& state) {
       sink.flags += rs->Field("aktywny").toBool();
     }
     benchmark::DoNotOptimize(sink);
+    if (!benchcheck::Equal(state, sink.rows, kRows, "rows read")) break;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -218,6 +236,7 @@ Sink ReadRawSink(sqlite3* h) {
   while (sqlite3_step(st) == SQLITE_ROW) {
     const char* nazwa = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    ++sink.rows;
     sink.ids += sqlite3_column_int64(st, 0);
     sink.sum += sqlite3_column_double(st, 2);
     sink.flags += sqlite3_column_int(st, 4) != 0;
@@ -236,7 +255,11 @@ Sink ReadRawSink(sqlite3* h) {
 template <bool qtTypes>
 void ReadRaw(benchmark::State& state) {
   sqlite3* h = Filled().Handle();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadRawSink<qtTypes>(h));
+  for (auto _ : state) {
+    const Sink sink = ReadRawSink<qtTypes>(h);
+    benchmark::DoNotOptimize(sink);
+    if (!benchcheck::Equal(state, sink.rows, kRows, "rows read")) break;
+  }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -294,9 +317,21 @@ void Paired(benchmark::State& state, Prepare prepare, Layer layer, Raw raw) {
 
 void BM_InsertPaired(benchmark::State& state) {
   std::unique_ptr<db::Database> database;
+  // Each side's rows are counted before the next side's file is made (out
+  // of either side's timing).
+  qint64 fewest = kRows;
+  const auto count = [&] {
+    if (database) fewest = std::min(fewest, StoredRows(*database));
+  };
   Paired(
-      state, [&](bool isLayer) { database = FreshDatabase(isLayer ? "paired-layer.zvd" : "paired-raw.zvd"); },
+      state,
+      [&](bool isLayer) {
+        count();
+        database = FreshDatabase(isLayer ? "paired-layer.zvd" : "paired-raw.zvd");
+      },
       [&] { InsertLayer(*database); }, [&] { InsertRaw(database->Handle()); });
+  count();
+  benchcheck::Equal(state, fewest, kRows, "rows stored by each side");
 }
 
 // The layer's read as a caller that asks for the types it wants writes it:
@@ -308,6 +343,7 @@ Sink ReadLayerTyped(db::Database& database) {
   const int id = rs->FieldIndex("id"), nazwa = rs->FieldIndex("nazwa"), cena = rs->FieldIndex("cena"),
             data = rs->FieldIndex("data"), aktywny = rs->FieldIndex("aktywny");
   for (; !rs->Eof(); rs->MoveNext()) {
+    ++sink.rows;
     sink.ids += rs->ValueInt64(id);
     sink.chars += rs->ValueText(nazwa).size();
     sink.sum += rs->ValueDouble(cena);
@@ -326,7 +362,8 @@ void BM_ReadPaired(benchmark::State& state) {
   // Both read the same values.
   if (layer.ids != raw.ids || layer.chars != raw.chars || layer.sum != raw.sum || layer.days != raw.days ||
       layer.flags != raw.flags)
-    state.SkipWithError("the layer and the raw API read different values");
+    benchcheck::Done(state, false, "the layer and the raw API read different values");
+  benchcheck::Equal(state, layer.rows, kRows, "rows read");
 }
 
 // The POLISH collation in a sort, against SQLite's byte order.
@@ -334,6 +371,7 @@ void Sort(benchmark::State& state, const char* sql) {
   db::Database& database = Filled();
   for (auto _ : state) {
     auto rs = database.OpenRecordset(sql);
+    if (!benchcheck::Done(state, !rs->Eof(), "no rows sorted")) break;
     benchmark::DoNotOptimize(rs->Field(0));
   }
   state.SetItemsProcessed(state.iterations() * kRows);

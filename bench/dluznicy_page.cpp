@@ -16,6 +16,7 @@
 #include "platform/db.h"
 #include "registers/dluznicy_data.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -82,7 +83,7 @@ void BM_Load(benchmark::State& state) {
   OpenFilledFirm();
   for (auto _ : state) {
     const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(*CurrentDatabase, 0, Now());
-    if (list.size() != kContractors + 1) state.SkipWithError("wrong debtor count");
+    if (!benchcheck::Equal(state, list.size(), kContractors + 1, "debtors")) break;
   }
 }
 
@@ -107,6 +108,10 @@ void BM_CardListRefresh(benchmark::State& state) {
   for (auto _ : state) {
     list.Refresh();
     list.render(&screen);
+    // Every row listed, more than a screen of them.
+    if (!benchcheck::Equal(state, list.Count(), rows, "rows") ||
+        !benchcheck::AtLeast(state, list.VScroll()->maximum(), 1, "rows to scroll past"))
+      break;
   }
   state.counters["rss_growth_kb"] = double(ResidentKb() - before);
 }
@@ -124,6 +129,9 @@ void BM_CardListScrollStep(benchmark::State& state) {
     value = value + 1 > list.VScroll()->maximum() ? 0 : value + 1;
     list.VScroll()->setValue(value);
     list.render(&screen);
+    if (!benchcheck::AtLeast(state, list.VScroll()->maximum(), 1, "rows to scroll past") ||
+        !benchcheck::Equal(state, list.VScroll()->value(), value, "the row scrolled to"))
+      break;
   }
   state.counters["rss_growth_kb"] = double(ResidentKb() - before);
 }
@@ -132,7 +140,7 @@ void BM_DetailPane(benchmark::State& state) {
   OpenFilledFirm();
   for (auto _ : state) {
     const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(*CurrentDatabase, 0, paneDebtor, Now());
-    if (s.faktury.size() != kPaneInvoices) state.SkipWithError("wrong invoice count");
+    if (!benchcheck::Equal(state, s.faktury.size(), kPaneInvoices, "the debtor's invoices")) break;
   }
 }
 

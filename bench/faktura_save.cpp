@@ -8,6 +8,7 @@
 #include "database/companydb.h"
 #include "invoices/faktury_new_data.h"
 #include "platform/db.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -59,7 +60,15 @@ fakturynew::NowaFaktura Invoice(const QList<qint64>& goods) {
 void BM_ZapiszFakture1000Lines(benchmark::State& state) {
   Firm firm;
   const fakturynew::NowaFaktura f = Invoice(firm.goods);
-  for (auto _ : state) fakturynew::ZapiszFakture(*firm.database, f, 0);
+  for (auto _ : state) {
+    const fakturynew::Zapisana saved = fakturynew::ZapiszFakture(*firm.database, f, 0);
+    state.PauseTiming();
+    const qint64 lines =
+        firm.database->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {saved.id})
+            .toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, lines, kLines, "lines stored")) break;
+  }
 }
 BENCHMARK(BM_ZapiszFakture1000Lines)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/words.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -133,7 +134,16 @@ void BM_SaveInvoiceWithStockAndWz(benchmark::State& state) {
   for (auto _ : state) {
     for (auto& l : f.lines) l.ilosc = (n % 2) ? QStringLiteral("2") : QStringLiteral("3");
     ++n;
-    fakturyedit::SaveInvoice(*CurrentDatabase, f, 0, true);
+    const fakturyedit::SaveResult saved = fakturyedit::SaveInvoice(*CurrentDatabase, f, 0, true);
+    state.PauseTiming();
+    const qint64 lines =
+        CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury_pola WHERE kat = ?"), {f.id})
+            .toLongLong();
+    state.ResumeTiming();
+    // Every iteration changes each line's quantity: the stock moves.
+    if (!benchcheck::Done(state, saved.towarChanged, "no stock moved") ||
+        !benchcheck::Equal(state, lines, kLines, "lines stored"))
+      break;
   }
 }
 BENCHMARK(BM_SaveInvoiceWithStockAndWz)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -156,6 +157,12 @@ void BM_Delete1000(benchmark::State& state) {
     const QList<qint64> ids = AddInvoicesToDelete(d, towar);
     state.ResumeTiming();
     fakturypage::DeleteFaktury(d, ids, true, true);
+    state.PauseTiming();
+    const qint64 left = d.Scalar(QStringLiteral("SELECT COUNT(*) FROM faktury WHERE id BETWEEN ? AND ?"),
+                                 {ids.first(), ids.last()})
+                            .toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, left, 0, "invoices left of those deleted")) break;
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -12,6 +12,7 @@
 #include "invoices/faktury_sumy.h"
 #include "platform/db.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -55,11 +56,16 @@ void BM_DBGetSumRs(benchmark::State& state) {
   OpenFilledFirm();
   for (auto _ : state) {
     double sum = 0;
+    int summed = 0;
     for (qint64 id : g_ids) {
       db::RecordsetPtr rs = DBGetSumRs(*CurrentDatabase, id);
+      summed += !rs->Eof();
       sum += rs->Field("wartosc_brutto").toDouble() + rs->Field("waluta_wartosc_brutto").toDouble();
     }
     benchmark::DoNotOptimize(sum);
+    if (!benchcheck::Equal(state, summed, kInvoices, "invoices summed") ||
+        !benchcheck::Done(state, sum > 0, "every sum is 0"))
+      break;
   }
 }
 
@@ -67,11 +73,17 @@ void BM_MakeSumQuery(benchmark::State& state) {
   OpenFilledFirm();
   for (auto _ : state) {
     double sum = 0;
+    int summed = 0;
     for (qint64 id : g_ids) {
       db::RecordsetPtr rs = MakeSumQuery(*CurrentDatabase, id);
-      if (rs) sum += rs->Field("wnetto").toDouble() + rs->Field("wbrutto").toDouble();
+      if (!rs || rs->Eof()) continue;
+      ++summed;
+      sum += rs->Field("wnetto").toDouble() + rs->Field("wbrutto").toDouble();
     }
     benchmark::DoNotOptimize(sum);
+    if (!benchcheck::Equal(state, summed, kInvoices, "invoices summed") ||
+        !benchcheck::Done(state, sum > 0, "every sum is 0"))
+      break;
   }
 }
 

@@ -8,6 +8,8 @@
 // peak of its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QPrinterInfo>
 
@@ -18,6 +20,7 @@
 #include "reports/printing.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/print_documents.h"
 
@@ -49,7 +52,7 @@ void Fill(benchmark::State& state, const QString& ids, int copies) {
   for (auto _ : state) {
     OwnedReports reports = Fill(ids, copies);
     count = reports.size();
-    benchmark::DoNotOptimize(count);
+    if (!benchcheck::AtLeast(state, qint64(count), 1, "reports built")) break;
   }
   state.counters["reports"] = double(count);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
@@ -63,14 +66,17 @@ void Render(benchmark::State& state, const QString& ids, int copies, bool toPdf)
     for (VBReport* report : list) PrepareReport(*report);
     if (toPdf) {
       // Drawn straight into the PDF, as the print run draws the pages.
-      DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+      if (!benchcheck::Done(state, DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty"),
+                            "not printed"))
+        break;
       pages = ExpectedPageCount(list);
     } else {
       ReportPages made;
       RenderReports(list, made);
       pages = made.size();
     }
-    benchmark::DoNotOptimize(pages);
+    // The reports of every copy, a page each at least.
+    if (!benchcheck::AtLeast(state, pages, list.size(), "pages")) break;
   }
   state.counters["pages"] = double(pages);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
@@ -85,7 +91,8 @@ void BM_PrintBatch50Pdf(benchmark::State& s) { Render(s, g_batch, 1, true); }
 // The print run after its dialog, to the print-service queue named by
 // KOLVANE_BENCH_QUEUE (CUPS_SERVER chooses the service): the queue's state,
 // the layout for the printer, the fit check, the pages drawn and the job
-// handed to the service. Skipped without the variable.
+// handed to the service. Not run without the variable (registered by the
+// set-up only when it is set); a variable that names no queue is an error.
 void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
   const QString queue = qEnvironmentVariable("KOLVANE_BENCH_QUEUE");
   const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
@@ -103,8 +110,10 @@ void BM_PrintLongInvoiceToQueue(benchmark::State& state) {
   for (auto _ : state) {
     if (!QueueRefusal(*PrinterDC).isEmpty()) break;
     LayOutReports(list);
-    DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
+    const bool printed = DrawReportsToPrinter(*PrinterDC, list, "Kolvane - dokumenty");
     pages = ExpectedPageCount(list);
+    if (!benchcheck::Done(state, printed, "not printed") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   std::swap(PrinterDC, printer);
   state.counters["pages"] = double(pages);
@@ -116,7 +125,6 @@ BENCHMARK(BM_PrintBigInvoicePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderBatch50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintBatch50Pdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintLongInvoiceToQueue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const benchmain::Program kProgram{[](const QString& home) {
   printbench::UsePdfPrinter(home + "/faktury.pdf");
@@ -128,6 +136,12 @@ const benchmain::Program kProgram{[](const QString& home) {
   QStringList batch;
   for (int i = 0; i < 50; ++i) batch << QString::number(AddInvoice(100 + i, 10));
   g_batch = batch.join(';');
+  if (qEnvironmentVariableIsSet("KOLVANE_BENCH_QUEUE"))
+    benchmark::RegisterBenchmark("BM_PrintLongInvoiceToQueue", BM_PrintLongInvoiceToQueue)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  else
+    std::fprintf(stderr, "BM_PrintLongInvoiceToQueue is not run: KOLVANE_BENCH_QUEUE names no queue.\n");
   return true;
 }};
 

@@ -16,6 +16,7 @@
 #include "reports/vbreporttable.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -76,6 +77,7 @@ void BM_ListaFaktur(benchmark::State& state) {
         fakturyraporty::LoadListaFakturPrintData(*CurrentDatabase, 0, kOd, kDo, "");
     std::unique_ptr<VBReport> report = BuildListaFakturReport(data, t, platform::Now());
     rows = report->Tables(0)->GetRowsCount();
+    if (!benchcheck::AtLeast(state, rows, kInvoices, "rows of the list")) break;
   }
   state.counters["rows"] = double(rows);
   state.counters["peak_MB"] = printbench::PeakMegabytes();
@@ -90,6 +92,9 @@ void BM_FakturyHistoria(benchmark::State& state) {
     std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, platform::Now());
     goods = data.towary.size();
     tables = report->TablesCount();
+    if (!benchcheck::AtLeast(state, goods, kGoods / 2, "goods of the history") ||
+        !benchcheck::AtLeast(state, tables, 1, "tables"))
+      break;
   }
   state.counters["goods"] = double(goods);
   state.counters["tables"] = double(tables);
@@ -106,6 +111,8 @@ void BM_Dluznicy(benchmark::State& state) {
     debtors = data.dluznicy.size();
     rows = 0;
     for (const Dluznik& d : data.dluznicy) rows += d.faktury.size();
+    benchmark::DoNotOptimize(report);
+    if (!benchcheck::AtLeast(state, rows, kOverdue, "overdue invoices")) break;
   }
   state.counters["contractors"] = double(debtors);
   state.counters["invoices"] = double(rows);

@@ -21,6 +21,7 @@
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -71,7 +72,14 @@ sqlite3_stmt* Prepare(const char* sql) {
   return st;
 }
 
-void Exec(const char* sql) { sqlite3_exec(Raw(), sql, nullptr, nullptr, nullptr); }
+bool Exec(const char* sql) { return sqlite3_exec(Raw(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Steps a raw write and resets it; the rows it changed.
+int StepWrite(sqlite3_stmt* st) {
+  const bool done = sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_reset(st);
+  return done ? sqlite3_changes(Raw()) : -1;
+}
 
 double ScalarDouble(sqlite3_stmt* st) {
   const double value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
@@ -98,7 +106,10 @@ qint64 FirstId() {
 void BM_Walk(benchmark::State& state) {
   OpenFilledReport();
   kasa::RaportInput in{"R1", "1", 1000, QDate(2024, 1, 1), std::nullopt};
-  for (auto _ : state) kasa::ZapiszRaport(*CurrentDatabase, g_report, g_desk, in, QDate(2024, 6, 1));
+  for (auto _ : state) {
+    const qint64 saved = kasa::ZapiszRaport(*CurrentDatabase, g_report, g_desk, in, QDate(2024, 6, 1));
+    if (!benchcheck::Done(state, saved == g_report, "the report was not saved")) break;
+  }
 }
 
 void BM_WalkRaw(benchmark::State& state) {
@@ -129,14 +140,16 @@ void BM_WalkRaw(benchmark::State& state) {
       salda.emplace_back(sqlite3_column_int64(select, 0), b);
     }
     sqlite3_reset(select);
+    int written = 0;
     for (const auto& [id, saldo] : salda) {
       sqlite3_bind_double(update, 1, saldo);
       sqlite3_bind_int64(update, 2, id);
-      sqlite3_step(update);
-      sqlite3_reset(update);
+      written += StepWrite(update);
     }
     RawClosing(last, end);
-    Exec("COMMIT");
+    if (!benchcheck::Done(state, Exec("COMMIT"), "not committed") ||
+        !benchcheck::Equal(state, written, kRows, "balances written"))
+      break;
   }
   for (sqlite3_stmt* st : {report, select, update, last, end}) sqlite3_finalize(st);
 }
@@ -158,8 +171,10 @@ void BM_NewEntry(benchmark::State& state) {
     kasa::UpdateKasaSaldo(db, g_report);
     tx.Commit();
     state.PauseTiming();
+    const bool stored = db.Scalar("SELECT saldo FROM kasa_item WHERE id = ?", {id}).toDouble() == saldo;
     kasa::UsunWpisyKasowe(db, {id});
     state.ResumeTiming();
+    if (!benchcheck::Done(state, stored, "the entry was not stored")) break;
   }
 }
 
@@ -179,17 +194,16 @@ void BM_NewEntryRaw(benchmark::State& state) {
     sqlite3_bind_int64(insert, 1, g_report);
     sqlite3_bind_int64(insert, 2, kRows + 1);
     sqlite3_bind_double(insert, 3, saldo);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
+    const int inserted = StepWrite(insert);
     const qint64 id = sqlite3_last_insert_rowid(Raw());
     sqlite3_bind_int64(counter, 1, g_report);
-    sqlite3_step(counter);
-    sqlite3_reset(counter);
+    StepWrite(counter);
     RawClosing(last, end);
-    Exec("COMMIT");
+    const bool committed = Exec("COMMIT");
     state.PauseTiming();
     kasa::UsunWpisyKasowe(*CurrentDatabase, {id});
     state.ResumeTiming();
+    if (!benchcheck::Done(state, committed && inserted == 1, "the entry was not stored")) break;
   }
   for (sqlite3_stmt* st : {last, insert, counter, end}) sqlite3_finalize(st);
 }
@@ -212,10 +226,11 @@ void BM_CancelFirst(benchmark::State& state) {
   OpenFilledReport();
   const qint64 first = FirstId();
   for (auto _ : state) {
-    if (!kasa::AnulujWpisKasowy(*CurrentDatabase, first)) state.SkipWithError("not cancelled");
+    const bool cancelled = kasa::AnulujWpisKasowy(*CurrentDatabase, first);
     state.PauseTiming();
     Uncancel(first);
     state.ResumeTiming();
+    if (!benchcheck::Done(state, cancelled, "not cancelled")) break;
   }
 }
 
@@ -237,18 +252,19 @@ void BM_CancelFirstRaw(benchmark::State& state) {
     sqlite3_reset(read);
     sqlite3_bind_double(self, 1, a);
     sqlite3_bind_int64(self, 2, first);
-    sqlite3_step(self);
-    sqlite3_reset(self);
+    const int cancelled = StepWrite(self);
     sqlite3_bind_double(later, 1, -a);
     sqlite3_bind_int64(later, 2, g_report);
     sqlite3_bind_int64(later, 3, first);
-    sqlite3_step(later);
-    sqlite3_reset(later);
+    const int moved = StepWrite(later);
     RawClosing(last, end);
-    Exec("COMMIT");
+    const bool committed = Exec("COMMIT");
     state.PauseTiming();
     Uncancel(first);
     state.ResumeTiming();
+    if (!benchcheck::Done(state, committed && cancelled == 1, "not cancelled") ||
+        !benchcheck::AtLeast(state, moved, kRows - 100, "later balances moved"))
+      break;
   }
   for (sqlite3_stmt* st : {read, self, later, last, end}) sqlite3_finalize(st);
 }
@@ -262,6 +278,10 @@ void BM_DeleteFirst(benchmark::State& state) {
     const qint64 first = FirstId();
     state.ResumeTiming();
     kasa::UsunWpisyKasowe(*CurrentDatabase, {first});
+    state.PauseTiming();
+    const qint64 next = FirstId();
+    state.ResumeTiming();
+    if (!benchcheck::Done(state, next > first, "not deleted")) break;
   }
 }
 
@@ -292,18 +312,15 @@ void BM_DeleteFirstRaw(benchmark::State& state) {
       sqlite3_bind_double(later, 1, -a);
       sqlite3_bind_int64(later, 2, g_report);
       sqlite3_bind_int64(later, 3, first);
-      sqlite3_step(later);
-      sqlite3_reset(later);
+      StepWrite(later);
     }
     sqlite3_bind_int64(del, 1, first);
-    sqlite3_step(del);
-    sqlite3_reset(del);
+    const int deleted = StepWrite(del);
     sqlite3_bind_int64(counter, 1, g_report);
     sqlite3_bind_int64(counter, 2, g_report);
-    sqlite3_step(counter);
-    sqlite3_reset(counter);
+    StepWrite(counter);
     RawClosing(last, end);
-    Exec("COMMIT");
+    if (!benchcheck::Done(state, Exec("COMMIT") && deleted == 1, "not deleted")) break;
   }
   for (sqlite3_stmt* st : {read, later, del, counter, last, end}) sqlite3_finalize(st);
 }
@@ -315,7 +332,7 @@ void FillKasaList(benchmark::State& state, ListView& list, const clsSelectPeriod
   list.Clear();
   KasaFillList(list, ListColumnSets("Kasa"), period, g_report);
   list.show();
-  if (list.Count() < kRows - 100) state.SkipWithError("wrong row count");
+  benchcheck::AtLeast(state, list.Count(), kRows - 100, "rows shown");
 }
 
 QByteArray ListRawSql() {
@@ -335,7 +352,8 @@ void ListRawLoop(benchmark::State& state, const QByteArray& sql) {
   QString error;
   const qint64 rows = StepShownColumns(Raw(), sql, int(g_report), &chars, &error, true);
   benchmark::DoNotOptimize(chars);
-  if (rows < 0) state.SkipWithError(error.toUtf8().constData());
+  if (rows < 0) benchcheck::Done(state, false, error.toUtf8().constData());
+  benchcheck::AtLeast(state, rows, kRows - 100, "rows read");
 }
 
 void BM_ListFill(benchmark::State& state) {
@@ -345,14 +363,20 @@ void BM_ListFill(benchmark::State& state) {
   ApplyListColumns("Kasa", &list, false);
   ListColumnSets("Kasa").Apply();
   clsSelectPeriod period;  // every year, every contractor
-  for (auto _ : state) FillKasaList(state, list, period);
+  for (auto _ : state) {
+    FillKasaList(state, list, period);
+    if (state.error_occurred()) break;
+  }
   ListColumnSets.Clear();
 }
 
 void BM_ListQueryRaw(benchmark::State& state) {
   OpenFilledReport();
   const QByteArray sql = ListRawSql();
-  for (auto _ : state) ListRawLoop(state, sql);
+  for (auto _ : state) {
+    ListRawLoop(state, sql);
+    if (state.error_occurred()) break;
+  }
 }
 
 // The list's fill and the raw loop in one run; the counter "ratio" is the

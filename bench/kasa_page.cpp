@@ -34,6 +34,7 @@
 #include "shared/listview.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -153,21 +154,37 @@ void BM_PageCancelFirst(benchmark::State& state) {
   }
 }
 
-// The delete beside the bare UPDATE of the later entries' balances that
+// The first live entry's delete beside the bare UPDATE of the later entries' balances that
 // the running-balance rule asks for, on the same rows in the same run
 // (counters update_ms, its mean, and ratio, the delete's time over it).
+// The bare UPDATE moves the balances by a grosz and back, each one
+// statement and commit timed alone: moved by nothing the engine would
+// find every row unchanged and write no page, which is no work of the
+// delete's kind.
 void BM_PageDeleteFirst(benchmark::State& state) {
   Panel& p = CashPage();
   ListView* list = KasaPage::Of(p)->KasaList;
   vb::MsgBoxCapture boxes;
   using Clock = std::chrono::steady_clock;
   double deleting = 0, updating = 0;
+  int updates = 0;
+  // The shown balance of a row.
+  const int saldo = list->ColumnPosition(QStringLiteral("saldo"));
+  const auto shown = [&](int row) {
+    ListItem* item = list->Item(row);
+    return saldo == 1 ? item->Text : item->SubItems(saldo - 1).Text;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     const int before = list->Count();
-    SelectOnly(*list, 1);
-    const qint64 first = KeyToId(list->Item(1)->Key);
-    {
+    // The first live entry (one the cancel benchmark left is no longer
+    // counted in the balances, and its delete moves none).
+    int row = 1;
+    while (row < before && KasaPage::RowCancelled(list->Item(row))) ++row;
+    SelectOnly(*list, row);
+    const qint64 first = KeyToId(list->Item(row)->Key);
+    const QString next = shown(row + 1);
+    for (const double shift : {0.01, -0.01}) {
       // On the raw API: a write of the layer would tell the page, which
       // would read its list again.
       sqlite3* h = CurrentDatabase->Handle();
@@ -176,15 +193,20 @@ void BM_PageDeleteFirst(benchmark::State& state) {
       sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
       sqlite3_prepare_v2(h, "UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?", -1, &st,
                          nullptr);
-      sqlite3_bind_double(st, 1, 0.0);
+      sqlite3_bind_double(st, 1, shift);
       sqlite3_bind_int64(st, 2, g_report);
       sqlite3_bind_int64(st, 3, first);
       const bool done = sqlite3_step(st) == SQLITE_DONE;
+      const int changed = sqlite3_changes(h);
       sqlite3_finalize(st);
-      sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+      const bool committed = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
       updating += std::chrono::duration<double>(Clock::now() - u0).count();
-      if (!done) std::abort();
+      ++updates;
+      if (!benchcheck::Done(state, done && committed, "the bare UPDATE failed") ||
+          !benchcheck::AtLeast(state, changed, kRows - 100, "rows the bare UPDATE moved"))
+        break;
     }
+    if (state.error_occurred()) break;
     QCoreApplication::processEvents();
     boxes.Answer(vb::vbYes);
     const auto t0 = Clock::now();
@@ -193,14 +215,15 @@ void BM_PageDeleteFirst(benchmark::State& state) {
     state.PauseTiming();
     deleting += std::chrono::duration<double>(Clock::now() - t0).count();
     state.ResumeTiming();
-    if (list->Count() != before - 1) {
-      state.SkipWithError("not deleted");
+    // One row fewer, and the next entry's balance moved by the amount.
+    if (!benchcheck::Equal(state, list->Count(), before - 1, "rows after the delete") ||
+        !benchcheck::Done(state, saldo > 0 && shown(row) != next, "the later balances did not move"))
       break;
-    }
   }
   const double n = double(state.iterations());
-  state.counters["update_ms"] = n > 0 ? updating * 1000 / n : 0;
-  state.counters["ratio"] = updating > 0 ? deleting / updating : 0;
+  const double bare = updates > 0 ? updating / updates : 0;
+  state.counters["update_ms"] = bare * 1000;
+  state.counters["ratio"] = bare > 0 && n > 0 ? deleting / n / bare : 0;
 }
 
 // "Raporty" on the cash page: the report of its 100,000 entries from the

@@ -55,6 +55,7 @@
 #include "shared/changes.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -224,8 +225,8 @@ void BM_DluznicyData(benchmark::State& state) {
 }
 
 // One more invoice saved through the new-invoice save, with the change
-// notice the wizard sends.
-void SaveInvoice(Panel& p) {
+// notice the wizard sends. Whether it was stored.
+bool SaveInvoice(Panel& p) {
   fakturynew::NowaFaktura f = largefirm::detail::Template(g_saved % largefirm::kTemplates);
   f.numer = QString("B/%1").arg(++g_saved);
   f.licznik = 0;
@@ -234,7 +235,7 @@ void SaveInvoice(Panel& p) {
   // Saved behind another page, as from the wizard: the debtors page is
   // stale and reloads at its next show, which is what is timed.
   p.dane[7]->hide();
-  fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
+  return fakturynew::ZapiszFakture(*CurrentDatabase, f, 0).id > 0;
 }
 
 void BM_DluznicyAfterSave(benchmark::State& state) {
@@ -243,7 +244,7 @@ void BM_DluznicyAfterSave(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double page = 0, raw = 0, pageCpu = 0, rawCpu = 0;
   for (auto _ : state) {
-    SaveInvoice(p);
+    if (!benchcheck::Done(state, SaveInvoice(p), "the invoice was not saved")) break;
     const auto t0 = Clock::now();
     const double c0 = ThreadSeconds();
     RawGrouped();
@@ -258,6 +259,7 @@ void BM_DluznicyAfterSave(benchmark::State& state) {
     rawCpu += c1 - c0;
     pageCpu += c2 - c1;
     state.SetIterationTime(shown);
+    if (!benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown")) break;
   }
   const double n = double(state.iterations());
   state.counters["raw_ms"] = n > 0 ? raw * 1000 / n : 0;
@@ -271,13 +273,16 @@ void BM_DluznicyPane(benchmark::State& state) {
   Panel& p = MainWindow();
   ShowDebtors(p);
   const qint64 id = DluznicyPage::Of(p)->DluznicyList->Item(1)->Id.toLongLong();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(dluznicy::LoadSzczegoly(*CurrentDatabase, 0, id, kNow).faktury.size());
+  for (auto _ : state) {
+    const qsizetype invoices = dluznicy::LoadSzczegoly(*CurrentDatabase, 0, id, kNow).faktury.size();
+    if (!benchcheck::AtLeast(state, invoices, 1, "the debtor's invoices")) break;
+  }
 }
 
 void BM_FakturaSave(benchmark::State& state) {
   Panel& p = MainWindow();
-  for (auto _ : state) SaveInvoice(p);
+  for (auto _ : state)
+    if (!benchcheck::Done(state, SaveInvoice(p), "the invoice was not saved")) break;
 }
 
 QString Template(const char* folder) {
@@ -315,6 +320,8 @@ void BM_DluznicyReport(benchmark::State& state) {
     std::unique_ptr<VBReport> report = BuildDluznicyReport(data, t, kNow);
     debtors = data.dluznicy.size();
     pages = Pages(*report, counting, drawing);
+    if (!benchcheck::AtLeast(state, debtors, 1, "debtors") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["debtors"] = double(debtors);
   state.counters["pages"] = double(pages);
@@ -346,6 +353,8 @@ void BM_DluznicyReport5000(benchmark::State& state) {
     PrepareReport(*report);
     counting += std::chrono::duration<double>(Clock::now() - t0).count();
     pages = report->PageCount();
+    if (!benchcheck::AtLeast(state, debtors, 1, "debtors") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["debtors"] = double(debtors);
   state.counters["invoices"] = double(invoices);
@@ -364,6 +373,9 @@ void BM_HistoriaYear(benchmark::State& state) {
     std::unique_ptr<VBReport> report = BuildFakturyHistoriaReport(data, t, kNow);
     invoices = data.faktury.size();
     pages = Pages(*report, counting, drawing);
+    if (!benchcheck::AtLeast(state, invoices, 1, "invoices") ||
+        !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["invoices"] = double(invoices);
   state.counters["pages"] = double(pages);
@@ -385,6 +397,7 @@ void BM_HistoriaYearCount(benchmark::State& state) {
     PrepareReport(*report);
     counting += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     pages = report->PageCount();
+    if (!benchcheck::AtLeast(state, pages, 2, "pages")) break;
   }
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, 0);
@@ -400,6 +413,8 @@ void BM_RejestrVatMonth(benchmark::State& state) {
     std::unique_ptr<VBReport> report = BuildRejestrVatReport(data, t, kNow);
     entries = data.wpisy.size();
     pages = Pages(*report, counting, drawing);
+    if (!benchcheck::AtLeast(state, entries, 1, "entries") || !benchcheck::AtLeast(state, pages, 1, "pages"))
+      break;
   }
   state.counters["entries"] = double(entries);
   state.counters["pages"] = double(pages);
@@ -470,6 +485,7 @@ void BM_HistoriaPodglad(benchmark::State& state) {
     QCoreApplication::processEvents();
     previewing = qMax(previewing, most - before);
     afterClose = qMax(afterClose, ResidentMb() - before);
+    if (!benchcheck::AtLeast(state, pages, 2, "pages")) break;
   }
   const double n = double(state.iterations());
   state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;
@@ -534,6 +550,7 @@ void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
       previewing = qMax(previewing, ResidentMb() - before);
     }
     afterClose = qMax(afterClose, ResidentMb() - before);
+    if (!benchcheck::AtLeast(state, pages, 2, "pages")) break;
   }
   const double n = double(state.iterations());
   state.counters["first_page_ms"] = n > 0 ? first * 1000 / n : 0;

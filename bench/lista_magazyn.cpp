@@ -16,6 +16,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -68,23 +69,30 @@ std::unique_ptr<VBReport> Build() {
 }
 
 void BM_GatherAndBuild(benchmark::State& state) {
-  std::unique_ptr<VBReport> report;
-  for (auto _ : state) report = Build();
   int rows = 0;
-  for (int t = 0; report && t < report->TablesCount(); ++t) rows += report->Tables(t)->GetRowsCount();
+  for (auto _ : state) {
+    std::unique_ptr<VBReport> report = Build();
+    rows = printbench::TableRows(*report);
+    if (!benchcheck::AtLeast(state, rows, 1, "rows")) break;
+  }
   state.counters["rows"] = rows;
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_Gather(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(LoadMagazynPrintData(*CurrentDatabase, Opcje()).katalogi.size());
+  for (auto _ : state) {
+    const qsizetype catalogues = LoadMagazynPrintData(*CurrentDatabase, Opcje()).katalogi.size();
+    if (!benchcheck::AtLeast(state, catalogues, 1, "catalogues")) break;
+  }
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_Paginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = Build();
-  for (auto _ : state) PrepareReport(*report);
+  for (auto _ : state) {
+    PrepareReport(*report);
+    if (!benchcheck::AtLeast(state, report->PageCount(), 2, "pages")) break;
+  }
   state.counters["pages"] = double(report->PageCount());
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }

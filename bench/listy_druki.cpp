@@ -20,6 +20,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -78,25 +79,33 @@ EtykietyArkusz Arkusz() {
 const QString kUklad = "[Nazwa]\r\n[Ulica]\r\n[Kod_pocztowy] [Miejscowosc]";
 
 void BM_EtykietyGather(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        LoadEtykietyPrintData(*CurrentDatabase, kEtykietyKontrahenci, kontrahenci, kUklad).size());
+  for (auto _ : state) {
+    const qsizetype labels =
+        LoadEtykietyPrintData(*CurrentDatabase, kEtykietyKontrahenci, kontrahenci, kUklad).size();
+    if (!benchcheck::AtLeast(state, labels, 1, "labels")) break;
+  }
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_EtykietyGatherAndBuild(benchmark::State& state) {
-  std::unique_ptr<VBReport> report;
-  for (auto _ : state)
-    report = BuildEtykietyReport(
+  int sheets = 0;
+  for (auto _ : state) {
+    std::unique_ptr<VBReport> report = BuildEtykietyReport(
         LoadEtykietyPrintData(*CurrentDatabase, kEtykietyKontrahenci, kontrahenci, kUklad), Arkusz());
-  state.counters["sheets"] = report->SectionsCount();
+    sheets = report->SectionsCount();
+    if (!benchcheck::AtLeast(state, sheets, 1, "sheets")) break;
+  }
+  state.counters["sheets"] = sheets;
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_EtykietyPaginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = BuildEtykietyReport(
       LoadEtykietyPrintData(*CurrentDatabase, kEtykietyKontrahenci, kontrahenci, kUklad), Arkusz());
-  for (auto _ : state) PrepareReport(*report);
+  for (auto _ : state) {
+    PrepareReport(*report);
+    if (!benchcheck::AtLeast(state, report->PageCount(), 2, "pages")) break;
+  }
   state.counters["pages"] = double(report->PageCount());
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
@@ -112,17 +121,22 @@ std::unique_ptr<VBReport> Historia() {
 }
 
 void BM_HistoriaGatherAndBuild(benchmark::State& state) {
-  std::unique_ptr<VBReport> report;
-  for (auto _ : state) report = Historia();
   int rows = 0;
-  for (int t = 0; t < report->TablesCount(); ++t) rows += report->Tables(t)->GetRowsCount();
+  for (auto _ : state) {
+    std::unique_ptr<VBReport> report = Historia();
+    rows = printbench::TableRows(*report);
+    if (!benchcheck::AtLeast(state, rows, 1, "rows")) break;
+  }
   state.counters["rows"] = rows;
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 void BM_HistoriaPaginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = Historia();
-  for (auto _ : state) PrepareReport(*report);
+  for (auto _ : state) {
+    PrepareReport(*report);
+    if (!benchcheck::AtLeast(state, report->PageCount(), 2, "pages")) break;
+  }
   state.counters["pages"] = double(report->PageCount());
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }

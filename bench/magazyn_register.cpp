@@ -13,6 +13,7 @@
 #include "platform/db.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -63,7 +64,7 @@ void BM_RegisterFill(benchmark::State& state) {
   if (state.range(0)) filtr.towary = {7, 8};
   for (auto _ : state) {
     const QList<magazyn::Wiersz> rows = magazyn::ListaDokumentow(*firm.database, filtr);
-    benchmark::DoNotOptimize(rows.size());
+    if (!benchcheck::AtLeast(state, rows.size(), 1, "documents listed")) break;
   }
 }
 BENCHMARK(BM_RegisterFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

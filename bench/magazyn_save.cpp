@@ -12,6 +12,7 @@
 #include "documents/magazyn_data.h"
 #include "platform/db.h"
 #include "shared/recordmark.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -59,6 +60,20 @@ magazyn::Dokument Document(const QList<qint64>& goods, const QString& quantity) 
   return doc;
 }
 
+// The edited document's lines of quantity 2, every one when the edit was
+// stored (counted out of the timing).
+qint64 EditedLines(benchmark::State& state, db::Database& database, qint64 id) {
+  state.PauseTiming();
+  const qint64 lines =
+      database
+          .Scalar(
+              QStringLiteral("SELECT COUNT(*) FROM magazyn_dokumenty_pola WHERE id_doc = ? AND ilosc = 2"),
+              {id})
+          .toLongLong();
+  state.ResumeTiming();
+  return lines;
+}
+
 void BM_MagazynSaveNewThenEdit(benchmark::State& state) {
   Firm firm;
   const magazyn::Dokument fresh = Document(firm.goods, QStringLiteral("1"));
@@ -67,6 +82,8 @@ void BM_MagazynSaveNewThenEdit(benchmark::State& state) {
     const magazyn::SaveResult saved = magazyn::ZapiszDokument(*firm.database, fresh);
     edited.poleId = QString::number(saved.id);
     magazyn::ZapiszDokument(*firm.database, edited);
+    if (!benchcheck::Equal(state, EditedLines(state, *firm.database, saved.id), kLines, "lines stored"))
+      break;
   }
 }
 BENCHMARK(BM_MagazynSaveNewThenEdit)->Unit(benchmark::kMillisecond);
@@ -139,6 +156,7 @@ void BM_RawSaveNewThenEdit(benchmark::State& state) {
     Step(del);
     addLines(id, 2);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    if (!benchcheck::Equal(state, EditedLines(state, *firm.database, id), kLines, "lines stored")) break;
   }
   for (sqlite3_stmt* st : {header, update, line, stock, select, del, counter}) sqlite3_finalize(st);
 }

@@ -10,6 +10,7 @@
 #include "print_bench.h"
 #include "registers/mobile_towary.h"
 #include "shared/listview.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -54,6 +55,10 @@ void BM_UploadBody(benchmark::State& state) {
         mobile::TowarBody(*CurrentDatabase, QStringLiteral("firma"), QStringLiteral("tajne"));
     size = body.size();
     benchmark::DoNotOptimize(body);
+    // Every good is in the body: entries 0 to kGoods - 1.
+    if (!benchcheck::Done(state, body.contains(QStringLiteral("&towar[%1]=").arg(kGoods - 1)),
+                          "goods missing from the body"))
+      break;
   }
   state.counters["body_MB"] = double(size) / (1024.0 * 1024.0);
   state.counters["peak_MB"] = printbench::PeakMegabytes();

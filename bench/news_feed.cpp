@@ -21,6 +21,7 @@
 #include "internet/feed.h"
 #include "internet/internetlinks.h"
 #include "loopbackserver.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/compressedbomb.h"
 #include "support/endlessreply.h"
@@ -88,6 +89,9 @@ void BM_ScrollOneRow(benchmark::State& state) {
   for (auto _ : state) {
     value = value + 1 > panel.Vscroll->maximum() ? 0 : value + 1;
     panel.Vscroll->setValue(value);
+    if (!benchcheck::AtLeast(state, panel.Vscroll->maximum(), 1, "rows to scroll past") ||
+        !benchcheck::Equal(state, panel.Vscroll->value(), value, "the row scrolled to"))
+      break;
   }
 }
 BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMicrosecond);
@@ -121,7 +125,13 @@ void BM_ParseEntityBomb(benchmark::State& state) {
     laughs += "\">";
   }
   laughs += "]><rss><item><title>&l9;</title></item></rss>";
-  for (auto _ : state) benchmark::DoNotOptimize(news::ParseFeed(laughs));
+  for (auto _ : state) {
+    const QList<news::FeedItem> items = news::ParseFeed(laughs);
+    // Read to its end or to the limit, and the title never expanded.
+    bool expanded = false;
+    for (const news::FeedItem& item : items) expanded = expanded || item.caption.size() >= 100000;
+    if (!benchcheck::Done(state, !expanded, "the title was expanded")) break;
+  }
 }
 BENCHMARK(BM_ParseEntityBomb)->Unit(benchmark::kMillisecond);
 

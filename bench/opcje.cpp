@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "settings/opcje_data.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -66,18 +67,36 @@ void BM_RecalcAllInvoices(benchmark::State& state) {
     opcje::RecalcAllInvoices(db, mode);
     tx.Commit();
     mode = (mode + 1) % 3;
+    // Each invoice was stored with a gross of 100, which its lines do not sum to.
+    state.PauseTiming();
+    const qint64 summed = db.Scalar("SELECT COUNT(*) FROM faktury WHERE brutto <> 100").toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::AtLeast(state, summed, kInvoices / 2, "invoices summed again")) break;
   }
 }
 
 void BM_LoadOpcje(benchmark::State& state) {
   db::Database& db = NewFirm();
-  for (auto _ : state) benchmark::DoNotOptimize(opcje::LoadOpcje(db));
+  for (auto _ : state) {
+    const opcje::OpcjeData data = opcje::LoadOpcje(db);
+    if (!benchcheck::AtLeast(state, data.stale.size(), 1, "lists read")) break;
+  }
 }
 
 // A text edited one way in one round and back in the next, so that every
 // save of the round writes it.
 QString Toggled(const QString& text, const QString& tail) {
   return text.endsWith(tail) ? text.chopped(tail.size()) : text + tail;
+}
+
+// Whether the edits of `data` are what the file holds now (read out of the
+// timing).
+bool Stored(benchmark::State& state, db::Database& db, const opcje::OpcjeData& data) {
+  state.PauseTiming();
+  const opcje::OpcjeData read = opcje::LoadOpcje(db);
+  state.ResumeTiming();
+  return read.miejsceWystawiania == data.miejsceWystawiania &&
+         (data.osoby.isEmpty() || read.osoby.first().nazwisko == data.osoby.first().nazwisko);
 }
 
 // The dialog as a user saves it: read (the save checks its edits against
@@ -93,6 +112,7 @@ void BM_SaveOpcje(benchmark::State& state) {
     request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
     state.ResumeTiming();
     opcje::SaveOpcje(db, data, request);
+    if (!benchcheck::Done(state, Stored(state, db, data), "not stored")) break;
   }
 }
 
@@ -134,7 +154,10 @@ opcje::OpcjeData EditedLarge(db::Database& db) {
 
 void BM_LoadOpcjeLarge(benchmark::State& state) {
   db::Database& db = LargeFirm();
-  for (auto _ : state) benchmark::DoNotOptimize(opcje::LoadOpcje(db));
+  for (auto _ : state) {
+    const opcje::OpcjeData data = opcje::LoadOpcje(db);
+    if (!benchcheck::AtLeast(state, data.osoby.size(), 1000, "persons read")) break;
+  }
 }
 
 void BM_SaveOpcjeLarge(benchmark::State& state) {
@@ -147,6 +170,7 @@ void BM_SaveOpcjeLarge(benchmark::State& state) {
     request.sumowanie = opcje::StoredSumowanie(data.fakturyWedlug);
     state.ResumeTiming();
     opcje::SaveOpcje(db, data, request);
+    if (!benchcheck::Done(state, Stored(state, db, data), "not stored")) break;
   }
 }
 

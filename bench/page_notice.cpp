@@ -48,6 +48,7 @@
 #include "shared/modal.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -110,23 +111,44 @@ Panel& MainWindow() {
   return *g_panel;
 }
 
+// Whether a cell of the row shows the text.
+bool RowShows(ListItem* row, const QString& text) {
+  if (!row) return false;
+  if (row->Text == text) return true;
+  for (int i = 1; i <= row->SubItemCount(); ++i)
+    if (row->SubItems(i).Text == text) return true;
+  return false;
+}
+
+QString GoodsName(int n) { return QStringLiteral("Artykuł biurowy, wersja %1").arg(n); }
+
 // The goods save of the editor: the row's own fields as it stores them,
-// its name changed.
-void SaveGoods(int n) {
+// its name changed (GoodsName). Whether it was stored.
+bool SaveGoods(int n) {
   const std::optional<towar::Towar> stored = towar::LoadTowar(*CurrentDatabase, g_goods);
   if (!stored) std::abort();
   towar::TowarZapis zapis;
   zapis.id = stored->id;
   zapis.kat = stored->kat;
   zapis.rodzaj = stored->rodzaj;
-  zapis.nazwa = QStringLiteral("Artykuł biurowy, wersja %1").arg(n);
+  zapis.nazwa = GoodsName(n);
   zapis.indeks = stored->indeks;
   zapis.jm = stored->jm;
   zapis.vat = stored->vat;
   zapis.stan = 10;
   zapis.stanWczytany = 10;
-  towar::SaveTowar(*CurrentDatabase, zapis);
+  const bool saved = towar::SaveTowar(*CurrentDatabase, zapis) == g_goods;
   QCoreApplication::processEvents();
+  return saved;
+}
+
+// The plan's subject as stored (read out of the timing).
+QString StoredSubject(benchmark::State& state, qint64 plan) {
+  state.PauseTiming();
+  const QString subject =
+      CurrentDatabase->Scalar(QStringLiteral("SELECT temat FROM terminarz WHERE id = ?"), {plan}).toString();
+  state.ResumeTiming();
+  return subject;
 }
 
 // The goods page on "Ogólny" with its 45,000 rows.
@@ -145,7 +167,14 @@ Panel& ShownGoodsPage() {
 void BM_GoodsPageOneRowWrite(benchmark::State& state) {
   Panel& p = ShownGoodsPage();
   int n = 0;
-  for (auto _ : state) SaveGoods(++n);
+  for (auto _ : state) {
+    // Stored, and the page's row shows the new name.
+    const bool saved = SaveGoods(++n);
+    ListItem* row = GoodsPage::Of(p)->Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
+    if (!benchcheck::Done(state, saved, "not stored") ||
+        !benchcheck::Done(state, RowShows(row, GoodsName(n)), "the page does not show the new name"))
+      break;
+  }
   state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
 }
 BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -169,7 +198,11 @@ void BM_GoodsPageEditorSave(benchmark::State& state) {
     });
     RunPageCommand(p, QStringLiteral("TowarMnuEdit"));
     QCoreApplication::processEvents();
-    if (modal.Shown() != QStringList{QStringLiteral("TowarUslugi")}) std::abort();
+    ListItem* shown = GoodsPage::Of(p)->Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
+    if (!benchcheck::Done(state, modal.Shown() == QStringList{QStringLiteral("TowarUslugi")}, "no editor") ||
+        !benchcheck::Done(state, RowShows(shown, QStringLiteral("Artykuł biurowy, wydanie %1").arg(n)),
+                          "the page does not show the new name"))
+      break;
   }
   state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
 }
@@ -182,9 +215,11 @@ void BM_SchedulerOnePlanWrite(benchmark::State& state) {
   QCoreApplication::processEvents();
   int n = 0;
   for (auto _ : state) {
+    const QString subject = QStringLiteral("Spotkanie %1").arg(++n);
     CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"),
-                             {QStringLiteral("Spotkanie %1").arg(++n), g_plan});
+                             {subject, g_plan});
     QCoreApplication::processEvents();
+    if (!benchcheck::Done(state, StoredSubject(state, g_plan) == subject, "not stored")) break;
   }
 }
 BENCHMARK(BM_SchedulerOnePlanWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -193,7 +228,8 @@ void BM_StartPageGoodsSave(benchmark::State& state) {
   Panel& p = MainWindow();
   Press(p, Page::Start);
   int n = 0;
-  for (auto _ : state) SaveGoods(++n);
+  for (auto _ : state)
+    if (!benchcheck::Done(state, SaveGoods(++n), "not stored")) break;
 }
 BENCHMARK(BM_StartPageGoodsSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -210,8 +246,9 @@ void BM_StartPageInvoiceSave(benchmark::State& state) {
     f.licznik = 0;
     f.dataWystawienia = f.dataSprzedazy = f.dataZaplaty = platform::Today();
     f.terminZaplaty = platform::Today().addDays(14);
-    fakturynew::ZapiszFakture(*CurrentDatabase, f, 0);
+    const bool saved = fakturynew::ZapiszFakture(*CurrentDatabase, f, 0).id > 0;
     QCoreApplication::processEvents();
+    if (!benchcheck::Done(state, saved, "the invoice was not saved")) break;
   }
 }
 BENCHMARK(BM_StartPageInvoiceSave)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -229,9 +266,10 @@ void BM_StartPagePlanSave(benchmark::State& state) {
   QCoreApplication::processEvents();
   int n = 0;
   for (auto _ : state) {
-    CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"),
-                             {QStringLiteral("Spotkanie dziś %1").arg(++n), today});
+    const QString subject = QStringLiteral("Spotkanie dziś %1").arg(++n);
+    CurrentDatabase->Execute(QStringLiteral("UPDATE terminarz SET temat = ? WHERE id = ?"), {subject, today});
     QCoreApplication::processEvents();
+    if (!benchcheck::Done(state, StoredSubject(state, today) == subject, "not stored")) break;
   }
 }
 BENCHMARK(BM_StartPagePlanSave)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -253,10 +291,23 @@ void Corrections() {
 void BM_KorektaNumerCheck(benchmark::State& state) {
   MainWindow();
   Corrections();
+  // Taken numbers: those of corrected invoices, spread over the firm.
+  QStringList taken;
+  for (db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(QStringLiteral(
+           "SELECT korekta_numer FROM faktury WHERE korekta <> 0 AND id % 2000 = 0 ORDER BY id"));
+       !rs->Eof(); rs->MoveNext())
+    taken << rs->Field(0).toString();
+  if (taken.isEmpty()) taken << QString();
   int n = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(fakturyedit::CheckKorekta(
-        *CurrentDatabase, 0, QStringLiteral("K/%1").arg(++n % 2 ? 1000000 : 20 * n)));
+  for (auto _ : state) {
+    // A free number and a taken one in turn.
+    const bool free = ++n % 2 != 0;
+    const fakturyedit::KorektaRefusal refusal = fakturyedit::CheckKorekta(
+        *CurrentDatabase, 0, free ? QStringLiteral("K/1000000") : taken[(n / 2) % taken.size()]);
+    const fakturyedit::KorektaRefusal expected =
+        free ? fakturyedit::KorektaRefusal::None : fakturyedit::KorektaRefusal::Duplicate;
+    if (!benchcheck::Done(state, refusal == expected, "a number read as taken or free wrongly")) break;
+  }
 }
 BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -375,12 +426,13 @@ BENCHMARK(BM_ZamowienieOffer)->Unit(benchmark::kMillisecond)->Iterations(20);
 // due by today): a contractor's phone number saved as the contractor editor
 // opened from the debtor window's "Więcej" stores it, with the page shown;
 // and the page's next show after such a save made behind another section.
-void SavePhone(int n) {
+// Whether it was stored.
+bool SavePhone(int n) {
   const recordmark::Mark read = recordmark::Take(*CurrentDatabase);
   std::optional<kontrahenci::KontrahentRecord> record = kontrahenci::ReadKontrahent(*CurrentDatabase, 1);
-  if (!record) std::abort();
+  if (!record) return false;
   record->pole[3] = QStringLiteral("22 %1").arg(100000 + n);
-  if (!kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record, read)) std::abort();
+  return kontrahenci::SaveKontrahent(*CurrentDatabase, 1, record->kat, *record, read).has_value();
 }
 
 void BM_DluznicyContractorSave(benchmark::State& state) {
@@ -388,8 +440,11 @@ void BM_DluznicyContractorSave(benchmark::State& state) {
   Press(p, Page::Dluznicy);
   int n = 0;
   for (auto _ : state) {
-    SavePhone(++n);
+    const bool saved = SavePhone(++n);
     QCoreApplication::processEvents();
+    if (!benchcheck::Done(state, saved, "not stored") ||
+        !benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown"))
+      break;
   }
 }
 BENCHMARK(BM_DluznicyContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -401,10 +456,13 @@ void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Press(p, Page::Start);
-    SavePhone(++n);
+    const bool saved = SavePhone(++n);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     Press(p, Page::Dluznicy);
+    if (!benchcheck::Done(state, saved, "not stored") ||
+        !benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown"))
+      break;
   }
 }
 BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -13,6 +13,7 @@
 #include "shared/listview.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -62,9 +63,16 @@ void BM_SaveBook(benchmark::State& state) {
     state.PauseTiming();
     const qint64 klucz = poczta::OtworzKopie(*CurrentDatabase, book);
     state.ResumeTiming();
-    poczta::ZapiszKsiazke(*CurrentDatabase, book,
-                          poczta::Ksiazka(recordmark::New{}, QStringLiteral("1/2024"), QString(), QDate()),
-                          kItems, klucz);
+    const qint64 saved = poczta::ZapiszKsiazke(
+        *CurrentDatabase, book,
+        poczta::Ksiazka(recordmark::New{}, QStringLiteral("1/2024"), QString(), QDate()), kItems, klucz);
+    state.PauseTiming();
+    const qint64 items =
+        CurrentDatabase->Scalar("SELECT COUNT(*) FROM listy_item WHERE idcat = ?", {book}).toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, saved, book, "the book saved") ||
+        !benchcheck::Equal(state, items, kItems, "items stored"))
+      break;
   }
 }
 
@@ -79,7 +87,8 @@ void BM_LabelsAdd(benchmark::State& state) {
     poczta::DodajEtykiety(&list, first, QStringLiteral("person"));
     state.ResumeTiming();
     // 10,000 rows, half of them listed already.
-    poczta::DodajEtykiety(&list, second, QStringLiteral("person"));
+    const int added = poczta::DodajEtykiety(&list, second, QStringLiteral("person"));
+    if (!benchcheck::Equal(state, added, kLabels - kLabels / 4, "labels added")) break;
   }
 }
 
@@ -93,7 +102,13 @@ void BM_SaveRates(benchmark::State& state) {
     for (int b = 0; b < 50; ++b) r.pasma << poczta::Pasmo{0, double(50 * (b + 1)), 1.5, 2.5, 0};
     rates << r;
   }
-  for (auto _ : state) poczta::ZapiszStawki(*CurrentDatabase, rates);
+  for (auto _ : state) {
+    poczta::ZapiszStawki(*CurrentDatabase, rates);
+    state.PauseTiming();
+    const qint64 kinds = CurrentDatabase->Scalar("SELECT COUNT(*) FROM post_kat").toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, kinds, rates.size(), "kinds stored")) break;
+  }
 }
 
 BENCHMARK(BM_OpenBook)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,6 +11,7 @@
 #include "database/companydb.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 
@@ -23,6 +24,13 @@ inline double PeakMegabytes() {
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
   return 0;
+}
+
+// The rows of every table of a report: what a gathering and build made.
+inline int TableRows(VBReport& report) {
+  int rows = 0;
+  for (int t = 0; t < report.TablesCount(); ++t) rows += report.Tables(t)->GetRowsCount();
+  return rows;
 }
 
 inline void UsePdfPrinter(const QString& pdf) {

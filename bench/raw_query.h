@@ -68,6 +68,8 @@ void TimeAgainstRaw(benchmark::State& state, Fill fill, Raw raw) {
     fill();
     const auto t2 = Clock::now();
     const double c2 = ThreadSeconds();
+    // A side that checked its work and found none stops the run.
+    if (state.error_occurred()) break;
     const double f = std::chrono::duration<double>(t2 - t1).count();
     rawSeconds += std::chrono::duration<double>(t1 - t0).count();
     fillSeconds += f;

@@ -18,6 +18,7 @@
 #include "reports/vbreport.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/print_documents.h"
 
@@ -65,21 +66,31 @@ std::unique_ptr<VBReport> Build() {
 void BM_GatherAndBuild(benchmark::State& state) {
   std::unique_ptr<VBReport> report;
   TimeAgainstRaw(
-      state, [&] { report = Build(); }, RawReads);
+      state,
+      [&] {
+        report = Build();
+        benchcheck::AtLeast(state, report->Tables(0)->GetRowsCount(), 1, "entries");
+      },
+      RawReads);
   state.counters["entries"] = report ? double(report->Tables(0)->GetRowsCount()) : 0;
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
 // The gather alone, to tell its share from the layout's.
 void BM_Gather(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0").wpisy.size());
+  for (auto _ : state) {
+    const qsizetype entries =
+        rejestrvat::LoadRejestrVatPrintData(*CurrentDatabase, 0, 3, 2024, "0").wpisy.size();
+    if (!benchcheck::AtLeast(state, entries, 1, "entries")) break;
+  }
 }
 
 void BM_Paginate(benchmark::State& state) {
   std::unique_ptr<VBReport> report = Build();
-  for (auto _ : state) PrepareReport(*report);
+  for (auto _ : state) {
+    PrepareReport(*report);
+    if (!benchcheck::AtLeast(state, report->PageCount(), 2, "pages")) break;
+  }
   state.counters["pages"] = double(report->PageCount());
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
@@ -89,8 +100,10 @@ void BM_RenderPdf(benchmark::State& state) {
   PrepareReport(*report);
   qsizetype pages = 0;
   for (auto _ : state) {
-    DrawReportsToPrinter(*PrinterDC, {report.get()}, "Rejestr sprzedaży VAT - Kolvane");
+    const bool drawn = DrawReportsToPrinter(*PrinterDC, {report.get()}, "Rejestr sprzedaży VAT - Kolvane");
     pages = report->PageCount();
+    if (!benchcheck::Done(state, drawn, "not printed") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["pages"] = double(pages);
   state.counters["peak_MB"] = printbench::PeakMegabytes();

@@ -8,6 +8,7 @@
 
 #include "reports/vbreport.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -48,7 +49,7 @@ void BM_CheckReport(benchmark::State& state) {
   auto report = TableReport(10000);
   for (auto _ : state) {
     report->CheckReport();
-    benchmark::DoNotOptimize(report->PageCount());
+    if (!benchcheck::AtLeast(state, report->PageCount(), 2, "pages")) break;
   }
   state.counters["pages"] = report->PageCount();
 }
@@ -60,8 +61,8 @@ void BM_PreviewReport(benchmark::State& state) {
   for (auto _ : state) {
     ReportPages pages;
     report->PreviewReport(pages);
-    benchmark::DoNotOptimize(pages.size());
     state.counters["pages"] = double(pages.size());
+    if (!benchcheck::AtLeast(state, pages.size(), 2, "pages drawn")) break;
   }
 }
 BENCHMARK(BM_PreviewReport)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panelrules.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -57,7 +58,13 @@ void BM_SectionRound(benchmark::State& state) {
       Press(p, i + 1);
       ms[size_t(i)] +=
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      // The section's own page is the one shown.
+      const int page = int(PageOfSection(p.MenuList->Item(i + 1)->Key()));
+      if (!benchcheck::Done(state, p.CurrentPage == page && p.dane[size_t(page)]->isVisible(),
+                            "a section did not show its page"))
+        break;
     }
+    if (state.error_occurred()) break;
   }
   for (int i = 0; i < sections.size(); ++i)
     state.counters[sections[i].key.toStdString()] =

@@ -8,6 +8,7 @@
 #include "database/companydb.h"
 #include "invoices/faktury_szablony_data.h"
 #include "platform/db.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -51,7 +52,10 @@ struct Firm {
 
 void BM_SerialRun500From20Lines(benchmark::State& state) {
   Firm firm;
-  for (auto _ : state) szablony::SerialRun(*firm.database, firm.dane);
+  for (auto _ : state) {
+    const QVector<qint64> made = szablony::SerialRun(*firm.database, firm.dane);
+    if (!benchcheck::Equal(state, made.size(), kContractors, "invoices made")) break;
+  }
 }
 BENCHMARK(BM_SerialRun500From20Lines)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "invoices/sumator.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -28,6 +29,7 @@ void BM_SumDocument(benchmark::State& state) {
     }
     sumator.Sumuj();
     benchmark::DoNotOptimize(sumator.RazemWalutaBrutto());
+    if (!benchcheck::Done(state, sumator.RazemBrutto() > kLines, "the lines were not summed")) break;
   }
   state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -26,6 +26,7 @@
 #include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -62,7 +63,10 @@ db::Database& Firm() {
 
 void BM_GetTerminarzDay(benchmark::State& state) {
   db::Database& firm = Firm();
-  for (auto _ : state) benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay, true));
+  for (auto _ : state) {
+    const QStringList plans = terminarz::GetTerminarzDay(firm, kDay, true);
+    if (!benchcheck::AtLeast(state, plans.size(), 1, "plans of the day")) break;
+  }
 }
 BENCHMARK(BM_GetTerminarzDay)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +76,13 @@ void BM_PlannerRefresh(benchmark::State& state) {
   list.resize(600, 700);
   list.show();
   list.SetVersion(int(state.range(0)));
-  for (auto _ : state) list.Refresh(kDay);
+  for (auto _ : state) {
+    list.Refresh(kDay);
+    // The day's plans shown: in its slots, or in the six days' cells.
+    bool shown = list.PlansOfDay(kDay).value_or(0) > 0;
+    for (int day = 1; day <= 6 && list.Version() == 1; ++day) shown = shown || !list.DayKeys(day).isEmpty();
+    if (!benchcheck::Done(state, shown, "no plans shown")) break;
+  }
 }
 BENCHMARK(BM_PlannerRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +90,8 @@ void BM_DayMarksSevenMonths(benchmark::State& state) {
   db::Database& firm = Firm();
   for (auto _ : state) {
     QDate start(2026, 1, 1);
-    benchmark::DoNotOptimize(terminarz::DayMarks(firm, start, 7));
+    const QStringList marks = terminarz::DayMarks(firm, start, 7);
+    if (!benchcheck::AtLeast(state, marks.size(), 1, "days marked")) break;
   }
 }
 BENCHMARK(BM_DayMarksSevenMonths)->Unit(benchmark::kMillisecond);
@@ -114,7 +125,10 @@ db::Database& ReminderFirm() {
 void BM_ReminderRun(benchmark::State& state) {
   db::Database& firm = ReminderFirm();
   const QDateTime now(kDay, QTime(10, 0));
-  for (auto _ : state) benchmark::DoNotOptimize(terminarz::DueReminders(firm, now, {}));
+  for (auto _ : state) {
+    const qsizetype due = terminarz::DueReminders(firm, now, {}).size();
+    if (!benchcheck::AtLeast(state, due, 1, "reminders due")) break;
+  }
 }
 BENCHMARK(BM_ReminderRun)->Unit(benchmark::kMillisecond);
 
@@ -124,7 +138,7 @@ void BM_TidyUpListFill(benchmark::State& state) {
   for (auto _ : state) {
     TerminarzPorzadkuj list{PorzadkujHost{}};
     list.Form_Load();
-    benchmark::DoNotOptimize(list.TerminarzList->Count());
+    if (!benchcheck::AtLeast(state, list.TerminarzList->Count(), 1, "plans listed")) break;
   }
 }
 BENCHMARK(BM_TidyUpListFill)->Unit(benchmark::kMillisecond);
@@ -146,17 +160,21 @@ void BM_EditorSaveNewPlan(benchmark::State& state) {
   host.AddItem = [&](qint64 id, const QDateTime& at) { list.AddItem(id, at); };
   // The start page's block follows the save's notice: the plans of today
   // and tomorrow.
-  const QMetaObject::Connection startPage =
-      QObject::connect(&ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&](const ChangeNotice& notice) {
+  const QMetaObject::Connection startPage = QObject::connect(
+      &ChangeNotifier::Instance(), &ChangeNotifier::Changed, [&](const ChangeNotice& notice) {
         if (!notice.Has(Change::Plans)) return;
         benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay, true));
         benchmark::DoNotOptimize(terminarz::GetTerminarzDay(firm, kDay.addDays(1), true));
       });
+  int shown = list.PlansOfDay(kDay).value_or(0);
   for (auto _ : state) {
     Terminarz_NewPlan editor(host);
     editor.poleData->setDateTime(QDateTime(kDay, QTime(14, 30)));
     editor.poletxt[0]->setText(QStringLiteral("Nowy plan"));
     editor.ButtonSave_Click();
+    // Stored, and shown on its day.
+    if (!benchcheck::Equal(state, list.PlansOfDay(kDay).value_or(0), ++shown, "plans shown on the day"))
+      break;
   }
   QObject::disconnect(startPage);
 }

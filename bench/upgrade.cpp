@@ -22,6 +22,7 @@
 #include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/oldcompany.h"
 
@@ -92,8 +93,10 @@ void BM_Upgrade(benchmark::State& state) {
     const qint64 end = clock.nsecsElapsed();
     state.PauseTiming();
     if (running != 0) StepTimes()[running] += (end - started) / 1e6;
-    if (!done || !boxes.Calls().isEmpty()) qFatal("upgrade failed: %s", qPrintable(boxes.LastPrompt()));
     database->Close();
+    if (!benchcheck::Done(state, done && boxes.Calls().isEmpty(),
+                          qPrintable(QStringLiteral("upgrade failed: ") + boxes.LastPrompt())))
+      break;
     state.ResumeTiming();
   }
   UpgradeStepProbe = nullptr;

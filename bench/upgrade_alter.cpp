@@ -16,6 +16,7 @@
 #include "database/companydb.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/oldcompany.h"
 
@@ -84,9 +85,11 @@ void RebuildRaw(sqlite3* h) {
   Exec(h, "COMMIT");
 }
 
-void CheckConverted(db::Database& database) {
-  if (database.Scalar("SELECT count(*) FROM faktury_pola WHERE brutto = 12.5").toLongLong() < kInvoices * 5)
-    std::abort();
+// Whether every line's gross was converted to a number.
+bool Converted(benchmark::State& state, db::Database& database) {
+  return benchcheck::AtLeast(
+      state, database.Scalar("SELECT count(*) FROM faktury_pola WHERE brutto = 12.5").toLongLong(),
+      kInvoices * 5, "lines converted");
 }
 
 void BM_AlterFieldLayer(benchmark::State& state) {
@@ -99,7 +102,7 @@ void BM_AlterFieldLayer(benchmark::State& state) {
     state.ResumeTiming();
     database->AlterField("faktury_pola", brutto);
     state.PauseTiming();
-    CheckConverted(*database);
+    if (!Converted(state, *database)) break;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kInvoices * 5);
@@ -112,7 +115,7 @@ void BM_AlterFieldRaw(benchmark::State& state) {
     state.ResumeTiming();
     RebuildRaw(database->Handle());
     state.PauseTiming();
-    CheckConverted(*database);
+    if (!Converted(state, *database)) break;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kInvoices * 5);

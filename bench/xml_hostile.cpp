@@ -18,6 +18,7 @@
 #include "internet/sendtonet.h"
 #include "shared/xmlexport.h"
 #include "shared/xmltags.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 #include "support/hostilexml.h"
 
@@ -105,6 +106,10 @@ void BM_FeedReader(benchmark::State& state) {
     const news::FeedReading reading = news::ReadFeed(document);
     items = reading.items.size();
     limit = reading.limitMet;
+    // The normal feed (shape 0) is read whole, with its items; a hostile
+    // shape may hold none, but it is a document.
+    const bool judged = state.range(0) == 0 ? items > 0 && !limit && !reading.fault : !document.isEmpty();
+    if (!benchcheck::Done(state, judged, "the normal feed was not read, or no document was made")) break;
   }
   state.SetLabel(std::string(kShapeNames[state.range(0)]) + (limit ? " (refused)" : " (read)"));
   state.counters["MB"] = double(document.size()) / (1024 * 1024);
@@ -120,6 +125,7 @@ void BM_ReplyReader(benchmark::State& state) {
     qint64 line = 0;
     qint64 column = 0;
     read = doc.LoadXml(document, &line, &column);
+    if (!benchcheck::Done(state, state.range(0) != 0 || read, "the normal reply was not read")) break;
   }
   state.SetLabel(std::string(kShapeNames[state.range(0)]) + (read ? " (read)" : " (refused)"));
   state.counters["MB"] = double(document.size()) / (1024 * 1024);
@@ -129,7 +135,11 @@ BENCHMARK(BM_ReplyReader)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Ite
 // The pass alone over the normal reply: its share of every reading.
 void BM_TagBoundsPass(benchmark::State& state) {
   const QString document = QString::fromLatin1(Shape(0, false, kReplyCap));
-  for (auto _ : state) benchmark::DoNotOptimize(xmltags::FirstTagOutOfBounds(document));
+  for (auto _ : state) {
+    // The whole reply passed: none of its tags is out of bounds.
+    const bool passed = !xmltags::FirstTagOutOfBounds(document).has_value();
+    if (!benchcheck::Done(state, passed && !document.isEmpty(), "the normal reply did not pass")) break;
+  }
 }
 BENCHMARK(BM_TagBoundsPass)->Unit(benchmark::kMillisecond);
 

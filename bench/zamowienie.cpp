@@ -30,6 +30,7 @@
 #include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -75,7 +76,15 @@ void BM_SaveNew(benchmark::State& state) {
   const QList<zamowienie::Linia> lines = Lines();
   zamowienie::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
-  for (auto _ : state) g_id = zamowienie::Zapisz(*CurrentDatabase, z, lines, opcje);
+  for (auto _ : state) {
+    g_id = zamowienie::Zapisz(*CurrentDatabase, z, lines, opcje);
+    state.PauseTiming();
+    const qint64 stored =
+        CurrentDatabase->Scalar("SELECT COUNT(*) FROM zamowienia_pola WHERE id_parent = ?", {g_id})
+            .toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, stored, kLines, "lines stored")) break;
+  }
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
@@ -120,11 +129,13 @@ void BM_DrukujZamowienie(benchmark::State& state) {
     PrepareReport(*report);
     ReportPages made;
     RenderReports({report.get()}, made);
-    PrintPages(*PrinterDC, made, PrintJobName({report.get()}));
+    const bool printed = PrintPages(*PrinterDC, made, PrintJobName({report.get()}));
     const auto done = std::chrono::steady_clock::now();
     fill = std::chrono::duration<double, std::milli>(built - start).count();
     render = std::chrono::duration<double, std::milli>(done - built).count();
     pages = made.size();
+    if (!benchcheck::Done(state, printed, "not printed") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["pages"] = double(pages);
   state.counters["fill_ms"] = fill;

@@ -23,6 +23,7 @@
 #include "shared/modal.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 #include "support/benchmain.h"
 
 namespace {
@@ -60,7 +61,15 @@ void BM_SaveNew(benchmark::State& state) {
   const QList<zestawienia::Linia> lines = Lines();
   zestawienia::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
-  for (auto _ : state) g_id = zestawienia::Zapisz(*CurrentDatabase, z, lines, opcje);
+  for (auto _ : state) {
+    g_id = zestawienia::Zapisz(*CurrentDatabase, z, lines, opcje);
+    state.PauseTiming();
+    const qint64 stored =
+        CurrentDatabase->Scalar("SELECT COUNT(*) FROM zestawienia_pola WHERE id_zestawienie = ?", {g_id})
+            .toLongLong();
+    state.ResumeTiming();
+    if (!benchcheck::Equal(state, stored, kLines, "lines stored")) break;
+  }
   state.counters["peak_MB"] = printbench::PeakMegabytes();
 }
 
@@ -96,8 +105,10 @@ void BM_BuildAndRenderPdf(benchmark::State& state) {
     PrepareReport(*report);
     ReportPages made;
     RenderReports({report.get()}, made);
-    PrintPages(*PrinterDC, made, PrintJobName({report.get()}));
+    const bool printed = PrintPages(*PrinterDC, made, PrintJobName({report.get()}));
     pages = made.size();
+    if (!benchcheck::Done(state, printed, "not printed") || !benchcheck::AtLeast(state, pages, 2, "pages"))
+      break;
   }
   state.counters["pages"] = double(pages);
   state.counters["peak_MB"] = printbench::PeakMegabytes();

@@ -1,6 +1,7 @@
 # The marks check on small made-up checkouts: a required mark passes; a
 # defaulted parameter or member fails and is named, also one written with
-# spaces; a comment may show one; data made with their mark pass.
+# spaces; a comment may show one; data made with their mark pass; a
+# header's member that starts as New fails, a function's local one passes.
 #
 #   cmake -DCHECK=<check_marks.cmake> -DWORK=<scratch folder> -P check_marks_test.cmake
 
@@ -35,6 +36,12 @@ run_case(spaced fail "plan_data.h:1" src/scheduler/plan_data.h "  recordmark::Ma
 run_case(in_a_comment pass "" src/scheduler/plan_data.h "// not `recordmark::Mark odczyt = {}` any more\n")
 run_case(made_with_its_mark pass "" src/documents/magazyn_data.h
          "struct Dokument {\n  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}\n  recordmark::Mark odczyt\;\n}\;\n")
+run_case(member_starts_new fail "kontrahenci.h:3" src/registers/kontrahenci.h
+         "class Kontrahenci {\n  qint64 id_ = -1\;\n  recordmark::Mark read_ = recordmark::New{}\;\n}\;\n")
+run_case(member_braced_new fail "plan.h:1" src/scheduler/plan.h "  recordmark::Mark odczyt_{New{}}\;\n")
+run_case(window_mark pass "" src/registers/kontrahenci.h "class K {\n  recordmark::WindowMark read_\;\n}\;\n")
+run_case(local_starts_new pass "" src/registers/kontrahenci.cpp
+         "void F() {\n  recordmark::Mark read = recordmark::New{}\;\n}\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the marks check failed")

@@ -4,7 +4,9 @@
 // documents folder of its own (a temporary folder, never the user's), the
 // program folder beside the benchmarks' folder, Google Benchmark's options
 // read from the command line, and at the end the firm's file, the options
-// and the printer closed.
+// and the printer closed. A benchmark that stopped with an error (one that
+// found it did not do its work, support/benchcheck.h) ends the program with
+// status 1.
 //
 // A program that needs more before its first benchmark or after its last
 // one says so once, at namespace scope:

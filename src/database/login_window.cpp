@@ -95,6 +95,16 @@ QString Describe(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+// A chosen file that could not be read: held by another program, said
+// plainly as everywhere (ShowDatabaseError); else under `heading`.
+void ShowReadFailure(const std::exception& error, const QString& heading) {
+  const auto* dbError = dynamic_cast<const db::Error*>(&error);
+  if (dbError && dbError->Number() == db::errLocked)
+    ShowDatabaseError(error);
+  else
+    vb::MsgBox(heading + Describe(error), vb::vbCritical);
+}
+
 // Twips of the window's layout as screen pixels at 96 dpi.
 
 QPixmap NetIcon() {
@@ -615,7 +625,7 @@ void Login::RunImport() {
   try {
     company = ReadCompanyName(source);
   } catch (const std::exception& e) {
-    vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
+    ShowReadFailure(e, kUnexpectedError + QStringLiteral("\r\n"));
     return;
   }
   QString target;
@@ -646,7 +656,7 @@ void Login::RunAttach() {
   try {
     company = ReadCompanyName(path);
   } catch (const std::exception& e) {
-    vb::MsgBox(kUnexpectedError + QStringLiteral("\r\n") + Describe(e), vb::vbCritical);
+    ShowReadFailure(e, kUnexpectedError + QStringLiteral("\r\n"));
     return;
   }
   AppendEntry(path);
@@ -718,7 +728,7 @@ void Login::ButtonSelect_Click() {
     poleFile->setText(path);
     poleImportName->setText(company);
   } catch (const std::exception& e) {
-    vb::MsgBox(Describe(e), vb::vbCritical);
+    ShowReadFailure(e, QString());
   }
 }
 

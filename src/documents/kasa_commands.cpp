@@ -65,8 +65,10 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
     ListSubItem* cell = column == 1                         ? row
                         : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
                                                             : nullptr;
-    // The cell shows a stored balance.
-    if (cell) cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
+    // The cell shows a stored balance; the exact shift of its text is
+    // taken where it applies, else the balance is read and formatted.
+    if (cell && !vb::ShiftAmountText(cell->Text, d))
+      cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
   }
 }
 
@@ -141,11 +143,12 @@ void KasaItem_Delete(KasaPage& page) {
     return;
   QList<qint64> ids;
   QList<int> positions;
-  for (int i = list->Count(); i >= 1; --i)
-    if (list->Item(i)->Selected()) {
-      ids.append(KeyToId(list->Item(i)->Key));
-      positions.append(i);
-    }
+  // From the last: each removal leaves the places before it as they were.
+  const QList<int> selected = list->SelectedPositions();
+  for (auto i = selected.crbegin(); i != selected.crend(); ++i) {
+    ids.append(KeyToId(list->Item(*i)->Key));
+    positions.append(*i);
+  }
   // The list removes the rows and writes the balances after them itself.
   ChangeHints hints;
   hints.Applied(list);

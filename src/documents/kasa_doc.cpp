@@ -261,7 +261,7 @@ void Kasa_Doc::ButtonEditAdres_Click() { EdytujKontrahenta(kontrahent_, ramka_);
 void Kasa_Doc::ButtonWaluta_Click() { ShowWalutaDialog(*this); }
 
 kasa::DokumentKasowy Kasa_Doc::Dokument() const {
-  kasa::DokumentKasowy d(odczyt_);
+  kasa::DokumentKasowy d(odczyt_.ForSaveOf(id_ < 0, recordmark::DocumentTexts()));
   d.id = id_;
   d.id_raport = idRaport_;
   d.kind = kind_;

@@ -91,7 +91,7 @@ class Kasa_Doc : public QDialog, public CurrencyTarget {
 
   KasaPage* page_;
   qint64 id_ = -1;
-  recordmark::Mark odczyt_ = recordmark::New{};  // taken before the stored document was read
+  recordmark::WindowMark odczyt_;  // taken before the stored document was read
   qint64 idRaport_ = -1;
   int kind_ = 0;
   qint64 nr_ = 0;

@@ -205,7 +205,7 @@ void MagazynNewDoc::Load(qint64 rodzaj, const QString& id, bool dontChangeQuanti
   if (Form) Unload();
   Rodzaj = rodzaj;
   poleId = id;
-  Odczyt = recordmark::New{};
+  Odczyt.Clear();
   Wiersze.clear();
   OdczytLinie.clear();
   // A stored document keeps its rate; the dialog says so.
@@ -490,7 +490,7 @@ void MagazynNewDoc::ButtonSelect_Click() {
 // ---- Save and close ----------------------------------------------------------
 
 magazyn::Dokument MagazynNewDoc::Collect() const {
-  magazyn::Dokument doc(Odczyt);
+  magazyn::Dokument doc(Odczyt.ForSaveOf(poleId.isEmpty(), recordmark::DocumentTexts()));
   doc.rodzaj = Rodzaj;
   doc.poleId = poleId;
   doc.ruchStanu = !nDontChangeQuantity && poleChange->isChecked();
@@ -531,8 +531,8 @@ bool MagazynNewDoc::ButtonOK_Click() {
     return false;
   }
   magazyn::SaveResult result;
-  const magazyn::Dokument doc = Collect();
   try {
+    const magazyn::Dokument doc = Collect();
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     std::optional<qint64> zastap = magazyn::ZnajdzNumer(*CurrentDatabase, doc.numer, Rodzaj);

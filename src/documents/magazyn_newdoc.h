@@ -41,9 +41,9 @@ class MagazynNewDoc : public CurrencyTarget {
   static MagazynNewDoc& Instance();
 
   // ---- Public fields (kept from one opening to the next) ----
-  qint64 Rodzaj = 0;                            // 0 WZ ... 5 PW
-  QString poleId;                               // "" for a new document
-  recordmark::Mark Odczyt = recordmark::New{};  // taken before a stored document was read (Load clears it)
+  qint64 Rodzaj = 0;              // 0 WZ ... 5 PW
+  QString poleId;                 // "" for a new document
+  recordmark::WindowMark Odczyt;  // taken before a stored document was read (Load clears it)
   // The stored row of each grid line of a stored document, and the rows of
   // every line read with Odczyt (Load clears both).
   QVector<qint64> Wiersze, OdczytLinie;

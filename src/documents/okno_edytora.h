@@ -64,8 +64,12 @@ class OknoEdytora : public QDialog {
   qint64 Numer_Dok = 0;
   QString Forma_Numeru;
   // Taken by the opener before it read the stored document; the save
-  // refuses a document another instance wrote since.
-  recordmark::Mark Odczyt = recordmark::New{};
+  // refuses a document another instance wrote since, and a stored one
+  // opened without it.
+  recordmark::WindowMark Odczyt;
+  // The mark a save of the document shown passes (throws as
+  // WindowMark::ForSave).
+  recordmark::Mark OdczytDoZapisu() const { return Odczyt.ForSaveOf(IsNew(), recordmark::DocumentTexts()); }
 
   // The editor's save; a committed save closes the window as accepted.
   virtual void ButtonOK_Click() = 0;

@@ -195,9 +195,10 @@ zamowienie::Zamowienie Zamowienie::Document() const {
 void Zamowienie::ButtonOK_Click() {
   if (!GotowyDoZapisu()) return;
   db::Database& db = *CurrentDatabase;
-  zamowienie::ZapisOpcje opcje(Odczyt);
+  zamowienie::ZapisOpcje opcje(recordmark::New{});
   qint64 id = -1;
   try {
+    opcje.odczyt = OdczytDoZapisu();
     opcje.zastap = zamowienie::Duplikat(db, Tekst(0), IsNew() ? 0 : Id());
     if (!DoZastapienia(opcje.zastap)) return;
     if (IsNew()) opcje.licznik = Numer_Dok;

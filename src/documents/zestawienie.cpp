@@ -220,9 +220,10 @@ void Zestawienie::ButtonOK_Click() {
   const std::optional<double> godziny = godziny_->Take();
   if (!godziny || !poleWaluta[0]->Take()) return;
   db::Database& db = *CurrentDatabase;
-  zestawienia::ZapisOpcje opcje(Odczyt);
+  zestawienia::ZapisOpcje opcje(recordmark::New{});
   qint64 id = -1;
   try {
+    opcje.odczyt = OdczytDoZapisu();
     opcje.zastap = zestawienia::Duplikat(db, Tekst(0), Id());
     if (!DoZastapienia(opcje.zastap)) return;
     if (!poleIdZlecenie.isEmpty()) {

@@ -120,7 +120,7 @@ void Zlecenie::ButtonOK_Click() {
     return;
   }
   db::Database& db = *CurrentDatabase;
-  zlecenia::ZapisOpcje opcje(Odczyt);
+  zlecenia::ZapisOpcje opcje(recordmark::New{});
   try {
     opcje.zastap = zlecenia::Duplikat(db, poletxt[0]->text(), Id());
   } catch (const db::Error& error) {
@@ -131,6 +131,7 @@ void Zlecenie::ButtonOK_Click() {
   if (IsNew()) opcje.licznik = Numer_Dok;
   qint64 id = -1;
   try {
+    opcje.odczyt = OdczytDoZapisu();
     id = zlecenia::Zapisz(db, Document(), opcje);
   } catch (const db::Error& error) {
     PokazBladZapisu(error);

@@ -915,7 +915,7 @@ QString Person(const QComboBox* box) {
 }  // namespace
 
 InvoiceToSave Faktury_edit::ToSave() const {
-  InvoiceToSave f(read_);
+  InvoiceToSave f(read_.ForSave(recordmark::DocumentTexts()));
   f.id = poleId.toLongLong();
   f.szablon = IsSzablon;
   f.proforma = IsProforma;
@@ -1052,7 +1052,7 @@ void Faktury_edit::Korekta_ButtonDelAll_Click() {
     return;
   bool existed = false;
   try {
-    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong(), read_);
+    existed = UsunKorekte(*CurrentDatabase, poleId.toLongLong(), read_.ForSave(recordmark::DocumentTexts()));
     // The editor's own write: the invoice as it stands now is the one read.
     read_ = recordmark::Take(*CurrentDatabase);
   } catch (const std::exception& e) {

@@ -204,7 +204,7 @@ class Faktury_edit : public CurrencyTarget, public TerminTarget {
   bool IsProforma = false;
   bool NowaPozycja = false;
   bool korektaVisible_ = false;
-  recordmark::Mark read_ = recordmark::New{};  // taken before the invoice was read
+  recordmark::WindowMark read_;  // taken before the invoice was read
 };
 
 // The opening protocol of the invoice page, the debtor detail and the

@@ -1,4 +1,3 @@
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -6,9 +5,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <utility>
@@ -44,14 +40,6 @@ struct Faktura {
   QList<Linia> linie;
 };
 
-// A stored goods id; 0 for none (ids start at 1).
-qint64 TowarId(const QVariant& value) {
-  if (value.isNull() || !value.isValid()) return 0;
-  bool ok = false;
-  const qint64 id = value.toLongLong(&ok);
-  return ok ? id : 0;
-}
-
 QString Naglowek(const QVariantList& f, Teksty& teksty) {
   // numer, nazwisko, nip, data_wystawienia, termin_zaplaty, is_termin,
   // waluta, waluta_kurs, waluta_symbol, waluta_tabela
@@ -67,133 +55,6 @@ QString Naglowek(const QVariantList& f, Teksty& teksty) {
                            vb::CStr(kurs) % QStringLiteral(" zł/1 ") % NzStr(f[8]) % QStringLiteral("; ") %
                            NzStr(f[9]) % Crlf())
                  : QString());
-}
-
-// The values of the lines' fields as the gather takes them, each worked out
-// once for each distinct stored value: a year's lines repeat the same
-// names, units, rates, prices and quantities thousands of times. Each is
-// what its reader makes of the field (NzStr, Liczba, TowarId) as Field
-// gives it; a value the typed reads do not give as it is goes that way.
-class Pola {
- public:
-  explicit Pola(Teksty& teksty) : teksty_(teksty) {}
-
-  // teksty.Wspolny(NzStr(field)).
-  QString Tekst(const db::Recordset& rs, int i) {
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) return teksty_.Wspolny(NzStr(rs.Field(i)));
-    return ZBajtow(napisy_, i, utf8, size, [&] { return teksty_.Wspolny(QString::fromUtf8(utf8, size)); });
-  }
-
-  // Liczba(field).
-  double Liczba(const db::Recordset& rs, int i) {
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (!rs.FieldUtf8(i, &utf8, &size)) return fakturyraporty::Liczba(rs.Field(i));
-    return ZBajtow(liczby_, i, utf8, size,
-                   [&] { return fakturyraporty::Liczba(QVariant(QString::fromUtf8(utf8, size))); });
-  }
-
-  // TowarId(field).
-  qint64 Towar(const db::Recordset& rs, int i) {
-    const char* utf8 = nullptr;
-    int size = 0;
-    if (!rs.FieldUtf8(i, &utf8, &size)) return TowarId(rs.Field(i));
-    return ZBajtow(towary_, i, utf8, size, [&] { return TowarId(QVariant(QString::fromUtf8(utf8, size))); });
-  }
-
-  // A number field's text and number: teksty.Wspolny(NzStr(field)) and
-  // Liczba(field).
-  void Ilosc(const db::Recordset& rs, int i, QString* text, double* number) {
-    double value = 0;
-    if (!rs.FieldDouble(i, &value)) {
-      const QVariant field = rs.Field(i);
-      *text = teksty_.Wspolny(NzStr(field));
-      *number = fakturyraporty::Liczba(field);
-      if (!stored::InAmountBound(*number)) *text = stored::OutOfBoundMark();
-      return;
-    }
-    // A quantity no amount holds (1e308) prints the mark, not its digits.
-    const std::pair<QString, double>& kept = ZLiczby(ilosci_, value, [&] {
-      const QVariant field(value);
-      return std::pair<QString, double>(
-          stored::InAmountBound(value) ? teksty_.Wspolny(NzStr(field)) : stored::OutOfBoundMark(),
-          fakturyraporty::Liczba(field));
-    });
-    *text = kept.first;
-    *number = kept.second;
-  }
-
-  // Upust(field).
-  double Upust(const db::Recordset& rs, int i) {
-    double value = 0;
-    if (!rs.FieldDouble(i, &value)) return fakturyraporty::Upust(rs.Field(i));
-    return ZLiczby(upusty_, value, [&] { return fakturyraporty::Upust(QVariant(value)); });
-  }
-
- private:
-  // The value kept for the stored bytes of column i, made by make() the
-  // first time; the column's last bytes are looked at first (a column often
-  // holds the same text line after line).
-  template <typename T, typename Make>
-  const T& ZBajtow(QHash<QByteArray, T>& kept, int i, const char* utf8, int size, Make make) {
-    Ostatni<T>& last = ostatnie<T>()[size_t(i) % kKolumny];
-    if (last.value && last.key.size() == size && std::memcmp(last.key.constData(), utf8, size_t(size)) == 0)
-      return *last.value;
-    auto it = kept.find(QByteArray::fromRawData(utf8, size));
-    if (it == kept.end()) {
-      it = kept.insert(QByteArray(utf8, size), make());
-      for (Ostatni<T>& other : ostatnie<T>()) other = Ostatni<T>();  // it may have moved them
-    }
-    last.key = it.key();
-    last.value = &it.value();
-    return *last.value;
-  }
-
-  // The value kept for a stored number (by its bits), made by make() the
-  // first time.
-  template <typename T, typename Make>
-  static const T& ZLiczby(QHash<quint64, T>& kept, double value, Make make) {
-    const quint64 bits = std::bit_cast<quint64>(value);
-    auto it = kept.find(bits);
-    if (it == kept.end()) it = kept.insert(bits, make());
-    return *it;
-  }
-
-  // A kept value's key and where it is: a QHash's values stay where they
-  // are until something is added to it, which clears these.
-  template <typename T>
-  struct Ostatni {
-    QByteArray key;
-    const T* value = nullptr;
-  };
-  static constexpr size_t kKolumny = 9;
-  template <typename T>
-  std::array<Ostatni<T>, kKolumny>& ostatnie();
-
-  Teksty& teksty_;
-  QHash<QByteArray, QString> napisy_;
-  QHash<QByteArray, double> liczby_;
-  QHash<QByteArray, qint64> towary_;
-  QHash<quint64, std::pair<QString, double>> ilosci_;
-  QHash<quint64, double> upusty_;
-  std::array<Ostatni<QString>, kKolumny> ostatnieNapisy_;
-  std::array<Ostatni<double>, kKolumny> ostatnieLiczby_;
-  std::array<Ostatni<qint64>, kKolumny> ostatnieTowary_;
-};
-
-template <>
-std::array<Pola::Ostatni<QString>, Pola::kKolumny>& Pola::ostatnie<QString>() {
-  return ostatnieNapisy_;
-}
-template <>
-std::array<Pola::Ostatni<double>, Pola::kKolumny>& Pola::ostatnie<double>() {
-  return ostatnieLiczby_;
-}
-template <>
-std::array<Pola::Ostatni<qint64>, Pola::kKolumny>& Pola::ostatnie<qint64>() {
-  return ostatnieTowary_;
 }
 
 // One good of the summary, in the order first met.

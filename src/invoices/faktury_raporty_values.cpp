@@ -1,6 +1,8 @@
 #include "invoices/faktury_raporty_values.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -120,25 +122,142 @@ double Cena(const QVariant& value, const companydb::Column& column) {
 
 }  // namespace
 
+qint64 TowarId(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return 0;
+  bool ok = false;
+  const qint64 id = value.toLongLong(&ok);
+  return ok ? id : 0;
+}
+
+// The value kept for the stored bytes of column i, made by make() the first
+// time; the column's last bytes are looked at first (a column often holds
+// the same text line after line).
+template <typename T, typename Make>
+const T& Pola::ZBajtow(QHash<QByteArray, T>& kept, Ostatnie<T>& ostatnie, int i, const char* utf8, int size,
+                       Make make) {
+  Ostatni<T>& last = ostatnie[size_t(i) % kKolumny];
+  if (last.value && last.key.size() == size && std::memcmp(last.key.constData(), utf8, size_t(size)) == 0)
+    return *last.value;
+  auto it = kept.find(QByteArray::fromRawData(utf8, size));
+  if (it == kept.end()) {
+    it = kept.insert(QByteArray(utf8, size), make());
+    for (Ostatni<T>& other : ostatnie) other = Ostatni<T>();  // it may have moved them
+  }
+  last.key = it.key();
+  last.value = &it.value();
+  return *last.value;
+}
+
+// The value kept for a stored number (by its bits), made by make() the
+// first time.
+template <typename T, typename Make>
+const T& Pola::ZLiczby(QHash<quint64, T>& kept, double value, Make make) {
+  const quint64 bits = std::bit_cast<quint64>(value);
+  auto it = kept.find(bits);
+  if (it == kept.end()) it = kept.insert(bits, make());
+  return *it;
+}
+
+QString Pola::Tekst(const db::Recordset& rs, int i) {
+  const char* utf8 = nullptr;
+  int size = 0;
+  if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) return teksty_.Wspolny(NzStr(rs.Field(i)));
+  return ZBajtow(napisy_, ostatnieNapisy_, i, utf8, size,
+                 [&] { return teksty_.Wspolny(QString::fromUtf8(utf8, size)); });
+}
+
+// A number field as read(field) takes it: a stored double is its own number
+// (Liczba and Cena read it as it is; only a text names an infinity), a
+// text is kept by its bytes.
+template <typename Read>
+double Pola::Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& kept, Ostatnie<double>& last,
+                   Read read) {
+  double value = 0;
+  if (rs.FieldDouble(i, &value)) return value;
+  const char* utf8 = nullptr;
+  int size = 0;
+  if (rs.FieldUtf8(i, &utf8, &size))
+    return ZBajtow(kept, last, i, utf8, size, [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
+  return read(rs.Field(i));
+}
+
+// A line's quantities and prices are read through their columns; what a
+// reader makes of a stored text does not depend on the column's kind, so
+// one kept value serves each line column of its form.
+double Pola::Liczba(const db::Recordset& rs, int i) {
+  return Numer(rs, i, liczby_, ostatnieLiczby_,
+               [](const QVariant& v) { return companydb::Read(v, companydb::faktury_pola::ilosc).value; });
+}
+
+double Pola::Cena(const db::Recordset& rs, int i) {
+  return Numer(rs, i, ceny_, ostatnieCeny_,
+               [](const QVariant& v) { return fakturyraporty::Cena(v, companydb::faktury_pola::brutto); });
+}
+
+qint64 Pola::Towar(const db::Recordset& rs, int i) {
+  const char* utf8 = nullptr;
+  int size = 0;
+  if (!rs.FieldUtf8(i, &utf8, &size)) return TowarId(rs.Field(i));
+  return ZBajtow(towary_, ostatnieTowary_, i, utf8, size,
+                 [&] { return TowarId(QVariant(QString::fromUtf8(utf8, size))); });
+}
+
+void Pola::Ilosc(const db::Recordset& rs, int i, QString* text, double* number) {
+  double value = 0;
+  if (!rs.FieldDouble(i, &value)) {
+    const QVariant field = rs.Field(i);
+    *text = teksty_.Wspolny(NzStr(field));
+    *number = fakturyraporty::Liczba(field);
+    if (!stored::InAmountBound(*number)) *text = stored::OutOfBoundMark();
+    return;
+  }
+  // A quantity no amount holds (1e308) prints the mark, not its digits.
+  const std::pair<QString, double>& kept = ZLiczby(ilosci_, value, [&] {
+    const QVariant field(value);
+    return std::pair<QString, double>(
+        stored::InAmountBound(value) ? teksty_.Wspolny(NzStr(field)) : stored::OutOfBoundMark(),
+        fakturyraporty::Liczba(field));
+  });
+  *text = kept.first;
+  *number = kept.second;
+}
+
+double Pola::Upust(const db::Recordset& rs, int i) {
+  double value = 0;
+  if (!rs.FieldDouble(i, &value)) return fakturyraporty::Upust(rs.Field(i));
+  return ZLiczby(upusty_, value, [&] { return fakturyraporty::Upust(QVariant(value)); });
+}
+
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty) {
   QHash<qint64, QList<LiniaSum>> out;
-  // Every line of the selected invoices in one pass, in stored order.
+  // Every line of the selected invoices in one pass, by invoice and each
+  // invoice's in stored order: the lines' index gives that order as it
+  // finds them, where the order of the whole table's rows made the engine
+  // sort every line first.
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral("SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
                      "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE ") +
-          where + QStringLiteral(") ORDER BY rowid"),
+          where + QStringLiteral(") ORDER BY kat, rowid"),
       params);
+  Pola pola(teksty);
+  QList<LiniaSum>* linie = nullptr;
+  qint64 kat = 0;
   for (; !rs->Eof(); rs->MoveNext()) {
+    const qint64 id = rs->ValueInt64(0);
+    if (!linie || id != kat) {
+      kat = id;
+      linie = &out[id];
+    }
     LiniaSum l;
-    l.ilosc = companydb::Read(rs->Field(1), companydb::faktury_pola::ilosc).value;
-    l.vat = teksty.Wspolny(NzStr(rs->Field(2)));
-    l.brutto = Cena(rs->Field(3), companydb::faktury_pola::brutto);
-    l.upust = Upust(rs->Field(4));
-    l.korektaIlosc = companydb::Read(rs->Field(5), companydb::faktury_pola::korekta_ilosc).value;
-    l.korektaVat = teksty.Wspolny(NzStr(rs->Field(6)));
-    l.korektaBrutto = Cena(rs->Field(7), companydb::faktury_pola::korekta_brutto);
-    out[rs->Field(0).toLongLong()].append(std::move(l));
+    l.ilosc = pola.Liczba(*rs, 1);
+    l.vat = pola.Tekst(*rs, 2);
+    l.brutto = pola.Cena(*rs, 3);
+    l.upust = pola.Upust(*rs, 4);
+    l.korektaIlosc = pola.Liczba(*rs, 5);
+    l.korektaVat = pola.Tekst(*rs, 6);
+    l.korektaBrutto = pola.Cena(*rs, 7);
+    linie->append(std::move(l));
   }
   return out;
 }

@@ -2,12 +2,15 @@
 // Small value readers the invoice report gathers share: numbers and dates of
 // stored columns, amounts and dates as the reports print them, and the lines
 // of an invoice or its correction added to the totals engine.
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <utility>
 
 #include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
@@ -47,6 +50,68 @@ class Teksty {
   QSet<QString> teksty_;
   QHash<QDate, QString> dni_;
 };
+// A stored goods id; 0 for none (ids start at 1).
+qint64 TowarId(const QVariant& value);
+
+// The values of many rows' fields as the gathers take them, each worked
+// out once for each distinct stored value: a year's lines repeat the same
+// names, units, rates, prices and quantities thousands of times. Each is
+// what its reader makes of the field (NzStr, Liczba, Cena, TowarId, Upust)
+// as Field gives it; a value the typed reads do not give as it is goes
+// that way. Column i of a recordset has its own last value kept (the first
+// kKolumny columns).
+class Pola {
+ public:
+  explicit Pola(Teksty& teksty) : teksty_(teksty) {}
+
+  // teksty.Wspolny(NzStr(field)).
+  QString Tekst(const db::Recordset& rs, int i);
+  // Liczba(field).
+  double Liczba(const db::Recordset& rs, int i);
+  // A stored price: Liczba(field), and no number (NaN) for a text naming
+  // an infinity ("Inf").
+  double Cena(const db::Recordset& rs, int i);
+  // TowarId(field).
+  qint64 Towar(const db::Recordset& rs, int i);
+  // A number field's text and number: teksty.Wspolny(NzStr(field)) and
+  // Liczba(field); the mark of platform/storedvalue.h for the text of a
+  // number no amount holds.
+  void Ilosc(const db::Recordset& rs, int i, QString* text, double* number);
+  // Upust(field).
+  double Upust(const db::Recordset& rs, int i);
+
+ private:
+  // A kept value's key and where it is: a QHash's values stay where they
+  // are until something is added to it, which clears these.
+  template <typename T>
+  struct Ostatni {
+    QByteArray key;
+    const T* value = nullptr;
+  };
+  static constexpr size_t kKolumny = 9;
+  template <typename T>
+  using Ostatnie = std::array<Ostatni<T>, kKolumny>;
+  template <typename T, typename Make>
+  static const T& ZBajtow(QHash<QByteArray, T>& kept, Ostatnie<T>& last, int i, const char* utf8, int size,
+                          Make make);
+  template <typename T, typename Make>
+  static const T& ZLiczby(QHash<quint64, T>& kept, double value, Make make);
+  template <typename Read>
+  double Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& kept, Ostatnie<double>& last,
+               Read read);
+
+  Teksty& teksty_;
+  QHash<QByteArray, QString> napisy_;
+  QHash<QByteArray, double> liczby_;
+  QHash<QByteArray, double> ceny_;
+  QHash<QByteArray, qint64> towary_;
+  QHash<quint64, std::pair<QString, double>> ilosci_;
+  QHash<quint64, double> upusty_;
+  Ostatnie<QString> ostatnieNapisy_;
+  Ostatnie<double> ostatnieLiczby_, ostatnieCeny_;
+  Ostatnie<qint64> ostatnieTowary_;
+};
+
 // A stored discount as the lines take it: the number its "0.00" text reads
 // back as (rounded half away from zero to the cent); 0 when empty or no
 // number.

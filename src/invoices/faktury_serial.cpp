@@ -182,6 +182,8 @@ void Faktury_serial::ButtonOK_Click() {
     // A number of the template that no invoice holds is told as it is.
     if (e.Number() == db::errDataConversion || e.Number() == db::errOverflow)
       vb::MsgBox(e.Description(), vb::vbExclamation);
+    else if (e.Number() == db::errLocked)
+      ShowDatabaseError(e);
     else
       vb::MsgBox(QStringLiteral("Wystąpił nieoczekiwany błąd!\r\n") + e.Description(), vb::vbCritical);
     return;

@@ -60,8 +60,14 @@ class PodsumowanieTlo : public QWidget {
   }
 };
 
+// The dialog's own words above the cause; a file held by another program is
+// said plainly, as everywhere (ShowDatabaseError), not as a failure.
 void ShowError(const QString& what, const db::Error& e) {
-  vb::MsgBox(what + QStringLiteral("\r\n") + e.Description(), vb::vbCritical);
+  if (e.Number() == db::errLocked)
+    ShowDatabaseError(e);
+  else
+    vb::MsgBox(what.isEmpty() ? e.Description() : what + QStringLiteral("\r\n") + e.Description(),
+               vb::vbCritical);
 }
 
 }  // namespace
@@ -157,7 +163,7 @@ void Faktury_wplaty::Form_Load() {
     ApplyListColumns(kZestaw, List, true);
     setAdded_ = !before && ListColumnSets.Find(kZestaw) != nullptr;
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
   }
   List->SetSmallIcons(SharedListIcons().small);
   SetButtonsEnabled();
@@ -174,7 +180,7 @@ void Faktury_wplaty::Form_Unload() {
     try {
       ListColumnSets.Remove(kZestaw);
     } catch (const db::Error& e) {
-      vb::MsgBox(e.Description(), vb::vbCritical);
+      ShowError(QString(), e);
     }
   }
 }
@@ -193,7 +199,7 @@ void Faktury_wplaty::GetList(qint64 id) {
         row->SmallIcon = QStringLiteral("ok");
       }
     } catch (const db::Error& e) {
-      vb::MsgBox(e.Description(), vb::vbCritical);
+      ShowError(QString(), e);
     }
   }
   if (List->Count() > 0) {
@@ -223,7 +229,7 @@ void Faktury_wplaty::MakeInfo() {
   try {
     suma_ = fakturywplaty::SumaWplat(*CurrentDatabase, idFaktura_);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
   }
   Label2->setText(fakturywplaty::Info(invoice_.brutto, suma_));
 }
@@ -297,7 +303,7 @@ void Faktury_wplaty::KP() {
   try {
     raport = kasa::GetSelectedKasaRaport(*CurrentDatabase);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
     return;
   }
   if (raport == -1) {
@@ -318,7 +324,7 @@ void Faktury_wplaty::KP() {
   try {
     w = fakturywplaty::Wczytaj(*CurrentDatabase, KeyToId(row->Key));
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
     return;
   }
   KasaDocRequest request;
@@ -415,7 +421,7 @@ bool Faktury_wplaty_item::GetInfo(qint64 id) {
   try {
     w = fakturywplaty::Wczytaj(*CurrentDatabase, id);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
     return false;
   }
   if (w.data.isValid()) poleData->setDate(w.data);
@@ -452,7 +458,7 @@ void Faktury_wplaty_item::ButtonSave_Click() {
   try {
     list_.RowOf(id, true);
   } catch (const db::Error& e) {
-    vb::MsgBox(e.Description(), vb::vbCritical);
+    ShowError(QString(), e);
   }
   list_.SaveSum();
   done(QDialog::Accepted);

@@ -405,7 +405,7 @@ void Korekty_new_wizard::reject() {
 // ---- The save ---------------------------------------------------------------------------
 
 korekty::Korekta Korekty_new_wizard::Dane() const {
-  korekty::Korekta k(Odczyt);
+  korekty::Korekta k(Odczyt.ForSave(recordmark::DocumentTexts()));
   k.id = poleId;
   k.rodzaj = Rodzaj;
   k.numer = poleNumer->text();
@@ -431,9 +431,10 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
 
 void Korekty_new_wizard::Zapisz() {
   db::Database& db = *CurrentDatabase;
-  const korekty::Korekta k = Dane();
+  korekty::Korekta k(recordmark::New{});
   korekty::Zapisana z;
   try {
+    k = Dane();
     z = korekty::ZapiszKorekte(db, k);
   } catch (const db::Error& e) {
     if (e.Number() == db::errChangedMeanwhile || e.Number() == db::errLocked) {

@@ -36,8 +36,8 @@ class Korekty_new_wizard : public QDialog {
   int Rodzaj = 0;
   QString Waluta = QStringLiteral("PLN");  // the invoice's currency code
   qint64 Numer_Faktury = 0;
-  recordmark::Mark Odczyt = recordmark::New{};  // taken before the invoice was read
-  QVector<qint64> Wiersze;                      // the stored line of each grid row, read with Odczyt
+  recordmark::WindowMark Odczyt;  // taken before the invoice was read
+  QVector<qint64> Wiersze;        // the stored line of each grid row, read with Odczyt
   QString Forma_Numeru;
   int Wedlug() const { return wedlug_; }
   void SetWedlug(int value) { wedlug_ = value; }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <tuple>
@@ -15,9 +16,7 @@
 #include "platform/crlf.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
-#include "shared/kontrahentblok.h"
 #include "shared/state.h"
-#include "shared/waluta.h"
 #include "shared/words.h"
 
 namespace fakturyraporty {
@@ -27,8 +26,9 @@ namespace {
 struct ListaFaktura {
   qint64 id = 0;
   QString numer, korektaNumer;
-  KontrahentBlok kontrahent;
-  WalutaDokumentu waluta;
+  QString nazwa, nip;  // the contractor's
+  double kurs = 1;
+  QString symbol;  // the currency's
   QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
   bool isTermin = false, korekta = false;
   QVariant wplaty;
@@ -45,7 +45,11 @@ QString Wplaty(const QVariant& wplaty, double brutto) {
   const double paid = Liczba(wplaty);
   if (wplaty.isNull() || !wplaty.isValid() || !(paid > 0)) return QStringLiteral("-");
   if (brutto == 0) return QString();
-  if (vb::CStr(brutto) == vb::CStr(paid)) return QStringLiteral("100%");
+  // Equal numbers write equal texts, and numbers apart by more than a
+  // millionth of themselves differ within their fifteen digits: only the
+  // numbers between are told by their texts.
+  const bool apart = std::fabs(brutto - paid) > 1e-6 * std::fmax(std::fabs(brutto), std::fabs(paid));
+  if (brutto == paid || (!apart && vb::CStr(brutto) == vb::CStr(paid))) return QStringLiteral("100%");
   return FormatShown(paid, AmountFormat);
 }
 
@@ -99,7 +103,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   }
 
   // Read invoices stay where they are as more come (nothing copied as the
-  // store grows): a year holds tens of thousands.
+  // store grows): a year holds tens of thousands. They are read in the
+  // order the engine finds them: the rows are put in the list's order
+  // below, by a key no two rows share.
   std::deque<ListaFaktura> faktury;
   Teksty teksty;
   {
@@ -108,13 +114,20 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
             "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
             "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
             "waluta_symbol, wplaty FROM faktury WHERE ") +
-            where + QStringLiteral(" ORDER BY id"),
+            where,
         params);
+    // The row prints the contractor's name and NIP and the currency's rate
+    // and symbol alone, each read from its column here (names, NIPs and
+    // symbols kept once each): a lookup of every column of the contractor's
+    // block and the currency by name, row after row, cost more than the
+    // rest of the row.
+    Pola pola(teksty);
     for (; !rs->Eof(); rs->MoveNext()) {
       ListaFaktura f;
-      f.id = rs->Field(0).toLongLong();
+      f.id = rs->ValueInt64(0);
       f.numer = NzStr(rs->Field(1));
-      f.kontrahent = CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false));
+      f.nazwa = pola.Tekst(*rs, 2);
+      f.nip = pola.Tekst(*rs, 3);
       f.wystawienia = Data(rs->Field(4));
       f.sprzedazy = Data(rs->Field(5));
       f.termin = Data(rs->Field(6));
@@ -123,7 +136,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.korektaNumer = NzStr(rs->Field(9));
       f.korektaData = Data(rs->Field(10));
       f.korektaOtrzymania = Data(rs->Field(11));
-      f.waluta = CzytajWalute(*rs, KolumnyWaluty());
+      // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
+      f.kurs = Kurs(rs->Field(12));
+      f.symbol = pola.Tekst(*rs, 13);
       f.wplaty = rs->Field(14);
       faktury.push_back(std::move(f));
     }
@@ -157,16 +172,16 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     const ListaFaktura& f = *e.faktura;
     const bool korekta = e.klucz.korekta;
     s.Clear();
-    s.SetWaluta(f.waluta.kurs);
+    s.SetWaluta(f.kurs);
     SumujLinie(s, f.linie, korekta);
 
-    const QString waluta = f.waluta.kurs != 1 ? QLatin1Char(' ') + f.waluta.symbol : QString();
+    const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
     ListaFakturWiersz w;
     // Each text built in one piece (%): a year may hold tens of thousands.
     w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                                 QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                       : f.numer;
-    w.kontrahent = f.kontrahent.Nazwa % Crlf() % QStringLiteral("NIP: ") % f.kontrahent.NIP;
+    w.kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
     w.data = teksty.Dzien(korekta ? f.korektaData : f.wystawienia);
     if (sprzedaz)
       w.data2 = !korekta && f.isTermin ? teksty.Dzien(f.termin) : QStringLiteral("-");

@@ -59,13 +59,24 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
                      sqlite3_int64, sqlite3_int64) {
   auto* impl = static_cast<Database::Impl*>(data);
   if (!impl->boundsActive || !impl->boundFault.isEmpty() || operation == SQLITE_DELETE) return;
-  if (std::strcmp(schema, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0) return;
+  // A statement over many rows names the same table row after row.
   const BoundTable* bound = nullptr;
-  for (const BoundTable& written : *impl->boundTables)
-    if (sqlite3_stricmp(written.name.constData(), table) == 0) bound = &written;
+  if (table == impl->boundLastTable) {
+    bound = impl->boundLast;
+  } else {
+    if (std::strcmp(schema, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0) return;
+    for (const BoundTable& written : *impl->boundTables)
+      if (sqlite3_stricmp(written.name.constData(), table) == 0) bound = &written;
+    impl->boundLastTable = table;
+    impl->boundLast = bound;
+  }
   const int n = sqlite3_preupdate_count(handle);
-  const int checked = bound ? int(bound->columns.size()) : n;
-  for (int k = 0; k < checked; ++k) {
+  // A changed row holds anew only what its UPDATE assigns; each value is
+  // asked for alone, since the engine copies every one asked for.
+  const bool assigned = bound && operation == SQLITE_UPDATE && bound->updatesKnown;
+  const int checked = assigned ? int(bound->updated.size()) : bound ? int(bound->columns.size()) : n;
+  for (int j = 0; j < checked; ++j) {
+    const int k = assigned ? bound->updated[size_t(j)] : j;
     const int i = bound ? bound->columns[size_t(k)] : k;
     const bool number = bound && bound->number[size_t(k)];
     const bool counter = bound && bound->counter[size_t(k)];
@@ -156,10 +167,13 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     for (const QString& name : s->writes) {
       std::shared_ptr<TableInfo> info = Table(name);
       if (!info) continue;
-      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}};
+      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}, {}, s->updates.contains(info->name.toLower())};
+      const QStringList assigned = s->updates.value(info->name.toLower());
       for (int i = 0; i < info->columns.size(); ++i) {
         const Kind kind = info->columns.at(i).kind;
         if (kind == Kind::Text || kind == Kind::Date) continue;
+        if (assigned.contains(info->columns.at(i).name, Qt::CaseInsensitive))
+          bound.updated.push_back(int(bound.columns.size()));
         bound.columns.push_back(i);
         bound.number.push_back(NumberColumn(kind));
         bound.counter.push_back(CounterColumnHook && CounterColumnHook(info->name, info->columns.at(i).name));
@@ -170,12 +184,16 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     s->boundGeneration = generation;
   }
   boundTables = &s->boundTables;
+  boundLastTable = nullptr;
+  boundLast = nullptr;
   boundsActive = true;
 }
 
 bool Database::Impl::EndValueCheck() {
   boundsActive = false;
   boundTables = nullptr;
+  boundLastTable = nullptr;
+  boundLast = nullptr;
   if (boundFault.isEmpty() || faultDepth > 0) return false;
   // The first refusal of the transaction: its step fails, and so does
   // the commit while the refused row is part of it.

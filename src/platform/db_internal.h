@@ -86,6 +86,12 @@ struct BoundTable {
   // ... and whether each is declared a counter (CounterColumnHook): a whole
   // number from 0 to outside::kMaxCounter.
   std::vector<bool> counter;
+  // Of those, the places (in `columns`) that the statement's UPDATEs
+  // assign: a changed row's other columns keep what they held. Known only
+  // when the engine named the table's assigned columns as it prepared the
+  // statement; otherwise a changed row is looked at whole.
+  std::vector<int> updated;
+  bool updatesKnown = false;
 };
 
 // A prepared statement of the cache.
@@ -108,6 +114,9 @@ struct Stmt {
   FieldIndex index;
   QStringList reads;   // the stored tables the statement reads (db::ReadTables)
   QStringList writes;  // the tables of the file it inserts or changes rows in (triggers' too)
+  // The columns its UPDATEs (and its triggers') assign, by table name in
+  // lower case: the only ones a row it changes can hold anew.
+  QHash<QString, QStringList> updates;
   std::vector<BoundTable> boundTables;  // their facts, of the schema generation below
   int boundGeneration = -1;
   void Describe(int generation);
@@ -327,12 +336,18 @@ struct Database::Impl {
   void CheckOwnedInserts(const internal::Stmt* s);
   QStringList preparedReads;   // the tables the statement being prepared reads
   QStringList preparedWrites;  // the tables it inserts or changes rows in
+  // The columns each UPDATE of it (or of its triggers) assigns, by table.
+  QHash<QString, QStringList> preparedUpdates;
   // The check of the numbers a write stores (db_bounds.cpp): the tables
   // the statement stepping writes, whether the engine's pre-update hook
   // checks its rows, and the first value refused. A refused value fails
   // its step, and while the transaction holds its row (faultDepth, the
   // depth it was written at, 0 none) no commit stores it.
   const std::vector<internal::BoundTable>* boundTables = nullptr;
+  // The table the engine named for the statement's last checked row (its
+  // name's storage, which stays put while the statement steps) and its facts.
+  const char* boundLastTable = nullptr;
+  const internal::BoundTable* boundLast = nullptr;
   bool boundsActive = false;
   int boundsOff = 0;  // the layer's own copies of rows (RulesUnchecked)
   QString boundFault;

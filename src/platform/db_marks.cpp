@@ -182,7 +182,16 @@ void Database::Impl::WriteMarks() {
     QVector<std::pair<int, qint64>> entries;  // a name's index and the id
     for (MarkedTable& table : marked) {
       QVector<qint64>& rows = table.rows;
-      std::sort(rows.begin(), rows.end());
+      // A statement over a range writes its rows in id order: a commit of
+      // one such statement, or of two (the later rows moved, then the row
+      // itself deleted), holds one or two sorted runs, merged in one pass.
+      const auto run = std::is_sorted_until(rows.begin(), rows.end());
+      if (run != rows.end()) {
+        if (std::is_sorted(run, rows.end()))
+          std::inplace_merge(rows.begin(), run, rows.end());
+        else
+          std::sort(rows.begin(), rows.end());
+      }
       rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
       names.append(table.name);
       const int own = int(names.size()) - 1;

@@ -91,6 +91,12 @@ int WriteAuthorizer(void* data, int action, const char* a, const char* b, const 
       std::strncmp(a, "sqlite_", 7) != 0) {
     const QString table = QString::fromUtf8(a);
     if (!impl->preparedWrites.contains(table, Qt::CaseInsensitive)) impl->preparedWrites.append(table);
+    // An UPDATE is asked about each column it assigns.
+    if (action == SQLITE_UPDATE && b) {
+      QStringList& columns = impl->preparedUpdates[table.toLower()];
+      const QString column = QString::fromUtf8(b);
+      if (!columns.contains(column, Qt::CaseInsensitive)) columns.append(column);
+    }
   }
   NoteOwnedWrite(impl, action, a, b, c, d);
   if (impl->deletePrepare && action == SQLITE_DELETE && a && std::strncmp(a, "sqlite_", 7) != 0)

@@ -216,6 +216,7 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   storedPrepare = storedText;
   preparedReads.clear();
   preparedWrites.clear();
+  preparedUpdates.clear();
   deletePrepare =
       !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
@@ -270,6 +271,8 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   preparedReads.clear();
   s->writes = std::move(preparedWrites);
   preparedWrites.clear();
+  s->updates = std::move(preparedUpdates);
+  preparedUpdates.clear();
   ReadTables::Note(s->reads);
   return s;
 }

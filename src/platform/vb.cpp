@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -823,6 +824,48 @@ double CCur(double value) {
 QString Format(double value, const QString& pattern) {
   if (!std::isfinite(value)) return GeneralNumber(value, 15, kDecimalComma);
   return FormatNumber(value, pattern, LookupNumberPattern(pattern));
+}
+
+bool ShiftAmountText(QString& text, double shift) {
+  // Below 10^12 every amount and its sum keep their hundredths exact within
+  // a Double's error, so the 15-digit rounding Format does gives the same.
+  constexpr long long kLimit = 100000000000000LL;  // 10^12 in hundredths
+  const double hundredths = shift * 100;
+  if (!(std::fabs(hundredths) < double(kLimit))) return false;
+  const long long step = std::llround(hundredths);
+  if (std::fabs(hundredths - double(step)) > 1e-6) return false;
+  const qsizetype n = text.size();
+  const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+  qsizetype i = 0;
+  const bool negative = n > 0 && s[0] == u'-';
+  if (negative) ++i;
+  if (n - i < 4 || n - i > 16 || s[n - 3] != u',') return false;
+  long long units = 0;
+  for (; i < n; ++i) {
+    if (i == n - 3) continue;
+    const char16_t c = s[i];
+    if (c < u'0' || c > u'9') return false;
+    units = units * 10 + (c - u'0');
+  }
+  if (units >= kLimit) return false;
+  long long sum = (negative ? -units : units) + step;
+  if (sum >= kLimit || sum <= -kLimit) return false;
+  char16_t buf[24];
+  char16_t* end = buf + std::size(buf);
+  char16_t* p = end;
+  const bool below = sum < 0;
+  unsigned long long rest = static_cast<unsigned long long>(below ? -sum : sum);
+  for (int digit = 0; digit < 3 || rest > 0; ++digit) {
+    if (digit == 2) *--p = u',';
+    *--p = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  }
+  if (below) *--p = u'-';
+  // Written over the text's own storage: a list's cell keeps its buffer.
+  const qsizetype size = static_cast<qsizetype>(end - p);
+  text.resize(size);
+  std::copy(p, end, reinterpret_cast<char16_t*>(text.data()));
+  return true;
 }
 
 QString Format(const QVariant& value, const QString& pattern) {

@@ -46,6 +46,12 @@ QString Format(double value, const QString& pattern);
 // ("yyyy-mm-dd", "dd.mm.yyyy", "hh:mm", "mmmm", "Short Date", "Long Date"),
 // text unchanged when the pattern does not apply. Null gives "".
 QString Format(const QVariant& value, const QString& pattern);
+// What Format(CDbl(text) + shift, "0.00") gives, worked out on whole
+// hundredths without reading or writing a Double: for a text that "0.00"
+// writes (a minus, the digits, the comma and two digits) below 10^12 and a
+// shift of whole hundredths, as the balances of a list move by an amount.
+// Another text or shift gives false, and the caller formats it as usual.
+bool ShiftAmountText(QString& text, double shift);
 // A date with a VB pattern: d, dd, m, mm, mmm, mmmm (the month's name:
 // nominative alone, "marzec 2024"; genitive when a day number comes before
 // it in the pattern, "5 marca 2024", as Polish requires), yy, yyyy, h, hh, n/nn (minutes), s/ss, and "mm"

@@ -398,7 +398,8 @@ bool Kontrahenci::SaveKontrahent() {
   try {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
-    saved = kontrahenci::SaveKontrahent(*CurrentDatabase, poleId, poleKat, record, read_);
+    saved = kontrahenci::SaveKontrahent(*CurrentDatabase, poleId, poleKat, record,
+                                        read_.ForSaveOf(poleId == -1, recordmark::DataTexts()));
   } catch (const db::Error& e) {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);

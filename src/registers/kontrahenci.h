@@ -94,7 +94,7 @@ class Kontrahenci : public QDialog {
   qint64 poleKat = 0;
   // GetInfo found no row: the window has neither a new nor a stored record.
   bool brakRekordu_ = false;
-  recordmark::Mark read_ = recordmark::New{};  // taken before the contractor was read
+  recordmark::WindowMark read_;  // taken before the contractor was read
   bool activated_ = false;
   int lastTopRow_ = 0;
   bool unloaded_ = false;

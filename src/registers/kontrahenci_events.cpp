@@ -276,7 +276,9 @@ void Kontrahenci_events::ButtonSave_Click() {
     return;
   }
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
-  kontrahenci::EventSave save(odczyt_);
+  // The mark is the read's, given inside the try below: a stored event
+  // shown without it is refused there.
+  kontrahenci::EventSave save(recordmark::New{});
   save.event.id = kontrahenci::IdFromText(eventId_).value_or(0);
   save.event.parent = parentId_;
   save.event.rodzaj = Combo1->currentText();
@@ -287,6 +289,7 @@ void Kontrahenci_events::ButtonSave_Click() {
   save.twinId = twinId_;
   kontrahenci::EventSaved saved;
   try {
+    save.odczyt = odczyt_.ForSaveOf(save.event.id == 0, recordmark::DataTexts());
     if (save.twin) {
       const int max = kontrahenci::TwinTresciMax(*CurrentDatabase);
       if (max > 0 && tresc.size() > max) {

@@ -92,5 +92,5 @@ class Kontrahenci_events : public QDialog {
   QString eventId_;
   QString parentId_;
   qint64 twinId_ = 0;
-  recordmark::Mark odczyt_ = recordmark::New{};  // taken before the event and its twin were read
+  recordmark::WindowMark odczyt_;  // taken before the event and its twin were read
 };

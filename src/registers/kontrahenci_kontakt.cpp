@@ -65,7 +65,7 @@ void Kontrahenci_kontakt::ButtonSave_Click() {
     if (!CurrentDatabase || !CurrentDatabase->IsOpen())
       throw db::Error(db::errCannotOpen, QStringLiteral("Brak otwartej bazy danych."));
     saved = kontrahenci::SaveOsoba(*CurrentDatabase, kontrahenci::IdFromText(InPoleKat).value_or(0), osoba,
-                                   InOdczyt);
+                                   InOdczyt.ForSaveOf(osoba.id == 0, recordmark::DataTexts()));
   } catch (const db::Error& e) {
     if (e.Number() == db::errChangedMeanwhile)
       vb::MsgBox(e.Description(), vb::vbExclamation);

@@ -22,7 +22,7 @@ class Kontrahenci_kontakt : public QDialog {
   QString InPoleKat;  // the contractor's id
   // Taken before the person shown was read; the save refuses a person
   // another instance wrote since.
-  recordmark::Mark InOdczyt = recordmark::New{};
+  recordmark::WindowMark InOdczyt;
   // The editor's person list: a new person is appended (not selected), an
   // edited one changes the selected row.
   QPointer<ListView> Kontakt_Lista;

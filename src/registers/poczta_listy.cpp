@@ -320,19 +320,19 @@ void Listy::ButtonSave_Click() {
     vb::MsgBox(QStringLiteral("Brak pozycji!"), vb::vbExclamation);
     return;
   }
-  poczta::Ksiazka k(odczyt_);
-  k.numer = poletxt0->text();
-  k.uwagi = poletxt1->toPlainText();
-  if (poleDataCheck->isChecked()) k.wyslano = poleData->date();
-  const QString tooLong = fakturyedit::TooLongText(
-      *CurrentDatabase,
-      {{QStringLiteral("Numer"), QStringLiteral("listy"), QStringLiteral("numer"), k.numer},
-       {QStringLiteral("Uwagi"), QStringLiteral("listy"), QStringLiteral("uwagi"), k.uwagi}});
-  if (!tooLong.isEmpty()) {
-    vb::MsgBox(tooLong, vb::vbExclamation);
-    return;
-  }
   try {
+    poczta::Ksiazka k(odczyt_.ForSaveOf(id_ == -1, recordmark::DataTexts()));
+    k.numer = poletxt0->text();
+    k.uwagi = poletxt1->toPlainText();
+    if (poleDataCheck->isChecked()) k.wyslano = poleData->date();
+    const QString tooLong = fakturyedit::TooLongText(
+        *CurrentDatabase,
+        {{QStringLiteral("Numer"), QStringLiteral("listy"), QStringLiteral("numer"), k.numer},
+         {QStringLiteral("Uwagi"), QStringLiteral("listy"), QStringLiteral("uwagi"), k.uwagi}});
+    if (!tooLong.isEmpty()) {
+      vb::MsgBox(tooLong, vb::vbExclamation);
+      return;
+    }
     id_ = poczta::ZapiszKsiazke(*CurrentDatabase, id_, k, List->Count(), klucz_);
   } catch (const db::Error& error) {
     if (error.Number() == db::errChangedMeanwhile)

@@ -71,7 +71,7 @@ class Listy : public QDialog {
   Panel* panel_;
   qint64 id_ = -1;
   qint64 klucz_ = 0;
-  recordmark::Mark odczyt_ = recordmark::New{};  // of the stored book shown
+  recordmark::WindowMark odczyt_;  // of the stored book shown
   bool binderAdded_ = false;
   bool unloaded_ = false;
 };

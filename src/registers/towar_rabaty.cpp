@@ -130,16 +130,17 @@ void TowarUslugi_rabaty::ButtonOK_Click() {
   const std::optional<double> typedProcent = procent_->Take();
   if (!typedProcent) return;
   const double procent = *typedProcent;
-  towar::RabatZapis z(odczyt_);
-  z.id = rabatId_.toLongLong();
-  z.idTowar = towarId_.toLongLong();
-  z.idKontrahent = Kontrahent_ID.toLongLong();
-  z.procent = procent;
-  z.nazwa = poletxt[1]->text();
-  z.data = QDateTime(poleData->date(), QTime(0, 0));
-  z.idOsoba = Osoby->currentData().toLongLong();
   towar::RabatWynik wynik;
   try {
+    const qint64 id = rabatId_.toLongLong();
+    towar::RabatZapis z(odczyt_.ForSaveOf(id == 0, recordmark::DataTexts()));
+    z.id = id;
+    z.idTowar = towarId_.toLongLong();
+    z.idKontrahent = Kontrahent_ID.toLongLong();
+    z.procent = procent;
+    z.nazwa = poletxt[1]->text();
+    z.data = QDateTime(poleData->date(), QTime(0, 0));
+    z.idOsoba = Osoby->currentData().toLongLong();
     const qint64 found = towar::FindRabatDuplikat(*CurrentDatabase, z.idKontrahent, z.idTowar, z.id);
     if (found != 0 && !vb::AskDestructive(QStringLiteral(
                           "Znaleziono rabat na tego samego kontrahenta w bazie! Czy chcesz go nadpisać?")))

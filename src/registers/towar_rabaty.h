@@ -53,6 +53,6 @@ class TowarUslugi_rabaty : public QDialog {
   void WypelnijOsoby();
   QString towarId_;
   QString rabatId_;
-  recordmark::Mark odczyt_ = recordmark::New{};  // taken before the edited discount was read
-  NumberBox* procent_ = nullptr;                  // poletxt(2)
+  recordmark::WindowMark odczyt_;  // taken before the edited discount was read
+  NumberBox* procent_ = nullptr;   // poletxt(2)
 };

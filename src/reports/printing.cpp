@@ -469,7 +469,7 @@ bool ReportsFit(const ReportsList& reports, bool* failed) {
   try {
     return LayOutReports(reports);
   } catch (const std::exception& e) {
-    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    ShowDatabaseError(e);
     *failed = true;
   }
   return true;
@@ -693,7 +693,7 @@ void ReportPreview_Loading::Timer1_Timer() {
   } catch (const std::exception& e) {
     Timer1->stop();
     working_ = false;
-    ShowUnexpectedError(QString::fromUtf8(e.what()));
+    ShowDatabaseError(e);
     reject();
     return;
   }

@@ -10,6 +10,7 @@
 #include "reports/vbreport.h"
 #include "reports/vbreporttable.h"
 #include "shared/settings.h"
+#include "shared/state.h"
 #include "shared/words.h"
 
 std::unique_ptr<VBReport> BuildPrintout(const std::function<std::unique_ptr<VBReport>()>& build,
@@ -27,6 +28,11 @@ bool RunBuildStep(const std::function<void()>& step, const QString& ending) {
   } catch (const ReportError& e) {
     cause = e.Description();
   } catch (const db::Error& e) {
+    // A file held by another program is no fault of the printout.
+    if (e.Number() == db::errLocked) {
+      ShowDatabaseError(e);
+      return false;
+    }
     cause = e.Description();
   } catch (const std::exception& e) {
     cause = QString::fromUtf8(e.what());

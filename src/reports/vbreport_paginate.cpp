@@ -340,6 +340,10 @@ NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, con
   // The distinct texts of each font, each bounded once with its font in
   // the context (rows of two fonts in turn would change it at every cell).
   std::vector<QSet<QString>> distinct;
+  // Each font's last text taken: a long register repeats a text row after
+  // row (a date, a rate, a mark), often as the very same string, which is
+  // then not hashed again.
+  std::vector<std::pair<const QChar*, qsizetype>> last;
   for (int r = 0; r < table.GetRowsCount(); ++r) {
     const VBReportTableRow& row = *table.Rows(r);
     if (col >= row.CellsCount()) continue;
@@ -356,9 +360,13 @@ NumberFitMemo::Column& ColumnOf(NumberFitMemo& memo, const VBReport& report, con
       if (font) {
         column.fonts.push_back(*font);
         distinct.emplace_back();
+        last.emplace_back(nullptr, 0);
       }
     }
-    if (f >= 0) distinct[size_t(f)].insert(text);
+    const std::pair<const QChar*, qsizetype> same(text.constData(), text.size());
+    if (f < 0 || last[size_t(f)] == same) continue;
+    last[size_t(f)] = same;
+    distinct[size_t(f)].insert(text);
   }
   for (size_t f = 0; f < distinct.size(); ++f) {
     styles.ChangeFont(column.fonts[f]);
@@ -540,26 +548,38 @@ void VBReport::FitNumberColumns() {
       };
       std::vector<Donor> donors;
       std::vector<std::unique_ptr<ColumnTexts>> texts(size_t(table.GetColsCount()));
+      std::vector<int> others;
       for (int j = 0; j < table.GetColsCount(); ++j) {
         const VBReportTableCol& other = *view.Cols(j);
         if (j == c || !other.Visible || other.Width <= 0 || needed[size_t(j)] > 0) continue;
-        // The texts narrower than the column less what is wanted fit every
-        // width asked of it now; with a margin of twice that and two pixels
-        // more, every width the fit from the shares that follows asks of
-        // it too (the donor narrower by what it gave, the number column
-        // wanting a pixel at most).
-        const float below = other.Width - 3 * want - 2 * kCellPaddingX - 2;
-        texts[size_t(j)] = std::make_unique<ColumnTexts>(view, j, dc(), styles,
-                                                         ColumnOf(memo, *this, view, j, dc(), styles, below));
-        if (texts[size_t(j)]->KeepLines(want)) donors.push_back({j, want});
+        others.push_back(j);
       }
-      if (!donors.empty()) {
-        donors = {*std::max_element(donors.begin(), donors.end(), [&](const Donor& a, const Donor& b) {
-          return view.Cols(a.col)->Width < view.Cols(b.col)->Width;
-        })};
-      } else {
-        for (int j = 0; j < table.GetColsCount(); ++j)
-          if (texts[size_t(j)]) donors.push_back({j, texts[size_t(j)]->Spare(want)});
+      const auto textsOf = [&](int j) -> ColumnTexts& {
+        if (!texts[size_t(j)]) {
+          // The texts narrower than the column less what is wanted fit
+          // every width asked of it now; with a margin of twice that and
+          // two pixels more, every width the fit from the shares that
+          // follows asks of it too (the donor narrower by what it gave,
+          // the number column wanting a pixel at most).
+          const float below = view.Cols(j)->Width - 3 * want - 2 * kCellPaddingX - 2;
+          texts[size_t(j)] = std::make_unique<ColumnTexts>(
+              view, j, dc(), styles, ColumnOf(memo, *this, view, j, dc(), styles, below));
+        }
+        return *texts[size_t(j)];
+      };
+      // The widest column (the first of equal widths) that can give it all
+      // gives it: asked widest first, the texts of the narrower ones are
+      // not taken when one can.
+      std::vector<int> widestFirst = others;
+      std::stable_sort(widestFirst.begin(), widestFirst.end(),
+                       [&](int a, int b) { return view.Cols(a)->Width > view.Cols(b)->Width; });
+      for (int j : widestFirst)
+        if (textsOf(j).KeepLines(want)) {
+          donors = {{j, want}};
+          break;
+        }
+      if (donors.empty()) {
+        for (int j : others) donors.push_back({j, textsOf(j).Spare(want)});
         std::stable_sort(donors.begin(), donors.end(),
                          [](const Donor& a, const Donor& b) { return a.spare > b.spare; });
       }

@@ -328,7 +328,7 @@ void Terminarz_NewPlan::ShowFields(const terminarz::PlanFields& f) {
 }
 
 terminarz::PlanFields Terminarz_NewPlan::Fields() const {
-  terminarz::PlanFields f(odczyt_);
+  terminarz::PlanFields f(odczyt_.ForSaveOf(MemId == 0, recordmark::DataTexts()));
   f.data = poleData->dateTime();
   f.temat = poletxt[0]->text();
   f.tresc = Tresc->toPlainText();
@@ -392,19 +392,20 @@ void Terminarz_NewPlan::ButtonSave_Click() {
   // The field left last is handled first (the date's rounding).
   ButtonSave->setFocus();
   poleData_LostFocus();
-  const terminarz::PlanFields fields = Fields();
-  const terminarz::PlanCheck check = terminarz::CheckPlan(fields);
-  if (check != terminarz::PlanCheck::Ok) {
-    vb::MsgBox(terminarz::PlanCheckMessage(check), vb::vbOKOnly | vb::vbExclamation);
-    FocusOn(CheckField(check));
-    return;
-  }
-  if (!CurrentDatabase) return;
   // The notice of the save follows the planner's own drawing below.
   ChangeHints hints;
   if (host_.Draws) hints.Applied(host_.Draws);
+  terminarz::PlanFields fields(recordmark::New{});
   qint64 id = 0;
   try {
+    fields = Fields();
+    const terminarz::PlanCheck check = terminarz::CheckPlan(fields);
+    if (check != terminarz::PlanCheck::Ok) {
+      vb::MsgBox(terminarz::PlanCheckMessage(check), vb::vbOKOnly | vb::vbExclamation);
+      FocusOn(CheckField(check));
+      return;
+    }
+    if (!CurrentDatabase) return;
     id = terminarz::SavePlan(*CurrentDatabase, MemId, fields);
   } catch (const std::exception& error) {
     // Nothing was written; the window keeps what the user typed.

@@ -98,7 +98,7 @@ class Terminarz_NewPlan : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  recordmark::Mark odczyt_ = recordmark::New{};  // of the stored plan shown (ShowFields)
+  recordmark::WindowMark odczyt_;  // of the stored plan shown (ShowFields)
   void FocusOn(QWidget* field);
   QWidget* CheckField(terminarz::PlanCheck check) const;
 

@@ -60,8 +60,10 @@ KontrahentKolumny KontrahentKolumny::Firma() {
 KontrahentBlok CzytajKontrahenta(const db::Recordset& rs, const KontrahentKolumny& kolumny) {
   KontrahentBlok k;
   KazdePole(k, kolumny, [&](const QString& kolumna, QString& pole, bool id) {
-    if (kolumna.isEmpty() || !rs.HasField(kolumna)) return;
-    const QVariant v = rs.Field(kolumna);
+    // Each name looked up once: a register reads the block of every row.
+    const int i = kolumna.isEmpty() ? -1 : rs.FieldIndex(kolumna);
+    if (i < 0) return;
+    const QVariant v = rs.Field(i);
     if (v.isNull()) return;
     if (id && kolumny.idLiczba) {
       const qint64 n = v.toLongLong();

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QWidget>
+#include <algorithm>
 
 #include <cmath>
 
@@ -307,6 +308,14 @@ ListItem* ListView::SelectedItem() const {
 
 int ListView::SelectedCount() const {
   return selectionModel() ? int(selectionModel()->selectedRows().size()) : 0;
+}
+
+QList<int> ListView::SelectedPositions() const {
+  QList<int> positions;
+  if (!selectionModel()) return positions;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) positions.append(index.row() + 1);
+  std::sort(positions.begin(), positions.end());
+  return positions;
 }
 
 void ListView::ClearSelection() {

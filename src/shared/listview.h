@@ -174,6 +174,9 @@ class ListView : public QTreeView {
   // --- Selection ---
   ListItem* SelectedItem() const;
   int SelectedCount() const;
+  // The places (1..Count) of the selected rows, in ascending order: asked
+  // of the selection once, not row by row.
+  QList<int> SelectedPositions() const;
   void ClearSelection();
 
   // --- Sorting: key is the 0-based column, order 0 ascending, 1 descending ---

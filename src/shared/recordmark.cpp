@@ -1,8 +1,18 @@
 #include "shared/recordmark.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMarks, "kolvane.marks")
+
 namespace recordmark {
 
 Mark Take(db::Database& db) { return Mark(db.ChangeMark()); }
+
+Mark WindowMark::ForSave(const Texts& texts) const {
+  if (mark_) return *mark_;
+  qCWarning(lcMarks) << "a save of a window whose record was read without its mark";
+  throw db::Error(db::errChangedMeanwhile, texts.changed);
+}
 
 void NoteUnmarked(const QString& table, const QVariant& id) {
   if (UnmarkedSave) UnmarkedSave(table, id);

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -61,6 +62,34 @@ struct Texts {
 };
 inline Texts DocumentTexts() { return {}; }
 inline Texts DataTexts() { return {kDataChanged, kDataGone}; }
+
+// What a window keeps of the record it shows: nothing until it has read a
+// stored record (the mark Take gave before the read, or the one the read
+// returned) or begun a new one (New). There is no mark a window starts
+// with, so one that forgets to take it at its read does not save as if its
+// record were new: ForSave refuses that save with `texts.changed` (a
+// db::Error the window shows as any refusal) and says so under the
+// category "kolvane.marks", which fails the tests.
+class WindowMark {
+ public:
+  WindowMark() = default;
+  WindowMark& operator=(const Mark& mark) {
+    mark_ = mark;
+    return *this;
+  }
+  // The mark a save passes; throws as above when the window set none.
+  Mark ForSave(const Texts& texts) const;
+  // New for a window whose record is new by its id (a stale mark of a
+  // record shown before says nothing of it), else ForSave.
+  Mark ForSaveOf(bool newRecord, const Texts& texts) const {
+    return newRecord ? Mark(New{}) : ForSave(texts);
+  }
+  // Back to nothing set: the window shows no record.
+  void Clear() { mark_.reset(); }
+
+ private:
+  std::optional<Mark> mark_;
+};
 
 // Told of every check of a stored row that was given recordmark::New in
 // place of the mark of its read: a save that writes over the row without

@@ -21,8 +21,9 @@ WalutaKolumny WalutaKolumny::Faktury() {
 
 WalutaDokumentu CzytajWalute(const db::Recordset& rs, const WalutaKolumny& kolumny) {
   const auto pole = [&](const QString& kolumna) -> QVariant {
-    if (kolumna.isEmpty() || !rs.HasField(kolumna)) return {};
-    return rs.Field(kolumna);
+    const int i = kolumna.isEmpty() ? -1 : rs.FieldIndex(kolumna);
+    if (i < 0) return {};
+    return rs.Field(i);
   };
   WalutaDokumentu w;
   for (const auto& [kolumna, cel] :

@@ -342,22 +342,9 @@ struct Outcome {
   QString message;
 };
 
-// A's save is called as its window calls it, with the mark of its read: a
-// check of a stored row given recordmark::New instead fails the case.
-struct NoUnmarkedSave {
-  NoUnmarkedSave() {
-    recordmark::UnmarkedSave = [](const QString& table, const QVariant& id) {
-      ADD_FAILURE() << "a save of " << table.toStdString() << " " << id.toString().toStdString()
-                    << " passed no mark of its read";
-    };
-  }
-  ~NoUnmarkedSave() { recordmark::UnmarkedSave = nullptr; }
-  NoUnmarkedSave(const NoUnmarkedSave&) = delete;
-  NoUnmarkedSave& operator=(const NoUnmarkedSave&) = delete;
-};
-
+// A's save is called as its window calls it, with the mark of its read: the
+// test programs fail any save of a stored row given recordmark::New instead.
 Outcome SaveOutcome(const Save& save) {
-  const NoUnmarkedSave check;
   Outcome o;
   try {
     o.stored = save();
@@ -935,7 +922,7 @@ TEST(RecordSaves, ListColumnsAreSavedByTheirListAndName) {
   }
 }
 
-// The check the table runs with finds a save of a stored record that passes
+// The check every test runs with finds a save of a stored record that passes
 // recordmark::New in place of the mark of its read.
 TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
   std::unique_ptr<db::Database> db = newcompany::Create(QStringLiteral("Firma"));
@@ -943,10 +930,7 @@ TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
   const std::vector<RecordCase> cases = RecordCases();
   const qint64 kontrahent = cases[2].make(*db);
   const qint64 dokument = cases[5].make(*db);
-  QStringList found;
-  recordmark::UnmarkedSave = [&found](const QString& table, const QVariant& id) {
-    found << table + QLatin1Char(' ') + id.toString();
-  };
+  const testsupport::UnmarkedSaves found;
   kontrahenci::KontrahentRecord r = *kontrahenci::ReadKontrahent(*db, kontrahent);
   kontrahenci::SaveKontrahent(*db, kontrahent, r.kat, r, recordmark::New{});
   magazyn::Dokument doc(recordmark::New{});
@@ -960,9 +944,8 @@ TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
   magazyn::ZapiszDokument(*db, doc);
   // A new record's save checks nothing and is no such save.
   kontrahenci::SaveKontrahent(*db, -1, 0, r, recordmark::New{});
-  recordmark::UnmarkedSave = nullptr;
-  EXPECT_EQ(found, QStringList({QStringLiteral("kontrahenci %1").arg(kontrahent),
-                                QStringLiteral("magazyn_dokumenty %1").arg(dokument)}));
+  EXPECT_EQ(found.Found(), QStringList({QStringLiteral("kontrahenci %1").arg(kontrahent),
+                                        QStringLiteral("magazyn_dokumenty %1").arg(dokument)}));
 }
 
 // The other program of the test below: writes the contractor's NIP in the

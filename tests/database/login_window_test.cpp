@@ -726,6 +726,45 @@ TEST_F(LoginWindowTest, FileThatIsNoCompanyDatabaseIsNeitherCopiedNorRegistered)
   }
 }
 
+// A file another program holds past the wait is neither imported nor
+// attached, and the lock is said in a plain exclamation box, not as an
+// unexpected error.
+TEST_F(LoginWindowTest, AFileHeldByAnotherProgramIsNeitherImportedNorAttachedAndSaidPlainly) {
+  const QString source = FirmInFiles("zajety.zvd", "Zajęty");
+  WriteBasesIni({});
+  Login* w = Show();
+  std::unique_ptr<db::Database> other = db::Database::Open(source, DatabasePassword());
+  ASSERT_TRUE(other);
+  const int limit = db::SetLockWait(300);
+  other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+  vb::MsgBoxCapture boxes;
+  // Chosen in the file dialog: its name cannot be read.
+  w->SSTab1->setCurrentIndex(2);
+  modal_.AnswerFile(source);
+  w->ButtonSelect_Click();
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("zablokowana przez inny program")));
+  EXPECT_TRUE(w->poleFile->text().isEmpty());
+  // Typed in the box, then imported or attached.
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "import" : "attach");
+    w->SSTab1->setCurrentIndex(2);
+    w->Combo1->setCurrentIndex(kind);
+    w->poleFile->setText(source);
+    boxes.Clear();
+    w->ButtonOk_Click();
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("zablokowana przez inny program")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(ReadBytes(BasesIniPath()), QByteArray());
+    EXPECT_TRUE(ListDataFolderFiles().isEmpty());
+  }
+  other->Execute(QStringLiteral("COMMIT"));
+  db::SetLockWait(limit);
+}
+
 TEST_F(LoginWindowTest, DeleteAsksForThePasswordAndTheConfirmation) {
   const QString a = FirmInFiles("a.zvd", "Alfa", HashAccessPassword("a1"));
   const QString b = FirmInFiles("b.zvd", "Beta");

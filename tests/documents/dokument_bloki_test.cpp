@@ -78,7 +78,7 @@ TEST_F(DokumentBloki, TheContractorComesBackFromEveryDocumentTable) {
   zSymbolem.Osoba = "Jan Nowak";
   za.kontrahent = zSymbolem;
   za.id = zaId;
-  zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::New{}));
+  zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::Take(Db())));
   EXPECT_EQ(zamowienie::Wczytaj(Db(), zaId)->kontrahent, alfa);
 }
 

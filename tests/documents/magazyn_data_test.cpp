@@ -86,7 +86,7 @@ TEST_F(MagazynTest, EditMovesByTheDifference) {
   ASSERT_DOUBLE_EQ(Stan(a), 8);
 
   magazyn::Dokument edit = NewDoc(magazyn::kWZ, "WZ/1", {Line(a, "5")});
-  edit.poleId = QString::number(saved.id);
+  Stored(edit, saved.id);
   edit.numerDok = 99;
   magazyn::ZapiszDokument(Db(), edit);
   EXPECT_DOUBLE_EQ(Stan(a), 5);  // 10 - 5
@@ -98,6 +98,7 @@ TEST_F(MagazynTest, EditMovesByTheDifference) {
   // Unticked: the old lines are replaced, the stock stays.
   edit.ruchStanu = false;
   edit.linie = {Line(a, "1")};
+  Stored(edit, saved.id);
   magazyn::ZapiszDokument(Db(), edit);
   EXPECT_DOUBLE_EQ(Stan(a), 5);
 }
@@ -271,7 +272,7 @@ TEST_F(MagazynTest, FailedSaveChangesNothing) {
   ASSERT_DOUBLE_EQ(Stan(goods[0]), 0);
 
   magazyn::Dokument edit = NewDoc(magazyn::kWZ, "WZ/1", {});
-  edit.poleId = QString::number(saved.id);
+  Stored(edit, saved.id);
   for (int i = 0; i < 1000; ++i) edit.linie << Line(goods[i % 10], "2");
   edit.linie.last().indeks = QString(51, QLatin1Char('X'));
   const QString before = Snapshot();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -25,10 +26,12 @@
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
+#include "support/testsupport.h"
 #include "support/userinput.h"
 
 namespace {
@@ -530,6 +533,47 @@ TEST_F(MagazynDocsWindowTest, EditFillsTheEditorAndNewNumbersOn) {
   w->mnuDocsItem_Click(magazyn::kPZ);
   EXPECT_EQ(modal.Shown().size(), 3);
   EXPECT_FALSE(editor.IsLoaded());
+}
+
+// The editor opened on a stored document keeps the mark its opener took. An
+// opener that left it out (the editor's mark cleared here in its place)
+// makes no blind save: "Zapisz" is refused with the document's words and
+// nothing is stored; opened as the page opens it, the same save goes through.
+TEST_F(MagazynDocsWindowTest, AStoredDocumentOpenedWithoutTheMarkOfItsReadIsNotSaved) {
+  const qint64 t = AddTowar("Młotek", 10);
+  magazyn::Dokument wz = NewDoc(magazyn::kWZ, "WZ/1", {Line(t, "1")}, false);
+  wz.data = At(2024, 3, 5);
+  const qint64 id = magazyn::ZapiszDokument(Db(), wz).id;
+  auto w = Open(QDate(2024, 3, 31));
+  w->Docs->setCurrentIndex(0);
+  w->GetKat();
+  ASSERT_EQ(w->Lista->Count(), 1);
+  MagazynNewDoc& editor = MagazynNewDoc::Instance();
+  const auto uwagi = [&] { return Db().Scalar("SELECT uwagi FROM magazyn_dokumenty WHERE id = ?", {id}); };
+  const QVariant before = uwagi();
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "with its mark" : "without a mark");
+    const testsupport::UnmarkedSaves found;
+    vb::MsgBoxCapture boxes;
+    ModalCapture modal;
+    modal.Answer("MagazynNewDoc", [&](QDialog&) {
+      if (!marked) editor.Odczyt.Clear();
+      editor.poletxtUwagi->setPlainText("Uwaga A");
+      userinput::Click(editor.ButtonOK);
+      if (editor.IsLoaded() && editor.Form->isVisible()) editor.Form->done(QDialog::Rejected);
+    });
+    w->Lista->FindKey("ID=" + QString::number(id))->SetSelected(true);
+    w->mnuOpcjeEdit_Click();
+    if (marked) {
+      EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+      EXPECT_EQ(uwagi().toString(), "Uwaga A");
+      EXPECT_TRUE(found.Found().isEmpty());
+    } else {
+      EXPECT_EQ(boxes.LastPrompt(), recordmark::kDocumentChanged);
+      EXPECT_EQ(uwagi(), before);
+      EXPECT_EQ(found.Found().size(), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shared/recordmark.h"
 #include "shared/state.h"
 #include "support/notices.h"
+#include "support/readmark.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 
@@ -112,6 +113,15 @@ class MagazynTest : public ::testing::Test {
     doc.dzis = platform::Today();
     doc.linie = linie;
     return doc;
+  }
+  // Makes `doc` the stored document `id` as its editor holds it once read:
+  // the mark of the read and the rows of the lines read with it.
+  static void Stored(magazyn::Dokument& doc, qint64 id) {
+    const testsupport::DocumentRead read = testsupport::ReadDocument(
+        *CurrentDatabase, QStringLiteral("magazyn_dokumenty_pola"), QStringLiteral("id_doc"), id);
+    doc.poleId = QString::number(id);
+    doc.odczyt = read.mark;
+    doc.odczytLinie = read.lines;
   }
 };
 

@@ -136,7 +136,8 @@ QList<NumberedKind> Kinds() {
         db.Execute(QStringLiteral("INSERT INTO faktury (numer, rodzaj, proforma, data_wystawienia, nazwisko) "
                                   "VALUES (?, 0, 0, ?, 'Odbiorca')"),
                    {QStringLiteral("FV ") + numer, date});
-        korekty::Korekta k(recordmark::New{});
+        // The invoice as just written is the one read.
+        korekty::Korekta k(recordmark::Take(db));
         k.id = db.LastInsertId();
         k.numer = numer;
         k.numerFaktury = counter;

@@ -249,7 +249,7 @@ TEST_F(ZamowieniaData, SaveLoadAndCounters) {
   // An existing order saved again writes no counter.
   z.id = id;
   z.numer = "X";
-  zlecenia::Zapisz(Db(), z, zlecenia::ZapisOpcje(recordmark::New{}));
+  zlecenia::Zapisz(Db(), z, zlecenia::ZapisOpcje(recordmark::Take(Db())));
   EXPECT_EQ(Option("zlecenia_numer"), "40000");
   EXPECT_EQ(zlecenia::Wczytaj(Db(), id)->numer, "X");
 }
@@ -293,9 +293,10 @@ TEST_F(ZamowieniaData, IdsBeyondSixteenBits) {
   Db().Execute("INSERT INTO zlecenia (id, numer, data, nazwa) VALUES (40000, 'A', ?, 'K')",
                {QDateTime(QDate(2024, 3, 5), QTime(0, 0))});
   ASSERT_TRUE(zlecenia::Wczytaj(Db(), 40000));
+  const zlecenia::ZapisOpcje read(recordmark::Take(Db()));
   zlecenia::Zlecenie z = *zlecenia::Wczytaj(Db(), 40000);
   z.numer = "B";
-  EXPECT_EQ(zlecenia::Zapisz(Db(), z, zlecenia::ZapisOpcje(recordmark::New{})), 40000);
+  EXPECT_EQ(zlecenia::Zapisz(Db(), z, read), 40000);
   Statement(40000, 0);
   EXPECT_TRUE(zlecenia::ZestawienieZlecenia(Db(), 40000));
   EXPECT_EQ(zamowienia::UsunDokumenty(Db(), zamowienia::Zlecenia, {40000}), QList<qint64>{40000});

@@ -22,6 +22,7 @@
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
+#include "support/readmark.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -92,6 +93,15 @@ class ZamowienieData : public ::testing::Test {
     return {{QString::number(screw), "Śruba M6", "S-6", "szt.", 3, "23", "12,3"},
             {QString::number(glue), "Klej", "K-1", "kg", 1, "8", "54"}};
   }
+  // A save's options for the stored order `id` as its editor takes them at
+  // its read.
+  zamowienie::ZapisOpcje Read(qint64 id) {
+    const testsupport::DocumentRead read =
+        testsupport::ReadDocument(Db(), QStringLiteral("zamowienia_pola"), QStringLiteral("id_parent"), id);
+    zamowienie::ZapisOpcje opcje(read.mark);
+    opcje.odczytLinie = read.lines;
+    return opcje;
+  }
   qint64 Order(const QList<zamowienie::Linia>& linie) {
     return zamowienie::Zapisz(Db(), Sample("12/2010"), linie, zamowienie::ZapisOpcje(recordmark::New{}));
   }
@@ -146,6 +156,7 @@ TEST_F(ZamowienieData, SavedOrderReadsBackWithItsLinesAndCounter) {
   zamowienie::ZapisOpcje opcje(recordmark::New{});
   opcje.licznik = 1;
   const qint64 id = zamowienie::Zapisz(Db(), Sample("01/03/10"), Lines(), opcje);
+  const zamowienie::ZapisOpcje read = Read(id);
   const std::optional<zamowienie::Zamowienie> z = zamowienie::Wczytaj(Db(), id);
   ASSERT_TRUE(z);
   const zamowienie::Zamowienie s = Sample("01/03/10");
@@ -169,7 +180,7 @@ TEST_F(ZamowienieData, SavedOrderReadsBackWithItsLinesAndCounter) {
   // Saved again, edited: the same row, the lines written anew, no counter.
   zamowienie::Zamowienie edited = *z;
   edited.tel = "22 222";
-  EXPECT_EQ(zamowienie::Zapisz(Db(), edited, Lines().mid(1), zamowienie::ZapisOpcje(recordmark::New{})), id);
+  EXPECT_EQ(zamowienie::Zapisz(Db(), edited, Lines().mid(1), read), id);
   EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM zamowienia").toInt(), 1);
   EXPECT_EQ(NzStr(Db().Scalar("SELECT tel FROM zamowienia")), "22 222");
   EXPECT_EQ(Dump("SELECT nazwa FROM zamowienia_pola"), "Klej|\n");
@@ -179,12 +190,13 @@ TEST_F(ZamowienieData, EmptyDatesStayNull) {
   Db().Execute("INSERT INTO zamowienia (numer, data) VALUES ('S/1', ?)",
                {QDateTime(QDate(2024, 1, 2), QTime())});
   const qint64 id = Db().LastInsertId();
+  const zamowienie::ZapisOpcje read = Read(id);
   std::optional<zamowienie::Zamowienie> z = zamowienie::Wczytaj(Db(), id);
   ASSERT_TRUE(z);
   EXPECT_FALSE(z->dataZaplaty);
   EXPECT_FALSE(z->dataRealizacji);
   EXPECT_EQ(z->tel, "");
-  zamowienie::Zapisz(Db(), *z, Lines(), zamowienie::ZapisOpcje(recordmark::New{}));
+  zamowienie::Zapisz(Db(), *z, Lines(), read);
   EXPECT_EQ(Dump("SELECT data_zaplaty, data_realizacji FROM zamowienia"), "<null>|<null>|\n");
 }
 
@@ -211,20 +223,23 @@ TEST_F(ZamowienieData, AFailingSaveWritesNothing) {
   const qint64 stored = zamowienie::Zapisz(Db(), Sample("13/2010"), Lines(), opcje);
   const QString before = Everything();
   // A stored order with a postcode of 7 characters, replacing another one.
+  zamowienie::ZapisOpcje read = Read(stored);
   zamowienie::Zamowienie z = *zamowienie::Wczytaj(Db(), stored);
   z.kontrahent.Kod = "00-9500";
+  read.zastap = other;
   opcje.zastap = other;
-  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines().mid(1), opcje), db::Error);
+  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines().mid(1), read), db::Error);
   EXPECT_EQ(Everything(), before);
   // A new one: no header is left behind either.
   z.id = -1;
   EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines(), opcje), db::Error);
   EXPECT_EQ(Everything(), before);
   // An order deleted meanwhile.
+  read = Read(stored);
   z = *zamowienie::Wczytaj(Db(), stored);
   Db().Execute("DELETE FROM zamowienia WHERE id = ?", {stored});
   const QString gone = Everything();
-  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines(), zamowienie::ZapisOpcje(recordmark::New{})), db::Error);
+  EXPECT_THROW(zamowienie::Zapisz(Db(), z, Lines(), read), db::Error);
   EXPECT_EQ(Everything(), gone);
 }
 

@@ -9,6 +9,7 @@
 #include "documents/zestawienie_data.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
+#include "support/readmark.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ class ZestawienieData : public ::testing::Test {
       out.append({QString::number(i), QString("L%1").arg(i), "", "szt.", double(i), "23", "1,5"});
     return out;
   }
+  // A save's options for the stored statement `id` as its editor takes them
+  // at its read.
+  static zestawienia::ZapisOpcje Read(qint64 id) {
+    const testsupport::DocumentRead read = testsupport::ReadDocument(Db(), QStringLiteral("zestawienia_pola"),
+                                                                     QStringLiteral("id_zestawienie"), id);
+    zestawienia::ZapisOpcje opcje(read.mark);
+    opcje.odczytLinie = read.lines;
+    return opcje;
+  }
   qint64 zlecenie = -1;
 };
 
@@ -75,11 +85,12 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
 
   // Stored again without the order: the link and the order stay as they are.
   Db().Execute("UPDATE zlecenia SET wykonano = 0");
+  const zestawienia::ZapisOpcje read = Read(first);
   zestawienia::Zestawienie again = *zestawienia::Wczytaj(Db(), first);
   EXPECT_EQ(again.godziny, 2.5);
   EXPECT_EQ(again.godzinyCena, "40");
   EXPECT_TRUE(again.godzinyIs);
-  zestawienia::Zapisz(Db(), again, Lines(1), zestawienia::ZapisOpcje(recordmark::New{}));
+  zestawienia::Zapisz(Db(), again, Lines(1), read);
   EXPECT_EQ(Db().Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), 0);
   EXPECT_EQ(Db().Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), zlecenie);
   EXPECT_EQ(zestawienia::WczytajLinie(Db(), first).size(), 1);
@@ -119,8 +130,7 @@ TEST_F(ZestawienieData, AFailingSaveOrDeleteWritesNothing) {
   // A stored statement that has gone.
   zestawienia::Zestawienie gone = Sample("ZS/2");
   gone.id = other + 10;
-  EXPECT_THROW(zestawienia::Zapisz(Db(), gone, Lines(1), zestawienia::ZapisOpcje(recordmark::New{})),
-               db::Error);
+  EXPECT_THROW(zestawienia::Zapisz(Db(), gone, Lines(1), Read(gone.id)), db::Error);
   EXPECT_EQ(Everything(), before);
 
   Db().Execute(

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 
 #include "faktury_raporty2_fixture.h"
@@ -111,6 +112,82 @@ TEST_F(Raporty2Test, PurchasesGoByTheDateOfReceipt) {
   EXPECT_EQ(d.wiersze[0].data, "28.02.2024");
   EXPECT_EQ(d.wiersze[0].data2, "02.03.2024");
   EXPECT_EQ(d.wiersze[0].wplaty, "-");
+}
+
+// The list's lines in every form a firm's file holds them (a quantity or a
+// discount as its Polish text or as a number, a gross price as its text or
+// as a whole number), each invoice's lines stored among another's: every
+// row and total as the same lines stored plainly, one invoice after the
+// other, give them.
+TEST_F(Raporty2Test, TheListsLinesReadWhatTheirColumnsHoldWhereverTheyAreStored) {
+  const rejestrtest::Month m = StoreMonth();
+  const QString line =
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Ołówek', ?, '23', ?, ?)";
+  Db().Execute("DELETE FROM faktury_pola WHERE kat = ?", {m.g});
+  for (int i = 0; i < 4; ++i) Db().Execute(line, {m.g, 3.0, "12,00", 5.0});
+  const ListaFakturPrintData plain = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+  ASSERT_EQ(plain.wiersze.size(), 5);
+
+  // The other invoice's lines taken out and stored again in their order,
+  // one before each of the first's in its other forms.
+  const QString columns = "nazwa, jm, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto";
+  Db().Execute(
+      "CREATE TEMP TABLE drugie AS SELECT rowid AS r, " + columns + " FROM faktury_pola WHERE kat = ?",
+      {m.a});
+  Db().Execute("DELETE FROM faktury_pola WHERE kat IN (?, ?)", {m.a, m.g});
+  const QVariantList forms[] = {
+      {"3,0", "12,00", "5"}, {3.0, "12", 5.0}, {qint64(3), qint64(12), qint64(5)}, {3.0, "12,00", "5,00"}};
+  qint64 taken = 0;
+  for (const QVariantList& form : forms) {
+    db::RecordsetPtr next = Db().OpenRecordset("SELECT MIN(r) FROM drugie WHERE r > ?", {taken});
+    if (!next->Field(0).isNull()) {
+      taken = next->Field(0).toLongLong();
+      Db().Execute(
+          "INSERT INTO faktury_pola (kat, " + columns + ") SELECT ?, " + columns + " FROM drugie WHERE r = ?",
+          {m.a, taken});
+    }
+    Db().Execute(line, {m.g, form[0], form[1], form[2]});
+  }
+  Db().Execute("INSERT INTO faktury_pola (kat, " + columns + ") SELECT ?, " + columns +
+                   " FROM drugie WHERE r > ? ORDER BY r",
+               {m.a, taken});
+  const ListaFakturPrintData mixed = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+  ASSERT_EQ(mixed.wiersze.size(), plain.wiersze.size());
+  for (int i = 0; i < plain.wiersze.size(); ++i) {
+    SCOPED_TRACE(plain.wiersze[i].numer.toStdString());
+    EXPECT_EQ(mixed.wiersze[i].numer, plain.wiersze[i].numer);
+    EXPECT_EQ(Cells(mixed.wiersze[i]), Cells(plain.wiersze[i]));
+  }
+  EXPECT_EQ(QStringList({mixed.razemNetto, mixed.razemVat, mixed.razemBrutto}),
+            QStringList({plain.razemNetto, plain.razemVat, plain.razemBrutto}));
+  // The worked invoice's row as before (its lines unchanged).
+  EXPECT_EQ(mixed.wiersze[1].brutto, "312,30");
+}
+
+// Payments equal to the gross in their fifteen digits show "100%" (a sum of
+// amounts a unit in the last place off the gross among them); a grosz apart,
+// or a half, the amount paid.
+TEST_F(Raporty2Test, TheListTellsAFullPaymentByItsDigits) {
+  const rejestrtest::Month m = StoreMonth();
+  // Invoice 09/03/24: 200,00 zł gross.
+  struct Case {
+    double wplaty;
+    const char* shown;
+  };
+  const Case cases[] = {{200.0, "100%"},
+                        {0.1 * 2000, "100%"},
+                        {std::nextafter(200.0, 300.0), "100%"},
+                        {std::nextafter(200.0, 100.0), "100%"},
+                        {199.99, "199,99"},
+                        {200.01, "200,01"},
+                        {100.0, "100,00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wplaty);
+    Db().Execute("UPDATE faktury SET wplaty = ? WHERE id = ?", {c.wplaty, m.g});
+    const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
+    ASSERT_EQ(Numery(d).value(2), "09/03/24");
+    EXPECT_EQ(d.wiersze[2].wplaty, c.shown);
+  }
 }
 
 QStringList Naglowki(const FakturyHistoriaPrintData& d) {

@@ -672,7 +672,6 @@ TEST_F(FakturySave, LinesWrittenAgainKeepTheirCorrectionValues) {
   const QString expected = Value(corrected, {invoice}).toString();
   Faktury_edit& e = Open(invoice);
   fakturyedit::InvoiceToSave f = e.ToSave();
-  f.read = recordmark::New{};  // a save that checks nothing of the kind
   fakturyedit::SaveInvoice(D(), f, 0, false);
   EXPECT_EQ(Value(corrected, {invoice}).toString(), expected);
   EXPECT_FALSE(expected.isEmpty());

@@ -13,6 +13,7 @@
 #include "controls/bluecommand.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
+#include "database/companydb.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_new_open.h"
@@ -24,6 +25,7 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/pagehooks.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
@@ -246,6 +248,34 @@ TEST_F(SerialWindow, LoadsTheCountAndTheNextNumberAndIssuesTheRun) {
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id_kontrahent = ?"), {a_}).toString(),
             Expected(11));
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 12);
+}
+
+// Another program holding the file past the wait: a plain exclamation box
+// naming the lock, not the unexpected-error box; nothing stored, the window
+// stays open, and the run goes through once the file is free.
+TEST_F(SerialWindow, ARunUnderAnotherProgramsLockIsRefusedPlainly) {
+  RunSerial([&](Faktury_serial& s) {
+    std::unique_ptr<db::Database> other = db::Database::Open(D().Path(), DatabasePassword());
+    ASSERT_TRUE(other);
+    const int limit = db::SetLockWait(300);
+    other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    vb::MsgBoxCapture boxes;
+    s.ButtonOK_Click();
+    other->Execute(QStringLiteral("COMMIT"));
+    db::SetLockWait(limit);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+    EXPECT_TRUE(
+        boxes.LastPrompt().contains(QStringLiteral("baza danych jest zablokowana przez inny program")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_FALSE(boxes.LastPrompt().contains(QStringLiteral("nieoczekiwany")));
+    EXPECT_NE(s.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 0);
+    boxes.Clear();
+    s.ButtonOK_Click();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Tworzenie dokumentów (3) przebiegło pomyślnie!"));
+  });
+  EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 3);
 }
 
 // A double click on the due date where a user makes it, on the box's own

@@ -18,6 +18,7 @@
 #include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
+#include "database/companydb.h"
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc.h"
 #include "documents/kasa_page.h"
@@ -28,6 +29,7 @@
 #include "invoices/faktury_wplaty_data.h"
 #include "mainwindow/panelwidgets.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
@@ -549,6 +551,32 @@ TEST_F(FakturyWplatyWindow, FailedSaveKeepsTheWindowAndItsInput) {
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Nie udało się zapisać wpłaty.\r\n")));
   EXPECT_EQ(w->List->Count(), 2);
+  EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
+}
+
+// The same save while another program holds the file past the wait: the
+// lock is said plainly, under no words of a failure, and nothing is stored.
+TEST_F(FakturyWplatyWindow, ASaveUnderAnotherProgramsLockIsSaidPlainly) {
+  Faktury_edit& e = Open(faktura_);
+  auto w = Window(e);
+  std::unique_ptr<db::Database> other = db::Database::Open(Db().Path(), DatabasePassword());
+  ASSERT_TRUE(other);
+  const int limit = db::SetLockWait(300);
+  vb::MsgBoxCapture boxes;
+  WithItem(*w, QStringLiteral("new"), [&](Faktury_wplaty_item& item) {
+    item.poleCur->setText(QStringLiteral("12,5"));
+    other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    item.ButtonSave_Click();
+    other->Execute(QStringLiteral("COMMIT"));
+    EXPECT_NE(item.result(), QDialog::Accepted);
+    EXPECT_EQ(item.poleCur->text(), QStringLiteral("12,5"));
+  });
+  db::SetLockWait(limit);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(boxes.LastPrompt().contains(Utf8("baza danych jest zablokowana przez inny program")))
+      << boxes.LastPrompt().toStdString();
+  EXPECT_FALSE(boxes.LastPrompt().startsWith(Utf8("Nie udało się")));
   EXPECT_EQ(Count("id_faktura = ?", {e.WplatyID}), 2);
 }
 

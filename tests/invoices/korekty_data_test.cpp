@@ -24,7 +24,7 @@ Korekta Przygotowana(db::Database& db, qint64 id, const QMap<int, QString>& ilos
                      const QString& tytul = QStringLiteral("Zwrot towaru")) {
   const Przygotowanie p = Przygotuj(
       db, id, QDate(2024, 3, 20), [] { return false; }, QStringLiteral("0.00"));
-  Korekta k(recordmark::New{});
+  Korekta k(p.odczyt);
   k.id = id;
   k.rodzaj = p.rodzaj;
   k.numer = QStringLiteral("01/03/24");

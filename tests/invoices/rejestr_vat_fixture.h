@@ -99,7 +99,7 @@ class RejestrVatTest : public ::testing::Test {
                       const QMap<int, QString>& ceny = {}) {
     const korekty::Przygotowanie p = korekty::Przygotuj(
         Db(), id, data, [] { return false; }, QStringLiteral("0.00"));
-    korekty::Korekta k(recordmark::New{});
+    korekty::Korekta k(p.odczyt);
     k.id = id;
     k.rodzaj = p.rodzaj;
     k.numer = numer;

@@ -105,9 +105,15 @@ TEST_F(DbBoundsTest, EveryWritePathRefusesANumberNoColumnHolds) {
 // held as a bound parameter is, and so is a trigger's write.
 TEST_F(DbBoundsTest, ValuesOfTheStatementsOwnTextAndOfTriggersAreHeldAlike) {
   const QStringList before = Stored();
-  for (const char* sql : {"UPDATE towar SET cena = 1e999", "UPDATE towar SET cena = -1e999",
-                          "UPDATE towar SET cena = cena * 1e300", "UPDATE towar SET cena = 99999999999999999",
-                          "INSERT INTO towar (nazwa, jm, cena) SELECT 'Kopia', jm, cena * 1e14 FROM towar"}) {
+  for (const char* sql :
+       {"UPDATE towar SET cena = 1e999", "UPDATE towar SET cena = -1e999",
+        "UPDATE towar SET cena = cena * 1e300", "UPDATE towar SET cena = 99999999999999999",
+        // The columns an UPDATE assigns, however it spells them or whichever comes first.
+        "UPDATE towar SET CENA = 1e999", "UPDATE Towar SET nazwa = 'Inny', \"Cena\" = 1e20",
+        "UPDATE towar SET (jm, cena) = ('kg', 1e20)",
+        "INSERT INTO towar (id, nazwa, jm, cena) SELECT id, nazwa, jm, 1 FROM towar WHERE 1 "
+        "ON CONFLICT (id) DO UPDATE SET cena = 1e20",
+        "INSERT INTO towar (nazwa, jm, cena) SELECT 'Kopia', jm, cena * 1e14 FROM towar"}) {
     EXPECT_EQ(ErrorNumber([&] { db_->Execute(QString::fromLatin1(sql)); }), db::errDataConversion) << sql;
     EXPECT_EQ(Stored(), before) << sql;
   }

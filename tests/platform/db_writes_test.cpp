@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/db.h"
 #include "support/testsupport.h"
@@ -407,6 +408,40 @@ TEST_F(DbWrites, OldMarksAreForgottenAFewAtEveryCommitAndThenCountAsWritten) {
 // ends, rows outside the runs one by one; an earlier version, which reads no
 // ranges, sees the table marked whole, and its own whole mark written before
 // still counts for this version.
+// A commit's rows come in the order its statements wrote them: one run of
+// later rows and the row before them (a delete after the balances moved),
+// or rows in no order; each is marked, and no row beside them.
+TEST_F(DbWrites, ACommitsRowsAreMarkedInWhateverOrderItsStatementsWroteThem) {
+  for (int i = 0; i < 1000; ++i) Insert("t1");  // rows 1..1000
+  auto other = db::Database::Open(Db().Path());
+  const struct {
+    std::vector<const char*> statements;
+    std::vector<qint64> written, untouched;
+  } commits[] = {
+      {{"UPDATE t1 SET nazwa = 'a' WHERE id > 300", "DELETE FROM t1 WHERE id = 300"},
+       {300, 301, 650, 1000},
+       {299, 1, 100}},
+      {{"UPDATE t1 SET nazwa = 'b' WHERE id > 700", "UPDATE t1 SET nazwa = 'b' WHERE id = 50",
+        "UPDATE t1 SET nazwa = 'b' WHERE id BETWEEN 400 AND 420", "UPDATE t1 SET nazwa = 'c' WHERE id = 900"},
+       {50, 400, 420, 701, 900, 1000},
+       {49, 51, 399, 421, 700}},
+  };
+  for (const auto& c : commits) {
+    const qint64 before = other->ChangeMark();
+    {
+      db::Transaction tx(Db());
+      for (const char* sql : c.statements) Db().Execute(QString::fromLatin1(sql));
+      tx.Commit();
+    }
+    for (const qint64 row : c.written)
+      EXPECT_TRUE(other->WrittenSince(before, QStringLiteral("t1"), {row}))
+          << c.statements.front() << " " << row;
+    for (const qint64 row : c.untouched)
+      EXPECT_FALSE(other->WrittenSince(before, QStringLiteral("t1"), {row}))
+          << c.statements.front() << " " << row;
+  }
+}
+
 TEST_F(DbWrites, ALargeCommitsRangesAreExactAndAnEarlierVersionsWholeMarkStillCounts) {
   for (int i = 0; i < 10; ++i) Insert("t1");  // rows 1..10
   // An earlier version marked t1 whole in a commit of its own.

@@ -191,6 +191,63 @@ TEST(VbFormat, RoundEqualsTheRoundingOfTheText) {
   }
 }
 
+// A shown balance moved by an amount on whole hundredths gives the text that
+// formatting the read value plus the amount gives; texts "0.00" never
+// writes and shifts between hundredths are left to that formatting.
+TEST(VbFormat, ShiftAmountTextIsTheFormatOfTheReadValuePlusTheShift) {
+  struct Case {
+    const char* text;
+    double shift;
+    const char* shifted;  // nullptr: left to Format
+  };
+  const Case cases[] = {
+      {"1234,56", -12.5, "1222,06"},
+      {"0,07", 0.01, "0,08"},
+      {"0,05", -0.05, "0,00"},   // no minus on a zero
+      {"0,05", -0.06, "-0,01"},  // across zero
+      {"-10,00", 10.01, "0,01"},
+      {"-0,10", -0.9, "-1,00"},
+      {"999999999999,99", 0.0, "999999999999,99"},
+      {"999999999999,99", 0.01, nullptr},  // at 10^12
+      {"1234,567", 1, nullptr},            // not a "0.00" text
+      {"1\u00a0234,56", 1, nullptr},       // grouped
+      {"12.50", 1, nullptr},
+      {"poza zakresem", 1, nullptr},
+      {"", 1, nullptr},
+      {",50", 1, nullptr},
+      {"1234,56", 0.005, nullptr},  // between hundredths
+      {"1234,56", 1e13, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " + " + std::to_string(c.shift));
+    QString text = QString::fromUtf8(c.text);
+    const QString before = text;
+    ASSERT_EQ(vb::ShiftAmountText(text, c.shift), c.shifted != nullptr);
+    if (c.shifted) {
+      EXPECT_EQ(text, QString::fromLatin1(c.shifted));
+      EXPECT_EQ(text, vb::Format(vb::CDbl(before) + c.shift, QStringLiteral("0.00")));
+    } else {
+      EXPECT_EQ(text, before);
+    }
+  }
+  // Any balance and any amount of hundredths, large and small, of either sign.
+  std::uint64_t x = 0x9e3779b97f4a7c15ull;
+  auto next = [&x] {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const long long scale = i % 3 == 0 ? 100000000000000LL : i % 3 == 1 ? 10000000LL : 1000LL;
+    const double value = double(static_cast<long long>(next() % (2 * scale)) - scale) / 100.0;
+    const double shift = double(static_cast<long long>(next() % (2 * scale)) - scale) / 100.0;
+    QString text = vb::Format(value, QStringLiteral("0.00"));
+    const QString before = text;
+    if (!vb::ShiftAmountText(text, shift)) continue;
+    SCOPED_TRACE((before + QStringLiteral(" + ") + QString::number(shift, 'g', 17)).toStdString());
+    ASSERT_EQ(text, vb::Format(vb::CDbl(before) + shift, QStringLiteral("0.00")));
+  }
+}
+
 TEST(VbFormat, Variants) {
   struct Case {
     QVariant value;

@@ -216,6 +216,9 @@ TEST_F(KontrEventTest, EditRewritesTheTwinAndUntickingDeletesIt) {
       New(QStringLiteral("Uwaga 'pilna'"), QStringLiteral("Nie zapłacił 'na czas'"), QTime(14, 45), true);
   const EventSaved first = SaveEvent(Db(), s);
   s.event.id = first.id;
+  // Each save as the dialog opened on the stored event makes it: with the
+  // mark taken before its read.
+  s.odczyt = recordmark::Take(Db());
   s.twinId = FindTwin(Db(), *ReadEvent(Db(), first.id));
   ASSERT_NE(s.twinId, 0);  // the apostrophes are found again
   s.event.tresc = QStringLiteral("Nowy opis");
@@ -223,9 +226,11 @@ TEST_F(KontrEventTest, EditRewritesTheTwinAndUntickingDeletesIt) {
   EXPECT_EQ(Plans(), 1);
   EXPECT_EQ(FindTwin(Db(), *ReadEvent(Db(), first.id)), s.twinId);
 
+  s.odczyt = recordmark::Take(Db());
   s.twin = false;
   EXPECT_TRUE(SaveEvent(Db(), s).twinChanged);
   EXPECT_EQ(Plans(), 0);
+  s.odczyt = recordmark::Take(Db());
   s.twinId = FindTwin(Db(), *ReadEvent(Db(), first.id));
   EXPECT_EQ(s.twinId, 0);
   EXPECT_FALSE(SaveEvent(Db(), s).twinChanged);

@@ -8,8 +8,11 @@
 #include <QStandardPaths>
 #include <limits>
 
+#include "database/companydb.h"
 #include "listy_fixture.h"
 #include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reports/lists/etykiety.h"
 #include "reports/lists/kontrahent_one.h"
@@ -204,6 +207,24 @@ TEST_F(DrukiTest, DataSheetTemplateEntriesAndFailures) {
     EXPECT_FALSE(RaportKontrahentOne(id, "0;0;0;0;0;0;0")) << sql;
     EXPECT_EQ(boxes.LastPrompt(), U("Ustawienia szablonów są błędnie skonfigurowane!")) << sql;
   }
+}
+
+// A printout read while another program holds the file past the wait says
+// so in a plain exclamation box, not as an unexpected error.
+TEST_F(DrukiTest, ADataSheetUnderAnotherProgramsLockIsRefusedPlainly) {
+  const qint64 id = Kontrahent("Jan Nowak");
+  std::unique_ptr<db::Database> other = db::Database::Open(Db().Path(), DatabasePassword());
+  ASSERT_TRUE(other);
+  const int limit = db::SetLockWait(300);
+  other->Execute("BEGIN EXCLUSIVE");
+  boxes.Clear();
+  EXPECT_FALSE(RaportKontrahentOne(id, "0;0;0;0;0;0;0"));
+  other->Execute("COMMIT");
+  db::SetLockWait(limit);
+  ASSERT_EQ(boxes.Calls().size(), 1);
+  EXPECT_EQ(boxes.Calls()[0].buttons, vb::vbExclamation);
+  EXPECT_TRUE(boxes.LastPrompt().contains(U("baza danych jest zablokowana przez inny program")))
+      << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(DrukiTest, DataSheetPrintedToAPdf) {

@@ -160,9 +160,10 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   Db().Execute(
       QStringLiteral("CREATE TRIGGER fail_move BEFORE UPDATE OF idcat ON listy_item "
                      "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
-  EXPECT_THROW(ZapiszKsiazke(Db(), book, Ksiazka(recordmark::New{}, QStringLiteral("X"), QString(), QDate()),
-                             3, klucz),
-               db::Error);
+  EXPECT_THROW(
+      ZapiszKsiazke(Db(), book, Ksiazka(recordmark::Take(Db()), QStringLiteral("X"), QString(), QDate()), 3,
+                    klucz),
+      db::Error);
   EXPECT_EQ(AllItems(), before);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT numer FROM listy WHERE id = ?"), {book}).toString(),
             QStringLiteral("1/2024"));
@@ -170,7 +171,7 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
 
   // The save: the book's row, its old items gone, the copy moved.
   ZapiszKsiazke(Db(), book,
-                Ksiazka(recordmark::New{}, QStringLiteral("2/2024"), QStringLiteral("uw"), QDate()), 3,
+                Ksiazka(recordmark::Take(Db()), QStringLiteral("2/2024"), QStringLiteral("uw"), QDate()), 3,
                 klucz);
   EXPECT_EQ(Rows(book), QStringList({"1:B", "2:C", "3:D"}));
   EXPECT_EQ(
@@ -220,8 +221,8 @@ TEST_F(PocztaDataTest, ASaveWhoseCopyIsGoneRefusesAndChangesNothing) {
     for (const QString& sql : QString::fromLatin1(c.sql).split(QLatin1Char(';'))) Db().Execute(sql.trimmed());
     const QStringList before = AllItems();
     try {
-      ZapiszKsiazke(Db(), book, Ksiazka(recordmark::New{}, QStringLiteral("2/2024"), QString(), QDate()), 3,
-                    klucz);
+      ZapiszKsiazke(Db(), book, Ksiazka(recordmark::Take(Db()), QStringLiteral("2/2024"), QString(), QDate()),
+                    3, klucz);
       ADD_FAILURE() << "saved";
     } catch (const db::Error& e) {
       EXPECT_EQ(e.Description(), kKopiaUsunieta);

@@ -138,7 +138,8 @@ TEST_F(TowarDataTest, DiscountsOnePerPairWithReplaceInOneStep) {
   const qint64 a = AddKontrahent("Alfa");
   const qint64 b = AddKontrahent("Beta");
   auto zapis = [&](qint64 id, qint64 kontrahent, double procent) {
-    towar::RabatZapis z(recordmark::New{});
+    // A stored discount is saved with the mark of a read made now.
+    towar::RabatZapis z(id == 0 ? recordmark::Mark(recordmark::New{}) : recordmark::Take(*CurrentDatabase));
     z.id = id;
     z.idTowar = good;
     z.idKontrahent = kontrahent;
@@ -180,6 +181,7 @@ TEST_F(TowarDataTest, FailedReplaceKeepsBothRows) {
   CurrentDatabase->Execute(
       "CREATE TRIGGER stop BEFORE UPDATE ON towar_rabaty BEGIN SELECT RAISE(ABORT, 'nie'); END");
   z.id = second;
+  z.odczyt = recordmark::Take(*CurrentDatabase);
   EXPECT_THROW(towar::SaveRabat(*CurrentDatabase, z, first), db::Error);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar_rabaty").toLongLong(), 2);  // the delete was rolled back
 }

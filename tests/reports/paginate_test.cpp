@@ -674,8 +674,12 @@ TEST_F(Pagination, ANumberColumnTakesItsWidthWhereNoTextBreaksAgain) {
     float unit, value;  // 0: no such column
     int donor;          // the column expected to give the width
   };
-  for (const Case& c : {Case{"a value column has room", 60, 90, 3}, Case{"a unit column has room", 60, 0, 2},
-                        Case{"no column has room", 0, 0, 1}}) {
+  // Of the columns with room, the widest gives it all, the first of equal
+  // widths.
+  for (const Case& c :
+       {Case{"a value column has room", 60, 90, 3}, Case{"a unit column has room", 60, 0, 2},
+        Case{"the wider of two with room, first", 90, 60, 2},
+        Case{"the first of two with room of one width", 90, 90, 2}, Case{"no column has room", 0, 0, 1}}) {
     SCOPED_TRACE(c.what);
     auto report = NewReport();
     VBReportTable* table = report->Tables(report->AddTable("pozycje"));

@@ -105,6 +105,8 @@ TEST_F(PlanData, UntickingTheRecurrenceKeepsTheOldColumnsAndReopensWithStartValu
   f.weekDays[0] = true;
   f.end = At(2024, 6, 1, 9, 15);
   const qint64 id = terminarz::SavePlan(Db(), 0, f);
+  // The editor's own write: what it holds now is what is stored.
+  f.odczyt = recordmark::Take(Db());
   f.cykl = false;
   f.rodzaj = 0;
   ASSERT_EQ(terminarz::SavePlan(Db(), id, f), id);
@@ -186,6 +188,7 @@ TEST_F(PlanData, AContractorClearedByHandStoresNoId) {
   f.kontrahentId = "42";
   const qint64 id = terminarz::SavePlan(Db(), 0, f);
   EXPECT_EQ(Texts(Row(id, "kontrahent, kontrahent_id")), (QStringList{"Firma", "42"}));
+  f.odczyt = recordmark::Take(Db());
   f.kontrahent.clear();
   terminarz::SavePlan(Db(), id, f);
   EXPECT_EQ(Texts(Row(id, "kontrahent, kontrahent_id")), (QStringList{"", ""}));

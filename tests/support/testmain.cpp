@@ -25,12 +25,18 @@ QtMessageHandler g_previousHandler = nullptr;
 // owner (category "kolvane.db.owners"), whoever caught the error it raised.
 // So does a printout that reaches the print run without its build kept
 // (category "kolvane.printouts"): it could not be laid out for the printer
-// chosen in the dialog.
+// chosen in the dialog. So does a window's save whose record was read
+// without its mark (category "kolvane.marks"), unless a test of that very
+// refusal keeps it (testsupport::UnmarkedSaves).
 void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
+      std::strcmp(context.category, "kolvane.marks") == 0 && testsupport::KeepUnmarked(message))
+    return;
   if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
       (std::strcmp(context.category, "kolvane.wiring") == 0 ||
        std::strcmp(context.category, "kolvane.db.owners") == 0 ||
-       std::strcmp(context.category, "kolvane.printouts") == 0))
+       std::strcmp(context.category, "kolvane.printouts") == 0 ||
+       std::strcmp(context.category, "kolvane.marks") == 0))
     ADD_FAILURE() << message.toStdString();
   if (g_previousHandler) g_previousHandler(type, context, message);
 }
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
   KolvaneApplication app(argc, argv);
   platform::InitProcess();
   testsupport::InstallModalGuard();
+  testsupport::InstallUnmarkedSaveCheck();
   // Every path the tests drive keeps the tables' owners.
   db::CheckOwnedWrites(OwnedWrites());
   g_previousHandler = qInstallMessageHandler(FailOnWiringWarning);

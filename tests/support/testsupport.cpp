@@ -35,6 +35,7 @@
 #include "platform/msgbox_hooks.h"
 #include "platform/paths.h"
 #include "shared/modal.h"
+#include "shared/recordmark.h"
 
 namespace testsupport {
 
@@ -76,7 +77,36 @@ class ModalGuard : public QObject {
   }
 };
 
+UnmarkedSaves* g_unmarkedSaves = nullptr;
+
+void FailOnUnmarkedSave(const QString& table, const QVariant& id) {
+  if (KeepUnmarked(table + QLatin1Char(' ') + id.toString())) return;
+  ADD_FAILURE() << "a save of the stored row " << id.toString().toStdString() << " of " << table.toStdString()
+                << " passed recordmark::New in place of the mark of its read";
+}
+
+// Sets the check again before each test, so that a test that changed the
+// hook leaves the next one checked all the same.
+class UnmarkedSaveListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { recordmark::UnmarkedSave = FailOnUnmarkedSave; }
+};
+
 }  // namespace
+
+void InstallUnmarkedSaveCheck() {
+  recordmark::UnmarkedSave = FailOnUnmarkedSave;
+  ::testing::UnitTest::GetInstance()->listeners().Append(new UnmarkedSaveListener);
+}
+
+bool KeepUnmarked(const QString& save) {
+  if (!g_unmarkedSaves) return false;
+  g_unmarkedSaves->Add(save);
+  return true;
+}
+
+UnmarkedSaves::UnmarkedSaves() : outer_(g_unmarkedSaves) { g_unmarkedSaves = this; }
+
+UnmarkedSaves::~UnmarkedSaves() { g_unmarkedSaves = outer_; }
 
 QString TempDir(const QString& name) {
   QString sub = name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : name;
@@ -266,7 +296,8 @@ OwnWindowManager::OwnWindowManager(const QByteArray& display) {
     said += manager_.readAll();
   }
   running_ = said.contains(ready);
-  if (!running_) failure_ = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(said);
+  if (!running_)
+    failure_ = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(said);
 }
 
 OwnWindowManager::~OwnWindowManager() {

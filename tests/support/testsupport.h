@@ -31,6 +31,31 @@ QString ArtifactsDir();
 // showed (nothing in the test drove it) fails and is rejected. Called by
 // the test programs' main().
 void InstallModalGuard();
+// Makes every save that checks a stored row against recordmark::New in place
+// of the mark of its read (a write over another instance's work without a
+// look) fail the running test. A test that shows such a write on purpose
+// keeps it in an UnmarkedSaves below, which names the writes it expects.
+// Called by the test programs' main().
+void InstallUnmarkedSaveCheck();
+// While it lives, the saves the check above finds are kept here ("table id"),
+// and so are a window's saves refused for want of the mark of its read
+// (their warning's text, which fails a test otherwise), in place of failing
+// the test: for a test of the checks themselves.
+class UnmarkedSaves {
+ public:
+  UnmarkedSaves();
+  ~UnmarkedSaves();
+  UnmarkedSaves(const UnmarkedSaves&) = delete;
+  UnmarkedSaves& operator=(const UnmarkedSaves&) = delete;
+  const QStringList& Found() const { return found_; }
+  void Add(const QString& save) { found_.append(save); }
+
+ private:
+  QStringList found_;
+  UnmarkedSaves* outer_;
+};
+// Keeps `save` in the UnmarkedSaves alive, if any; false when none is.
+bool KeepUnmarked(const QString& save);
 // Clicks, as a user does (press and release at its middle), the visible
 // button (a Qt button or the program's BlueCommand) of `window` whose text without its "&" is `text`. False,
 // and a test failure, when there is no such button.
