@@ -128,14 +128,14 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.numer = NzStr(rs->Field(1));
       f.nazwa = pola.Tekst(*rs, 2);
       f.nip = pola.Tekst(*rs, 3);
-      f.wystawienia = Data(rs->Field(4));
-      f.sprzedazy = Data(rs->Field(5));
-      f.termin = Data(rs->Field(6));
+      f.wystawienia = rs->ValueDateTime(4).date();
+      f.sprzedazy = rs->ValueDateTime(5).date();
+      f.termin = rs->ValueDateTime(6).date();
       f.isTermin = Liczba(rs->Field(7)) != 0;
       f.korekta = Liczba(rs->Field(8)) != 0;
       f.korektaNumer = NzStr(rs->Field(9));
-      f.korektaData = Data(rs->Field(10));
-      f.korektaOtrzymania = Data(rs->Field(11));
+      f.korektaData = rs->ValueDateTime(10).date();
+      f.korektaOtrzymania = rs->ValueDateTime(11).date();
       // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
       f.kurs = Kurs(rs->Field(12));
       f.symbol = pola.Tekst(*rs, 13);
@@ -144,7 +144,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     }
   }
   {
-    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, teksty);
+    QList<qint64> wybrane;
+    wybrane.reserve(qsizetype(faktury.size()));
+    for (const ListaFaktura& f : faktury) wybrane.append(f.id);
+    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, wybrane, teksty);
     for (ListaFaktura& f : faktury) f.linie = linie.take(f.id);
   }
 
