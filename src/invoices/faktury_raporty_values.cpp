@@ -235,23 +235,32 @@ namespace {
 // each invoice's in the order read; only those of the invoices `wybrana`
 // takes.
 template <typename Wybrana>
-QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, qsizetype faktur,
-                                           Wybrana wybrana) {
+QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana) {
   QHash<qint64, QList<LiniaSum>> out;
-  out.reserve(faktur);
   Pola pola(teksty);
-  QList<LiniaSum>* linie = nullptr;  // the current invoice's, none when passed over
+  // One invoice's lines gathered here as read, then put in its list of
+  // their number: lists grown line by line took most of the time of
+  // keeping them.
+  QList<LiniaSum> biezace;
   qint64 kat = 0;
-  bool pierwsza = true;
+  bool pierwsza = true, bierz = false;
+  const auto odloz = [&] {
+    if (biezace.isEmpty()) return;
+    QList<LiniaSum>& linie = out[kat];
+    linie.reserve(linie.size() + biezace.size());
+    for (LiniaSum& l : biezace) linie.append(std::move(l));
+    biezace.clear();
+  };
   for (; !rs.Eof(); rs.MoveNext()) {
     const qint64 id = rs.ValueInt64(0);
     if (pierwsza || id != kat) {
+      odloz();
       pierwsza = false;
       kat = id;
-      linie = wybrana(id) ? &out[id] : nullptr;
+      bierz = wybrana(id);
     }
-    if (!linie) continue;
-    LiniaSum l;
+    if (!bierz) continue;
+    LiniaSum& l = biezace.emplace_back();
     l.ilosc = pola.Liczba(rs, 1);
     l.vat = pola.Tekst(rs, 2);
     l.brutto = pola.Cena(rs, 3);
@@ -259,8 +268,8 @@ QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, qs
     l.korektaIlosc = pola.Liczba(rs, 5);
     l.korektaVat = pola.Tekst(rs, 6);
     l.korektaBrutto = pola.Cena(rs, 7);
-    linie->append(std::move(l));
   }
+  odloz();
   return out;
 }
 
@@ -279,7 +288,7 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
       db.OpenRecordset(kKolumnyLinii + QStringLiteral(" WHERE kat IN (SELECT id FROM faktury WHERE ") +
                            where + QStringLiteral(") ORDER BY kat, rowid"),
                        params);
-  return CzytajLinie(*rs, teksty, 0, [](qint64) { return true; });
+  return CzytajLinie(*rs, teksty, [](qint64) { return true; });
 }
 
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
@@ -288,20 +297,18 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   // order, the others' passed over, cost less than finding each chosen
   // invoice's lines through the index, a seek into the table for each line.
   // The table's order is the order the lines were stored in, each
-  // invoice's as the index gives them.
-  db::RecordsetPtr wszystkie = db.OpenRecordset(QStringLiteral("SELECT COUNT(*), MAX(id) FROM faktury"));
-  const qint64 faktur = wszystkie->Eof() ? 0 : wszystkie->ValueInt64(0);
-  const qint64 najwyzszy = wszystkie->Eof() ? 0 : wszystkie->ValueInt64(1);
-  // The chosen ids marked in a table by id (ids are the rows' numbers,
-  // given out from 1 on), when it is not much larger than their count.
-  const bool wiekszosc = !wybrane.isEmpty() && qint64(wybrane.size()) * 4 >= faktur;
-  if (!wiekszosc || najwyzszy < 0 || najwyzszy > 4 * faktur + 4096)
+  // invoice's as the index gives them. The ids are the rows' numbers, given
+  // out from 1 on: the highest tells how many the file holds (at most), and
+  // the chosen are marked in a table by id.
+  db::RecordsetPtr wszystkie = db.OpenRecordset(QStringLiteral("SELECT MAX(id) FROM faktury"));
+  const qint64 najwyzszy = wszystkie->Eof() ? 0 : wszystkie->ValueInt64(0);
+  if (wybrane.isEmpty() || najwyzszy < 1 || qint64(wybrane.size()) * 4 < najwyzszy)
     return LinieSum(db, where, params, teksty);
   std::vector<bool> wybrana(size_t(najwyzszy) + 1, false);
   for (qint64 id : wybrane)
     if (id >= 0 && id <= najwyzszy) wybrana[size_t(id)] = true;
   db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
-  return CzytajLinie(*rs, teksty, qsizetype(wybrane.size()),
+  return CzytajLinie(*rs, teksty,
                      [&](qint64 id) { return id >= 0 && id <= najwyzszy && wybrana[size_t(id)]; });
 }
 
