@@ -109,12 +109,26 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   std::deque<ListaFaktura> faktury;
   Teksty teksty;
   {
+    // A period of sales holding every date the file's invoices and
+    // corrections bear (each date's first and last read from its index)
+    // reads the table through: the two dates' indexes, with a seek into the
+    // table for each invoice, cost more than the rows they pass over.
+    bool calyPlik = false;
+    if (sprzedaz && kontrahenci.trimmed().isEmpty()) {
+      db::RecordsetPtr zakres = db.OpenRecordset(
+          QStringLiteral("SELECT COALESCE((SELECT MIN(data_wystawienia) FROM faktury) >= ? AND "
+                         "(SELECT MAX(data_wystawienia) FROM faktury) < ?, 1) AND "
+                         "COALESCE((SELECT MIN(korekta_data) FROM faktury) >= ? AND "
+                         "(SELECT MAX(korekta_data) FROM faktury) < ?, 1)"),
+          {start, end, start, end});
+      calyPlik = !zakres->Eof() && zakres->ValueInt64(0) != 0;
+    }
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
             "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
             "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
-            "waluta_symbol, wplaty FROM faktury WHERE ") +
-            where,
+            "waluta_symbol, wplaty FROM faktury ") +
+            (calyPlik ? QStringLiteral("NOT INDEXED WHERE ") : QStringLiteral("WHERE ")) + where,
         params);
     // The row prints the contractor's name and NIP and the currency's rate
     // and symbol alone, each read from its column here (names, NIPs and
