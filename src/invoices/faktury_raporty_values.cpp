@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "database/tables_columns.h"
 #include "platform/storedvalue.h"
@@ -228,38 +229,87 @@ double Pola::Upust(const db::Recordset& rs, int i) {
   return ZLiczby(upusty_, value, [&] { return fakturyraporty::Upust(QVariant(value)); });
 }
 
+namespace {
+
+// The lines of the recordset (kat, then the columns of LiniaSum) by invoice,
+// each invoice's in the order read; only those of the invoices `wybrana`
+// takes.
+template <typename Wybrana>
+QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana) {
+  QHash<qint64, QList<LiniaSum>> out;
+  Pola pola(teksty);
+  // One invoice's lines gathered here as read, then put in its list of
+  // their number: lists grown line by line took most of the time of
+  // keeping them.
+  QList<LiniaSum> biezace;
+  qint64 kat = 0;
+  bool pierwsza = true, bierz = false;
+  const auto odloz = [&] {
+    if (biezace.isEmpty()) return;
+    QList<LiniaSum>& linie = out[kat];
+    linie.reserve(linie.size() + biezace.size());
+    for (LiniaSum& l : biezace) linie.append(std::move(l));
+    biezace.clear();
+  };
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const qint64 id = rs.ValueInt64(0);
+    if (pierwsza || id != kat) {
+      odloz();
+      pierwsza = false;
+      kat = id;
+      bierz = wybrana(id);
+    }
+    if (!bierz) continue;
+    LiniaSum& l = biezace.emplace_back();
+    l.ilosc = pola.Liczba(rs, 1);
+    l.vat = pola.Tekst(rs, 2);
+    l.brutto = pola.Cena(rs, 3);
+    l.upust = pola.Upust(rs, 4);
+    l.korektaIlosc = pola.Liczba(rs, 5);
+    l.korektaVat = pola.Tekst(rs, 6);
+    l.korektaBrutto = pola.Cena(rs, 7);
+  }
+  odloz();
+  return out;
+}
+
+const QString kKolumnyLinii = QStringLiteral(
+    "SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto FROM faktury_pola");
+
+}  // namespace
+
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty) {
-  QHash<qint64, QList<LiniaSum>> out;
   // Every line of the selected invoices in one pass, by invoice and each
   // invoice's in stored order: the lines' index gives that order as it
   // finds them, where the order of the whole table's rows made the engine
   // sort every line first.
-  db::RecordsetPtr rs = db.OpenRecordset(
-      QStringLiteral("SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto "
-                     "FROM faktury_pola WHERE kat IN (SELECT id FROM faktury WHERE ") +
-          where + QStringLiteral(") ORDER BY kat, rowid"),
-      params);
-  Pola pola(teksty);
-  QList<LiniaSum>* linie = nullptr;
-  qint64 kat = 0;
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const qint64 id = rs->ValueInt64(0);
-    if (!linie || id != kat) {
-      kat = id;
-      linie = &out[id];
-    }
-    LiniaSum l;
-    l.ilosc = pola.Liczba(*rs, 1);
-    l.vat = pola.Tekst(*rs, 2);
-    l.brutto = pola.Cena(*rs, 3);
-    l.upust = pola.Upust(*rs, 4);
-    l.korektaIlosc = pola.Liczba(*rs, 5);
-    l.korektaVat = pola.Tekst(*rs, 6);
-    l.korektaBrutto = pola.Cena(*rs, 7);
-    linie->append(std::move(l));
-  }
-  return out;
+  db::RecordsetPtr rs =
+      db.OpenRecordset(kKolumnyLinii + QStringLiteral(" WHERE kat IN (SELECT id FROM faktury WHERE ") +
+                           where + QStringLiteral(") ORDER BY kat, rowid"),
+                       params);
+  return CzytajLinie(*rs, teksty, [](qint64) { return true; });
+}
+
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
+                                        const QList<qint64>& wybrane, Teksty& teksty) {
+  // Most of the file's invoices chosen: their lines read in the table's own
+  // order, the others' passed over, cost less than finding each chosen
+  // invoice's lines through the index, a seek into the table for each line.
+  // The table's order is the order the lines were stored in, each
+  // invoice's as the index gives them. The ids are the rows' numbers, given
+  // out from 1 on: the highest tells how many the file holds (at most), and
+  // the chosen are marked in a table by id.
+  db::RecordsetPtr wszystkie = db.OpenRecordset(QStringLiteral("SELECT MAX(id) FROM faktury"));
+  const qint64 najwyzszy = wszystkie->Eof() ? 0 : wszystkie->ValueInt64(0);
+  if (wybrane.isEmpty() || najwyzszy < 1 || qint64(wybrane.size()) * 4 < najwyzszy)
+    return LinieSum(db, where, params, teksty);
+  std::vector<bool> wybrana(size_t(najwyzszy) + 1, false);
+  for (qint64 id : wybrane)
+    if (id >= 0 && id <= najwyzszy) wybrana[size_t(id)] = true;
+  db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
+  return CzytajLinie(*rs, teksty,
+                     [&](qint64 id) { return id >= 0 && id <= najwyzszy && wybrana[size_t(id)]; });
 }
 
 }  // namespace fakturyraporty

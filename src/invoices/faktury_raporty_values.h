@@ -142,5 +142,9 @@ bool PozaZakresem(const QList<LiniaSum>& linie, bool korekta);
 // db::Error.
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         Teksty& teksty);
+// The same lines when the invoices `where` selects are read already, their
+// ids in `wybrane` (each once): read the cheaper way for how many they are.
+QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
+                                        const QList<qint64>& wybrane, Teksty& teksty);
 
 }  // namespace fakturyraporty

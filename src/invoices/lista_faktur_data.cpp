@@ -109,12 +109,26 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   std::deque<ListaFaktura> faktury;
   Teksty teksty;
   {
+    // A period of sales holding every date the file's invoices and
+    // corrections bear (each date's first and last read from its index)
+    // reads the table through: the two dates' indexes, with a seek into the
+    // table for each invoice, cost more than the rows they pass over.
+    bool calyPlik = false;
+    if (sprzedaz && kontrahenci.trimmed().isEmpty()) {
+      db::RecordsetPtr zakres = db.OpenRecordset(
+          QStringLiteral("SELECT COALESCE((SELECT MIN(data_wystawienia) FROM faktury) >= ? AND "
+                         "(SELECT MAX(data_wystawienia) FROM faktury) < ?, 1) AND "
+                         "COALESCE((SELECT MIN(korekta_data) FROM faktury) >= ? AND "
+                         "(SELECT MAX(korekta_data) FROM faktury) < ?, 1)"),
+          {start, end, start, end});
+      calyPlik = !zakres->Eof() && zakres->ValueInt64(0) != 0;
+    }
     db::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral(
             "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
             "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
-            "waluta_symbol, wplaty FROM faktury WHERE ") +
-            where,
+            "waluta_symbol, wplaty FROM faktury ") +
+            (calyPlik ? QStringLiteral("NOT INDEXED WHERE ") : QStringLiteral("WHERE ")) + where,
         params);
     // The row prints the contractor's name and NIP and the currency's rate
     // and symbol alone, each read from its column here (names, NIPs and
@@ -128,14 +142,14 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       f.numer = NzStr(rs->Field(1));
       f.nazwa = pola.Tekst(*rs, 2);
       f.nip = pola.Tekst(*rs, 3);
-      f.wystawienia = Data(rs->Field(4));
-      f.sprzedazy = Data(rs->Field(5));
-      f.termin = Data(rs->Field(6));
+      f.wystawienia = rs->ValueDateTime(4).date();
+      f.sprzedazy = rs->ValueDateTime(5).date();
+      f.termin = rs->ValueDateTime(6).date();
       f.isTermin = Liczba(rs->Field(7)) != 0;
       f.korekta = Liczba(rs->Field(8)) != 0;
       f.korektaNumer = NzStr(rs->Field(9));
-      f.korektaData = Data(rs->Field(10));
-      f.korektaOtrzymania = Data(rs->Field(11));
+      f.korektaData = rs->ValueDateTime(10).date();
+      f.korektaOtrzymania = rs->ValueDateTime(11).date();
       // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
       f.kurs = Kurs(rs->Field(12));
       f.symbol = pola.Tekst(*rs, 13);
@@ -144,7 +158,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     }
   }
   {
-    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, teksty);
+    QList<qint64> wybrane;
+    wybrane.reserve(qsizetype(faktury.size()));
+    for (const ListaFaktura& f : faktury) wybrane.append(f.id);
+    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, wybrane, teksty);
     for (ListaFaktura& f : faktury) f.linie = linie.take(f.id);
   }
 

@@ -10,6 +10,7 @@
 
 #include "faktury_raporty2_fixture.h"
 #include "invoices/faktury_raporty_data.h"
+#include "invoices/faktury_raporty_values.h"
 #include "support/storedrows.h"
 
 using namespace fakturyraporty;
@@ -162,6 +163,78 @@ TEST_F(Raporty2Test, TheListsLinesReadWhatTheirColumnsHoldWhereverTheyAreStored)
             QStringList({plain.razemNetto, plain.razemVat, plain.razemBrutto}));
   // The worked invoice's row as before (its lines unchanged).
   EXPECT_EQ(mixed.wiersze[1].brutto, "312,30");
+}
+
+// The lines of invoices already chosen, read in the table's order (most of
+// the file chosen) or through the index (a few), are the same lines by
+// invoice, each invoice's in stored order, where an invoice's lines lie
+// between another's; an invoice not chosen gets none, whichever way.
+TEST_F(Raporty2Test, TheChosenInvoicesLinesAreTheSameReadEitherWay) {
+  const rejestrtest::Month m = StoreMonth();
+  // Two of a's lines stored after g's, one NaN price among them.
+  Db().Execute(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Gumka', 2, '8', '1,50', "
+      "0)",
+      {m.g});
+  Db().Execute(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Kreda', '1,5', '23', "
+      "'Inf', '2,5')",
+      {m.a});
+  Db().Execute(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Pióro', 4, 'zw', '3,25', "
+      "0)",
+      {m.a});
+  QList<qint64> all;
+  for (db::RecordsetPtr rs = Db().OpenRecordset("SELECT id FROM faktury ORDER BY id DESC"); !rs->Eof();
+       rs->MoveNext())
+    all.append(rs->Field(0).toLongLong());
+  ASSERT_GE(all.size(), 4);
+  const auto text = [](const QHash<qint64, QList<LiniaSum>>& linie, qint64 id) {
+    QStringList out;
+    for (const LiniaSum& l : linie.value(id))
+      out << QString("%1|%2|%3|%4|%5|%6|%7")
+                 .arg(l.ilosc)
+                 .arg(l.vat)
+                 .arg(l.brutto)
+                 .arg(l.upust)
+                 .arg(l.korektaIlosc)
+                 .arg(l.korektaVat)
+                 .arg(l.korektaBrutto);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    QString where;
+    QVariantList params;
+    QList<qint64> ids;
+  };
+  const Case cases[] = {
+      {"every invoice", "1 = 1", {}, all},
+      {"all but b",
+       "id <> ?",
+       {m.b},
+       [&] {
+         QList<qint64> ids = all;
+         ids.removeAll(m.b);
+         return ids;
+       }()},
+      {"a alone", "id = ?", {m.a}, {m.a}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Teksty t1, t2;
+    const QHash<qint64, QList<LiniaSum>> viaIndex = LinieSum(Db(), c.where, c.params, t1);
+    const QHash<qint64, QList<LiniaSum>> chosen = LinieSum(Db(), c.where, c.params, c.ids, t2);
+    EXPECT_EQ(chosen.size(), viaIndex.size());
+    for (qint64 id : all) EXPECT_EQ(text(chosen, id), text(viaIndex, id)) << id;
+  }
+  Teksty t;
+  const QHash<qint64, QList<LiniaSum>> every = LinieSum(Db(), "1 = 1", {}, all, t);
+  const QStringList a = text(every, m.a);
+  ASSERT_GE(a.size(), 2);
+  EXPECT_TRUE(a[a.size() - 2].startsWith("1.5|23|nan|2.5")) << a[a.size() - 2].toStdString();
+  EXPECT_TRUE(a.last().startsWith("4|zw|3.25|0")) << a.last().toStdString();
+  EXPECT_FALSE(LinieSum(Db(), "id <> ?", {m.b}, cases[1].ids, t).contains(m.b));
 }
 
 // Payments equal to the gross in their fifteen digits show "100%" (a sum of
