@@ -7,6 +7,7 @@
 // benchmark per process (--benchmark_filter) for a peak of its own.
 #include <benchmark/benchmark.h>
 
+#include "goods_folders.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "print_bench.h"
@@ -22,24 +23,10 @@
 namespace {
 
 constexpr int kGoods = 100000;
-constexpr int kFolders = 1000;
 
 void AddGoods() {
   db::Transaction tx(*CurrentDatabase);
-  QList<qint64> folders;
-  auto folder = [&](const QString& nazwa, qint64 parent) {
-    CurrentDatabase->Execute("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, ?, 1)",
-                             {nazwa, parent});
-    folders.append(CurrentDatabase->LastInsertId());
-    return folders.last();
-  };
-  for (int a = 0; a < 10; ++a) {
-    const qint64 top = folder(QString("Grupa %1").arg(a), 0);
-    for (int b = 0; b < 10; ++b) {
-      const qint64 mid = folder(QString("Podgrupa %1.%2").arg(a).arg(b), top);
-      for (int c = 0; c < (b < 9 ? 9 : 8); ++c) folder(QString("Rodzaj %1.%2.%3").arg(a).arg(b).arg(c), mid);
-    }
-  }
+  const QList<qint64> folders = goodsfolders::Make(*CurrentDatabase);
   const char* rates[] = {"23", "8", "5", "zw.", "0"};
   for (int n = 0; n < kGoods; ++n)
     CurrentDatabase->Execute(

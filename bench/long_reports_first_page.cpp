@@ -13,6 +13,7 @@
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_raport.h"
 #include "first_page.h"
+#include "goods_folders.h"
 #include "invoices/rejestr_vat_data.h"
 #include "large_firm.h"
 #include "platform/paths.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int kGoods = 50000;  // with the large firm's own
-constexpr int kFolders = 1000;
+constexpr int kFolders = goodsfolders::kFolders;
 constexpr int kDocs = 10000;
 constexpr int kDocLines = 10;
 const QDateTime kNow(QDate(2025, 1, 15), QTime(10, 0));
@@ -43,19 +44,7 @@ QString Template(const char* folder) {
 bool Grow() {
   db::Database& db = *CurrentDatabase;
   db::Transaction tx(db);
-  QList<qint64> folders;
-  auto folder = [&](const QString& nazwa, qint64 parent) {
-    db.Execute("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, ?, 1)", {nazwa, parent});
-    folders.append(db.LastInsertId());
-    return folders.last();
-  };
-  for (int a = 0; a < 10; ++a) {
-    const qint64 top = folder(QString("Grupa %1").arg(a), 0);
-    for (int b = 0; b < 10; ++b) {
-      const qint64 mid = folder(QString("Podgrupa %1.%2").arg(a).arg(b), top);
-      for (int c = 0; c < (b < 9 ? 9 : 8); ++c) folder(QString("Rodzaj %1.%2.%3").arg(a).arg(b).arg(c), mid);
-    }
-  }
+  const QList<qint64> folders = goodsfolders::Make(db);
   if (folders.size() != kFolders) return false;
   // The large firm's goods into the folders too, then the rest made.
   db.Execute(

@@ -1,0 +1,32 @@
+#pragma once
+// The goods folders the stock benchmarks file their goods in: three levels
+// deep, 10 top folders, 10 under each and 8 or 9 under each of those, 1,000
+// in all. The caller holds the transaction.
+#include <QList>
+#include <QString>
+
+#include "platform/db.h"
+
+namespace goodsfolders {
+
+constexpr int kFolders = 1000;
+
+// Makes the folders and gives their ids in the order made.
+inline QList<qint64> Make(db::Database& db) {
+  QList<qint64> folders;
+  auto folder = [&](const QString& nazwa, qint64 parent) {
+    db.Execute("INSERT INTO kategorie_towar (nazwa, id_kat, rodzaj) VALUES (?, ?, 1)", {nazwa, parent});
+    folders.append(db.LastInsertId());
+    return folders.last();
+  };
+  for (int a = 0; a < 10; ++a) {
+    const qint64 top = folder(QString("Grupa %1").arg(a), 0);
+    for (int b = 0; b < 10; ++b) {
+      const qint64 mid = folder(QString("Podgrupa %1.%2").arg(a).arg(b), top);
+      for (int c = 0; c < (b < 9 ? 9 : 8); ++c) folder(QString("Rodzaj %1.%2.%3").arg(a).arg(b).arg(c), mid);
+    }
+  }
+  return folders;
+}
+
+}  // namespace goodsfolders
