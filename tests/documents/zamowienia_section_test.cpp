@@ -4,6 +4,7 @@
 // its reload when it is shown stale, what the close keeps of it in the
 // close's one transaction, and a picture of it for a person to look at.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -72,6 +73,10 @@ class ZamowieniaSectionTest : public panelfixture::PanelTest {
 };
 
 TEST_F(ZamowieniaSectionTest, TheInstalledPageIsTheOrdersSectionOfTheWindow) {
+  // The clock stands still for the test, so that the day the page opens on
+  // is the day it is compared with, also when the run crosses midnight.
+  platform::SetNow(platform::Now());
+  const auto release = qScopeGuard([] { platform::SetNow(QDateTime()); });
   Panel& p = Open();
   ASSERT_NE(ZamowieniaPage::Of(p), nullptr);
   EXPECT_EQ(p.SectionPageOf(Page::Zamowienia), ZamowieniaPage::Of(p));
