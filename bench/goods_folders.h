@@ -4,12 +4,25 @@
 // in all. The caller holds the transaction.
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include "platform/db.h"
 
 namespace goodsfolders {
 
 constexpr int kFolders = 1000;
+
+// Stores good number n in the folder: a name and index of its number, a
+// price, rate, markup and stock that vary with it.
+inline void AddGood(db::Database& db, qint64 n, qint64 folder) {
+  static const char* const kRates[] = {"23", "8", "5", "zw.", "0"};
+  db.Execute(
+      "INSERT INTO towar (nazwa, indeks, sww, jm, rodzaj, kat, brutto, vat, marza, stan) "
+      "VALUES (?, ?, '27.32.13', 'szt.', 1, ?, ?, ?, ?, ?)",
+      {QString("Towar numer %1 do magazynu").arg(n), QString("IX-%1").arg(n), folder,
+       1.0 + double(n % 9973) / 7.0, kRates[n % 5], n % 3 == 0 ? QVariant() : QVariant(double(n % 40)),
+       double(n % 250) / 4});
+}
 
 // Makes the folders and gives their ids in the order made.
 inline QList<qint64> Make(db::Database& db) {

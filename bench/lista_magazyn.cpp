@@ -27,14 +27,7 @@ constexpr int kGoods = 100000;
 void AddGoods() {
   db::Transaction tx(*CurrentDatabase);
   const QList<qint64> folders = goodsfolders::Make(*CurrentDatabase);
-  const char* rates[] = {"23", "8", "5", "zw.", "0"};
-  for (int n = 0; n < kGoods; ++n)
-    CurrentDatabase->Execute(
-        "INSERT INTO towar (nazwa, indeks, sww, jm, rodzaj, kat, brutto, vat, marza, stan) "
-        "VALUES (?, ?, '27.32.13', 'szt.', 1, ?, ?, ?, ?, ?)",
-        {QString("Towar numer %1 do magazynu").arg(n), QString("IX-%1").arg(n), folders[n % folders.size()],
-         1.0 + (n % 9973) / 7.0, rates[n % 5], n % 3 == 0 ? QVariant() : QVariant(double(n % 40)),
-         double(n % 250) / 4});
+  for (int n = 0; n < kGoods; ++n) goodsfolders::AddGood(*CurrentDatabase, n, folders[n % folders.size()]);
   tx.Commit();
 }
 

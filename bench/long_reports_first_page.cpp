@@ -50,15 +50,9 @@ bool Grow() {
   db.Execute(
       "UPDATE towar SET kat = ? + (id % ?), brutto = 1 + (id % 9973) / 7.0, vat = '23', stan = id % 250",
       {folders.first(), kFolders});
-  const char* rates[] = {"23", "8", "5", "zw.", "0"};
   db::RecordsetPtr have = db.OpenRecordset("SELECT COUNT(*) FROM towar");
   for (qint64 n = have->Field(0).toLongLong(); n < kGoods; ++n)
-    db.Execute(
-        "INSERT INTO towar (nazwa, indeks, sww, jm, rodzaj, kat, brutto, vat, marza, stan) "
-        "VALUES (?, ?, '27.32.13', 'szt.', 1, ?, ?, ?, ?, ?)",
-        {QString("Towar numer %1 do magazynu").arg(n), QString("IX-%1").arg(n), folders[int(n % kFolders)],
-         1.0 + double(n % 9973) / 7.0, rates[n % 5], n % 3 == 0 ? QVariant() : QVariant(double(n % 40)),
-         double(n % 250) / 4});
+    goodsfolders::AddGood(db, n, folders[int(n % kFolders)]);
   for (int d = 1; d <= kDocs; ++d) {
     const QDate day = QDate(2023, 1, 1).addDays(d % 730);
     db.Execute(
