@@ -4,7 +4,6 @@
 
 #include "database/tables_columns.h"
 #include "invoices/faktury_sumy.h"
-#include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/changes.h"
 #include "shared/typednumber.h"
@@ -92,7 +91,7 @@ QString PozaZakresemText(const Wplata& wplata) {
   QString nazwa = QStringLiteral("„") + wplata.tytul + QStringLiteral("”");
   if (wplata.data.isValid())
     nazwa += QStringLiteral(" z dnia ") + vb::FormatDate(wplata.data, QStringLiteral("dd.mm.yyyy"));
-  const QString bound = vb::Format(outside::kMaxAmount, QStringLiteral("#,##0"));
+  const QString bound = typed::AmountBoundText();
   return QStringLiteral(
              "Kwota wpłaty %1 jest poza zakresem (wpłata musi być kwotą od -%2 do %2). Popraw lub "
              "usuń tę wpłatę (przycisk „Wpłaty”) i zapisz fakturę ponownie; nic nie zostało zapisane.")

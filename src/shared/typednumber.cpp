@@ -16,9 +16,11 @@ QString Message(const QString& name, const outside::Reading& reading, const outs
 
 bool TotalOk(double value) { return outside::Check(value, kSigned).Ok(); }
 
+QString AmountBoundText() { return vb::Format(outside::kMaxAmount, QStringLiteral("#,##0")); }
+
 QString TotalMessage(const QString& what) {
   return QStringLiteral("%1 przekracza największą kwotę, jaką program przechowuje (%2).")
-      .arg(what, vb::Format(outside::kMaxAmount, QStringLiteral("#,##0")));
+      .arg(what, AmountBoundText());
 }
 
 }  // namespace typed

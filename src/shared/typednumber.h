@@ -41,6 +41,10 @@ QString Message(const QString& name, const outside::Reading& reading, const outs
 // within kSigned.
 bool TotalOk(double value);
 
+// The largest amount the program stores, written as its messages name it:
+// "922 337 203 685 477".
+QString AmountBoundText();
+
 // "<what> przekracza największą kwotę, jaką program przechowuje
 // (922 337 203 685 477)." — what: "Wartość brutto faktury", say.
 QString TotalMessage(const QString& what);
