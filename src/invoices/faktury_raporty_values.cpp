@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/tables_columns.h"
+#include "platform/db_sidereads.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/state.h"
@@ -307,9 +308,36 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   std::vector<bool> wybrana(size_t(najwyzszy) + 1, false);
   for (qint64 id : wybrane)
     if (id >= 0 && id <= najwyzszy) wybrana[size_t(id)] = true;
+  const auto bierz = [&](qint64 id) { return id >= 0 && id <= najwyzszy && wybrana[size_t(id)]; };
+  // A long table is read in parts side by side, each part's lines in stored
+  // order; an invoice's lines that two parts share are put together in the
+  // parts' order, which is the stored order again.
+  constexpr int kLinieNaCzesc = 20000;
+  constexpr int kCzesci = 8;
+  std::vector<QHash<qint64, QList<LiniaSum>>> czesci(kCzesci);
+  std::vector<Teksty> tekstyCzesci(kCzesci);
+  db::SideReads boczne(db, QStringLiteral("faktury_pola"),
+                       kKolumnyLinii + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {}, kLinieNaCzesc,
+                       kCzesci, [&](int i, db::Recordset& rows) {
+                         czesci[size_t(i)] = CzytajLinie(rows, tekstyCzesci[size_t(i)], bierz);
+                       });
+  if (boczne.Parts() > 0 && boczne.Wait()) {
+    QHash<qint64, QList<LiniaSum>> out = std::move(czesci[0]);
+    for (int i = 1; i < boczne.Parts(); ++i) {
+      for (auto it = czesci[size_t(i)].begin(); it != czesci[size_t(i)].end(); ++it) {
+        QList<LiniaSum>& linie = out[it.key()];
+        if (linie.isEmpty()) {
+          linie = std::move(it.value());
+          continue;
+        }
+        linie.reserve(linie.size() + it.value().size());
+        for (LiniaSum& l : it.value()) linie.append(std::move(l));
+      }
+    }
+    return out;
+  }
   db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
-  return CzytajLinie(*rs, teksty,
-                     [&](qint64 id) { return id >= 0 && id <= najwyzszy && wybrana[size_t(id)]; });
+  return CzytajLinie(*rs, teksty, bierz);
 }
 
 }  // namespace fakturyraporty

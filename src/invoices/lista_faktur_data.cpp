@@ -4,18 +4,22 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
+#include "platform/db_sidereads.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
+#include "shared/inparts.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -123,38 +127,63 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
           {start, end, start, end});
       calyPlik = !zakres->Eof() && zakres->ValueInt64(0) != 0;
     }
-    db::RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral(
-            "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
-            "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
-            "waluta_symbol, wplaty FROM faktury ") +
-            (calyPlik ? QStringLiteral("NOT INDEXED WHERE ") : QStringLiteral("WHERE ")) + where,
-        params);
+    const QString kolumny = QStringLiteral(
+        "SELECT id, numer, nazwisko, nip, data_wystawienia, data_sprzedazy, termin_zaplaty, "
+        "is_termin, korekta, korekta_numer, korekta_data, korekta_data_otrzymania, waluta_kurs, "
+        "waluta_symbol, wplaty FROM faktury ");
     // The row prints the contractor's name and NIP and the currency's rate
     // and symbol alone, each read from its column here (names, NIPs and
     // symbols kept once each): a lookup of every column of the contractor's
     // block and the currency by name, row after row, cost more than the
     // rest of the row.
-    Pola pola(teksty);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      ListaFaktura f;
-      f.id = rs->ValueInt64(0);
-      f.numer = NzStr(rs->Field(1));
-      f.nazwa = pola.Tekst(*rs, 2);
-      f.nip = pola.Tekst(*rs, 3);
-      f.wystawienia = rs->ValueDateTime(4).date();
-      f.sprzedazy = rs->ValueDateTime(5).date();
-      f.termin = rs->ValueDateTime(6).date();
-      f.isTermin = Liczba(rs->Field(7)) != 0;
-      f.korekta = Liczba(rs->Field(8)) != 0;
-      f.korektaNumer = NzStr(rs->Field(9));
-      f.korektaData = rs->ValueDateTime(10).date();
-      f.korektaOtrzymania = rs->ValueDateTime(11).date();
-      // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
-      f.kurs = Kurs(rs->Field(12));
-      f.symbol = pola.Tekst(*rs, 13);
-      f.wplaty = rs->Field(14);
-      faktury.push_back(std::move(f));
+    const auto czytaj = [](db::Recordset& rs, Teksty& teksty, std::deque<ListaFaktura>& out) {
+      Pola pola(teksty);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        ListaFaktura f;
+        f.id = rs.ValueInt64(0);
+        f.numer = NzStr(rs.Field(1));
+        f.nazwa = pola.Tekst(rs, 2);
+        f.nip = pola.Tekst(rs, 3);
+        f.wystawienia = rs.ValueDateTime(4).date();
+        f.sprzedazy = rs.ValueDateTime(5).date();
+        f.termin = rs.ValueDateTime(6).date();
+        f.isTermin = Liczba(rs.Field(7)) != 0;
+        f.korekta = Liczba(rs.Field(8)) != 0;
+        f.korektaNumer = NzStr(rs.Field(9));
+        f.korektaData = rs.ValueDateTime(10).date();
+        f.korektaOtrzymania = rs.ValueDateTime(11).date();
+        // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
+        f.kurs = Kurs(rs.Field(12));
+        f.symbol = pola.Tekst(rs, 13);
+        f.wplaty = rs.Field(14);
+        out.push_back(std::move(f));
+      }
+    };
+    // The whole file's invoices are read in parts side by side; their
+    // order is the list's key's below, whatever order they come in.
+    bool przeczytane = false;
+    if (calyPlik) {
+      constexpr int kFakturNaCzesc = 10000;
+      constexpr int kCzesci = 8;
+      std::vector<std::deque<ListaFaktura>> czesci(kCzesci);
+      std::vector<Teksty> tekstyCzesci(kCzesci);
+      db::SideReads boczne(db, QStringLiteral("faktury"),
+                           kolumny + QStringLiteral("NOT INDEXED WHERE (") + where +
+                               QStringLiteral(") AND rowid BETWEEN ? AND ?"),
+                           params, kFakturNaCzesc, kCzesci, [&](int i, db::Recordset& rs) {
+                             czytaj(rs, tekstyCzesci[size_t(i)], czesci[size_t(i)]);
+                           });
+      if (boczne.Parts() > 0 && boczne.Wait()) {
+        for (std::deque<ListaFaktura>& czesc : czesci)
+          for (ListaFaktura& f : czesc) faktury.push_back(std::move(f));
+        przeczytane = true;
+      }
+    }
+    if (!przeczytane) {
+      db::RecordsetPtr rs = db.OpenRecordset(
+          kolumny + (calyPlik ? QStringLiteral("NOT INDEXED WHERE ") : QStringLiteral("WHERE ")) + where,
+          params);
+      czytaj(*rs, teksty, faktury);
     }
   }
   {
@@ -180,44 +209,63 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   }
   std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
 
-  double netto = 0, vat = 0, brutto = 0;
-  data.wiersze.reserve(wpisy.size());
-  // One engine for every row, emptied before each: a new one reads the
-  // summation mode from the options again.
-  cSumator s;
-  for (const Wpis& e : wpisy) {
-    const ListaFaktura& f = *e.faktura;
-    const bool korekta = e.klucz.korekta;
-    s.Clear();
-    s.SetWaluta(f.kurs);
-    SumujLinie(s, f.linie, korekta);
+  // The rows are made in parts side by side, each part with an engine and
+  // kept texts of its own; an engine is made here, as a new one reads the
+  // summation mode from the options. Each row's sums in the firm's
+  // currency are kept, and the totals added up after, in the list's order.
+  constexpr qsizetype kWierszyNaCzesc = 10000;
+  constexpr int kCzesci = 8;
+  const qsizetype ile = wpisy.size();
+  const int czesci = PartsFor(ile, kWierszyNaCzesc, kCzesci);
+  std::vector<cSumator> silniki(static_cast<size_t>(czesci));
+  std::vector<Teksty> tekstyCzesci(static_cast<size_t>(czesci - 1));
+  data.wiersze.resize(ile);
+  std::vector<std::array<double, 3>> wWalucie(static_cast<size_t>(ile));
+  // Reached by place alone: the parts write apart, and nothing is copied.
+  ListaFakturWiersz* wiersze = data.wiersze.data();
+  const Wpis* wpisane = wpisy.constData();
+  InParts(ile, kWierszyNaCzesc, kCzesci, [&](int czesc, qsizetype od, qsizetype doWiersza) {
+    cSumator& s = silniki[size_t(czesc)];
+    Teksty& t = czesc == 0 ? teksty : tekstyCzesci[size_t(czesc - 1)];
+    for (qsizetype k = od; k < doWiersza; ++k) {
+      const Wpis& e = wpisane[k];
+      const ListaFaktura& f = *e.faktura;
+      const bool korekta = e.klucz.korekta;
+      s.Clear();
+      s.SetWaluta(f.kurs);
+      SumujLinie(s, f.linie, korekta);
 
-    const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
-    ListaFakturWiersz w;
-    // Each text built in one piece (%): a year may hold tens of thousands.
-    w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
-                                QStringLiteral("Nr faktury korygowanej: ") % f.numer)
-                      : f.numer;
-    w.kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
-    w.data = teksty.Dzien(korekta ? f.korektaData : f.wystawienia);
-    if (sprzedaz)
-      w.data2 = !korekta && f.isTermin ? teksty.Dzien(f.termin) : QStringLiteral("-");
-    else
-      w.data2 = teksty.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
-    // A row with a line no amount holds shows the mark for its values, and
-    // its Not-a-Number carries the mark into the totals.
-    const bool poza = PozaZakresem(f.linie, korekta);
-    const auto wartosc = [&](double v) { return poza ? std::numeric_limits<double>::quiet_NaN() : v; };
-    const double rNetto = wartosc(s.RazemNetto()), rVat = wartosc(s.RazemVat()),
-                 rBrutto = wartosc(s.RazemBrutto());
-    w.netto = waluta.isEmpty() ? teksty.Kwota(rNetto) : Kwota(rNetto) + waluta;
-    w.vat = waluta.isEmpty() ? teksty.Kwota(rVat) : Kwota(rVat) + waluta;
-    w.brutto = waluta.isEmpty() ? teksty.Kwota(rBrutto) : Kwota(rBrutto) + waluta;
-    w.wplaty = korekta ? QString() : Wplaty(f.wplaty, rBrutto);
-    data.wiersze.append(std::move(w));
-    netto += wartosc(s.RazemWalutaNetto());
-    vat += wartosc(s.RazemWalutaVat());
-    brutto += wartosc(s.RazemWalutaBrutto());
+      const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
+      ListaFakturWiersz& w = wiersze[k];
+      // Each text built in one piece (%): a year may hold tens of thousands.
+      w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
+                                  QStringLiteral("Nr faktury korygowanej: ") % f.numer)
+                        : f.numer;
+      w.kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
+      w.data = t.Dzien(korekta ? f.korektaData : f.wystawienia);
+      if (sprzedaz)
+        w.data2 = !korekta && f.isTermin ? t.Dzien(f.termin) : QStringLiteral("-");
+      else
+        w.data2 = t.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
+      // A row with a line no amount holds shows the mark for its values, and
+      // its Not-a-Number carries the mark into the totals.
+      const bool poza = PozaZakresem(f.linie, korekta);
+      const auto wartosc = [&](double v) { return poza ? std::numeric_limits<double>::quiet_NaN() : v; };
+      const double rNetto = wartosc(s.RazemNetto()), rVat = wartosc(s.RazemVat()),
+                   rBrutto = wartosc(s.RazemBrutto());
+      w.netto = waluta.isEmpty() ? t.Kwota(rNetto) : Kwota(rNetto) + waluta;
+      w.vat = waluta.isEmpty() ? t.Kwota(rVat) : Kwota(rVat) + waluta;
+      w.brutto = waluta.isEmpty() ? t.Kwota(rBrutto) : Kwota(rBrutto) + waluta;
+      w.wplaty = korekta ? QString() : Wplaty(f.wplaty, rBrutto);
+      wWalucie[size_t(k)] = {wartosc(s.RazemWalutaNetto()), wartosc(s.RazemWalutaVat()),
+                             wartosc(s.RazemWalutaBrutto())};
+    }
+  });
+  double netto = 0, vat = 0, brutto = 0;
+  for (const std::array<double, 3>& r : wWalucie) {
+    netto += r[0];
+    vat += r[1];
+    brutto += r[2];
   }
   const QString zl = QStringLiteral(" zł");
   data.razemNetto = FormatShown(netto, AmountFormat) + zl;

@@ -140,6 +140,12 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   impl->path = path;
   impl->readOnly = !(flags & SQLITE_OPEN_READWRITE);
   QByteArray file = QFile::encodeName(path);
+  // The engine counts every allocation under a global lock, for statistics
+  // nothing here reads, and a write over many rows allocates for each row
+  // its checks look at. Set once, before the engine starts (later it
+  // answers "misuse" and changes nothing).
+  static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  Q_UNUSED(uncounted);
   int rc = sqlite3_open_v2(file.constData(), &impl->handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(impl->handle);

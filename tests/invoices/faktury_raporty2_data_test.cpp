@@ -240,6 +240,57 @@ TEST_F(Raporty2Test, TheChosenInvoicesLinesAreTheSameReadEitherWay) {
 // Payments equal to the gross in their fifteen digits show "100%" (a sum of
 // amounts a unit in the last place off the gross among them); a grosz apart,
 // or a half, the amount paid.
+// A file long enough to be read in parts side by side: the worked month
+// stored again 5,000 times (its invoices, corrections, currencies and
+// payments, each copy's lines after the copy before's). Read so, and read
+// on the one connection (a transaction open keeps the side connections
+// out), the list is the same row for row, and so are its totals.
+TEST_F(Raporty2Test, TheListReadInPartsIsTheListReadAlone) {
+  StoreMonth();
+  const auto columns = [&](const QString& table, const QString& skip) {
+    QStringList out;
+    for (db::RecordsetPtr rs = Db().OpenRecordset("SELECT name FROM pragma_table_info(?)", {table});
+         !rs->Eof(); rs->MoveNext())
+      if (rs->Field(0).toString() != skip) out << rs->Field(0).toString();
+    return out;
+  };
+  const QStringList invoice = columns("faktury", "id"), line = columns("faktury_pola", "kat");
+  QStringList copied = invoice;
+  copied.replaceInStrings(QRegularExpression("^numer$"), "numer || '/' || n.i");
+  const QString copies = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ";
+  // Each copy's ids follow the copy before's.
+  const QString stride = Db().Scalar("SELECT MAX(id) FROM faktury").toString();
+  {
+    db::Transaction t(Db());
+    Db().Execute(copies + "INSERT INTO faktury (id, " + invoice.join(", ") + ") SELECT f.id + n.i * " +
+                 stride + ", " + copied.join(", ") + " FROM n, faktury f ORDER BY n.i, f.id");
+    Db().Execute(copies + "INSERT INTO faktury_pola (kat, " + line.join(", ") +
+                 ") SELECT p.kat + n.i * 100, " + line.join(", ") +
+                 " FROM n, faktury_pola p WHERE p.kat < 100 ORDER BY n.i, p.rowid");
+    t.Commit();
+  }
+  ASSERT_GE(Db().Scalar("SELECT COUNT(*) FROM faktury").toLongLong(), 20000);
+  const auto rows = [](const ListaFakturPrintData& d) {
+    QStringList out;
+    for (const ListaFakturWiersz& w : d.wiersze)
+      out << (QStringList{w.numer, w.kontrahent} + Cells(w)).join('|');
+    out << d.razemNetto + '|' + d.razemVat + '|' + d.razemBrutto;
+    return out;
+  };
+  // The whole file's period (every invoice read by a scan), and March.
+  for (const auto& [od, doDnia] : {std::pair{QDate(2000, 1, 1), QDate(2099, 12, 31)}, std::pair{kOd, kDo}}) {
+    SCOPED_TRACE(od.toString().toStdString());
+    const QStringList inParts = rows(LoadListaFakturPrintData(Db(), 0, od, doDnia, ""));
+    QStringList alone;
+    {
+      db::Transaction t(Db());
+      alone = rows(LoadListaFakturPrintData(Db(), 0, od, doDnia, ""));
+    }
+    ASSERT_GT(inParts.size(), 5000 * 4);
+    EXPECT_EQ(inParts, alone);
+  }
+}
+
 TEST_F(Raporty2Test, TheListTellsAFullPaymentByItsDigits) {
   const rejestrtest::Month m = StoreMonth();
   // Invoice 09/03/24: 200,00 zł gross.

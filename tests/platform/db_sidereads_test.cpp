@@ -1,0 +1,124 @@
+// A table read in parts side by side on connections of their own: the
+// parts together are the table read at once, in the order of the rows'
+// numbers; nothing is started where the side connections would read other
+// rows than the caller's; a part that fails makes the whole read fail.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "db_fixture.h"
+#include "platform/db_sidereads.h"
+
+namespace {
+
+using dbfixture::DbTest;
+
+const QString kRange = "SELECT id, nazwa FROM towar WHERE rowid BETWEEN ? AND ?";
+
+class SideReadsTest : public DbTest {
+ protected:
+  // Rows numbered with gaps, and with `far` one more far past the rest.
+  void Store(int rows, bool far = true) {
+    CreateTowar();
+    db::Transaction t(*db_);
+    for (int i = 1; i <= rows; ++i)
+      db_->Execute("INSERT INTO towar (id, nazwa, jm) VALUES (?, ?, 'szt')", {i * 3, QString("t%1").arg(i)});
+    if (far)
+      db_->Execute("INSERT INTO towar (id, nazwa, jm) VALUES (?, 'ostatni', 'szt')", {qint64(1) << 40});
+    t.Commit();
+  }
+
+  // What each part read, "id:name" in its order.
+  struct Read {
+    std::vector<QStringList> parts = std::vector<QStringList>(8);
+    db::SideReads::Part Into() {
+      return [this](int part, db::Recordset& rows) {
+        for (; !rows.Eof(); rows.MoveNext())
+          parts[size_t(part)] << rows.Field(0).toString() + ":" + rows.Field(1).toString();
+      };
+    }
+    QStringList All(int count) const {
+      QStringList out;
+      for (int i = 0; i < count; ++i) out += parts[size_t(i)];
+      return out;
+    }
+  };
+};
+
+TEST_F(SideReadsTest, ThePartsTogetherAreTheTableInTheOrderOfItsRowNumbers) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
+  Store(3000);
+  const QStringList whole = Column("SELECT id || ':' || nazwa FROM towar ORDER BY rowid");
+  // The parts split the span of the numbers: the first holds every row
+  // but the far one, the last holds that one, any between hold none.
+  for (int most : {2, 4}) {
+    SCOPED_TRACE(most);
+    Read read;
+    db::SideReads side(*db_, "towar", kRange, {}, 100, most, read.Into());
+    ASSERT_EQ(side.Parts(), std::min<int>(most, int(std::thread::hardware_concurrency())));
+    ASSERT_TRUE(side.Wait());
+    EXPECT_EQ(read.All(side.Parts()), whole);
+  }
+  // The caller's own place-holders come first.
+  Read read;
+  db::SideReads side(*db_, "towar",
+                     "SELECT id, nazwa FROM towar WHERE nazwa LIKE ? AND rowid BETWEEN ? AND ?", {"t1%"}, 100,
+                     2, read.Into());
+  ASSERT_TRUE(side.Wait());
+  EXPECT_EQ(read.All(side.Parts()),
+            Column("SELECT id || ':' || nazwa FROM towar WHERE nazwa LIKE 't1%' ORDER BY rowid"));
+}
+
+TEST_F(SideReadsTest, NothingStartsWhereTheSideConnectionsWouldReadOtherRows) {
+  Store(50, false);  // numbers 3 to 150
+  {
+    // The caller's transaction: its writes are its own until committed.
+    db::Transaction t(*db_);
+    db_->Execute("DELETE FROM towar WHERE id < 30");
+    Read read;
+    db::SideReads side(*db_, "towar", kRange, {}, 1, 4, read.Into());
+    EXPECT_EQ(side.Parts(), 0);
+    EXPECT_FALSE(side.Wait());
+  }
+  // Too few row numbers for two parts of the least size.
+  Read read;
+  db::SideReads side(*db_, "towar", kRange, {}, 100, 4, read.Into());
+  EXPECT_EQ(side.Parts(), 0);
+  if (std::thread::hardware_concurrency() >= 2) {
+    db::SideReads two(*db_, "towar", kRange, {}, 74, 4, read.Into());
+    EXPECT_EQ(two.Parts(), 2);
+    EXPECT_TRUE(two.Wait());
+  }
+  // An empty table.
+  db_->Execute("DELETE FROM towar");
+  db::SideReads none(*db_, "towar", kRange, {}, 1, 4, read.Into());
+  EXPECT_EQ(none.Parts(), 0);
+}
+
+TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
+  Store(1000);
+  const struct {
+    const char* name;
+    QString sql;
+    db::SideReads::Part part;
+  } cases[] = {
+      {"the part throws", kRange,
+       [](int part, db::Recordset&) {
+         if (part == 1) throw std::runtime_error("zepsuty");
+       }},
+      {"the statement names no column there is", "SELECT nie_ma FROM towar WHERE rowid BETWEEN ? AND ?",
+       [](int, db::Recordset&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::SideReads side(*db_, "towar", c.sql, {}, 10, 2, c.part);
+    ASSERT_EQ(side.Parts(), 2);
+    EXPECT_FALSE(side.Wait());
+  }
+}
+
+}  // namespace
