@@ -19,6 +19,7 @@
 #include "reports/vbreport.h"
 #include "shared/changes.h"
 #include "shared/guard.h"
+#include "shared/inparts.h"
 #include "shared/listview.h"
 #include "shared/lvcoldata.h"
 #include "shared/modal.h"
@@ -51,25 +52,32 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
   const int column = list.ColumnPosition(QStringLiteral("saldo"));
   if (column == 0) return;
   const QString format = QStringLiteral("0.00");
-  for (int i = 1; i <= list.Count(); ++i) {
-    ListItem* row = list.Item(i);
-    const qint64 id = KeyToId(row->Key);
-    if (id <= shifts.first().first) continue;
-    // The last entry before the row.
-    const auto after =
-        std::lower_bound(shifts.cbegin(), shifts.cend(), id,
-                         [](const std::pair<qint64, double>& s, qint64 v) { return s.first < v; });
-    const double d = sums[after - shifts.cbegin() - 1];
-    // The column's place looked up once (GetSubItem's rule: a missing
-    // cell is left missing).
-    ListSubItem* cell = column == 1                         ? row
-                        : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
-                                                            : nullptr;
-    // The cell shows a stored balance; the exact shift of its text is
-    // taken where it applies, else the balance is read and formatted.
-    if (cell && !vb::ShiftAmountText(cell->Text, d))
-      cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
-  }
+  const qint64 firstId = shifts.constFirst().first;
+  // The rows apart from each other, in parts side by side: a report of
+  // 100,000 entries moves every balance after its first one.
+  constexpr qsizetype kWierszyNaCzesc = 20000;
+  constexpr int kCzesci = 4;
+  InParts(list.Count(), kWierszyNaCzesc, kCzesci, [&](int, qsizetype od, qsizetype doWiersza) {
+    for (qsizetype i = od + 1; i <= doWiersza; ++i) {
+      ListItem* row = list.Item(int(i));
+      const qint64 id = KeyToId(row->Key);
+      if (id <= firstId) continue;
+      // The last entry before the row.
+      const auto after =
+          std::lower_bound(shifts.cbegin(), shifts.cend(), id,
+                           [](const std::pair<qint64, double>& s, qint64 v) { return s.first < v; });
+      const double d = sums.at(after - shifts.cbegin() - 1);
+      // The column's place looked up once (GetSubItem's rule: a missing
+      // cell is left missing).
+      ListSubItem* cell = column == 1                         ? row
+                          : column - 1 <= row->SubItemCount() ? &row->SubItems(column - 1)
+                                                              : nullptr;
+      // The cell shows a stored balance; the exact shift of its text is
+      // taken where it applies, else the balance is read and formatted.
+      if (cell && !vb::ShiftAmountText(cell->Text, d))
+        cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
+    }
+  });
 }
 
 void KasaItem_New(KasaPage& page, int Index) {

@@ -738,6 +738,37 @@ TEST_F(KasaEntryCommands, SaveCancelAndDeleteKeepTheListInStep) {
   EXPECT_EQ(ListSalda(), StoredSalda());
 }
 
+// A report long enough for its shown balances to be moved in parts side
+// by side: after a delete of two entries and a cancel, the list shows what
+// is stored, row for row.
+TEST_F(KasaEntryCommands, ALongReportsShownBalancesFollowTheStoredOnes) {
+  constexpr int kRows = 45000;
+  Panel& p = OpenReport(100);
+  {
+    db::Transaction t(*CurrentDatabase);
+    CurrentDatabase->Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO kasa_item (id_raport, kind, numer, pozycja_nr, pozycja_raport, data, k_nazwa, razem, "
+        "saldo) SELECT ?, i % 2, 'KP/' || i, i, 1, ?, 'Firma', (i % 97) * 0.37 + 1, 0 FROM n",
+        {kRows, report, QDateTime(platform::Today(), QTime(10, 0))});
+    kasa::PrzeliczSalda(*CurrentDatabase, report, 100);
+    kasa::UpdateKasaSaldo(*CurrentDatabase, report);
+    t.Commit();
+  }
+  Page().Kasa_GetItems();
+  ASSERT_EQ(Page().KasaList->Count(), kRows);
+  ASSERT_EQ(ListSalda(), StoredSalda());
+  Select({2, 30000});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuDel");
+  ASSERT_EQ(Page().KasaList->Count(), kRows - 2);
+  EXPECT_EQ(ListSalda(), StoredSalda());
+  Select({7});
+  boxes.Answer(vb::vbYes);
+  RunPageCommand(p, "KasaMnuCancel");
+  EXPECT_EQ(ListSalda(), StoredSalda());
+}
+
 // A document saved writes its own rows into the shown list (a report of
 // thousands is not read whole for each save); where a row would stand
 // elsewhere than a fresh read puts it (a position typed lower, an edit that
