@@ -316,14 +316,14 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   constexpr int kCzesci = 8;
   std::vector<QHash<qint64, QList<LiniaSum>>> czesci(kCzesci);
   std::vector<Teksty> tekstyCzesci(kCzesci);
-  db::SideReads boczne(db, QStringLiteral("faktury_pola"),
-                       kKolumnyLinii + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {}, kLinieNaCzesc,
-                       kCzesci, [&](int i, db::Recordset& rows) {
-                         czesci[size_t(i)] = CzytajLinie(rows, tekstyCzesci[size_t(i)], bierz);
-                       });
-  if (boczne.Parts() > 0 && boczne.Wait()) {
+  const db::SideRead boczne = db::ReadSideBySide(
+      db, QStringLiteral("faktury_pola"), kKolumnyLinii + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {},
+      kLinieNaCzesc, kCzesci, [&](int i, db::Recordset& rows) {
+        czesci[size_t(i)] = CzytajLinie(rows, tekstyCzesci[size_t(i)], bierz);
+      });
+  if (boczne.whole) {
     QHash<qint64, QList<LiniaSum>> out = std::move(czesci[0]);
-    for (int i = 1; i < boczne.Parts(); ++i) {
+    for (int i = 1; i < boczne.parts; ++i) {
       for (auto it = czesci[size_t(i)].begin(); it != czesci[size_t(i)].end(); ++it) {
         QList<LiniaSum>& linie = out[it.key()];
         if (linie.isEmpty()) {

@@ -17,9 +17,9 @@
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db_sidereads.h"
+#include "platform/inparts.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
-#include "shared/inparts.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -167,13 +167,13 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       constexpr int kCzesci = 8;
       std::vector<std::deque<ListaFaktura>> czesci(kCzesci);
       std::vector<Teksty> tekstyCzesci(kCzesci);
-      db::SideReads boczne(db, QStringLiteral("faktury"),
-                           kolumny + QStringLiteral("NOT INDEXED WHERE (") + where +
-                               QStringLiteral(") AND rowid BETWEEN ? AND ?"),
-                           params, kFakturNaCzesc, kCzesci, [&](int i, db::Recordset& rs) {
-                             czytaj(rs, tekstyCzesci[size_t(i)], czesci[size_t(i)]);
-                           });
-      if (boczne.Parts() > 0 && boczne.Wait()) {
+      const db::SideRead boczne = db::ReadSideBySide(
+          db, QStringLiteral("faktury"),
+          kolumny + QStringLiteral("NOT INDEXED WHERE (") + where +
+              QStringLiteral(") AND rowid BETWEEN ? AND ?"),
+          params, kFakturNaCzesc, kCzesci,
+          [&](int i, db::Recordset& rs) { czytaj(rs, tekstyCzesci[size_t(i)], czesci[size_t(i)]); });
+      if (boczne.whole) {
         for (std::deque<ListaFaktura>& czesc : czesci)
           for (ListaFaktura& f : czesc) faktury.push_back(std::move(f));
         przeczytane = true;

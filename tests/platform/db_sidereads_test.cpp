@@ -34,7 +34,7 @@ class SideReadsTest : public DbTest {
   // What each part read, "id:name" in its order.
   struct Read {
     std::vector<QStringList> parts = std::vector<QStringList>(8);
-    db::SideReads::Part Into() {
+    db::SidePart Into() {
       return [this](int part, db::Recordset& rows) {
         for (; !rows.Eof(); rows.MoveNext())
           parts[size_t(part)] << rows.Field(0).toString() + ":" + rows.Field(1).toString();
@@ -57,18 +57,18 @@ TEST_F(SideReadsTest, ThePartsTogetherAreTheTableInTheOrderOfItsRowNumbers) {
   for (int most : {2, 4}) {
     SCOPED_TRACE(most);
     Read read;
-    db::SideReads side(*db_, "towar", kRange, {}, 100, most, read.Into());
-    ASSERT_EQ(side.Parts(), std::min<int>(most, int(std::thread::hardware_concurrency())));
-    ASSERT_TRUE(side.Wait());
-    EXPECT_EQ(read.All(side.Parts()), whole);
+    const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 100, most, read.Into());
+    ASSERT_EQ(side.parts, std::min<int>(most, int(std::thread::hardware_concurrency())));
+    ASSERT_TRUE(side.whole);
+    EXPECT_EQ(read.All(side.parts), whole);
   }
   // The caller's own place-holders come first.
   Read read;
-  db::SideReads side(*db_, "towar",
-                     "SELECT id, nazwa FROM towar WHERE nazwa LIKE ? AND rowid BETWEEN ? AND ?", {"t1%"}, 100,
-                     2, read.Into());
-  ASSERT_TRUE(side.Wait());
-  EXPECT_EQ(read.All(side.Parts()),
+  const db::SideRead side = db::ReadSideBySide(
+      *db_, "towar", "SELECT id, nazwa FROM towar WHERE nazwa LIKE ? AND rowid BETWEEN ? AND ?", {"t1%"}, 100,
+      2, read.Into());
+  ASSERT_TRUE(side.whole);
+  EXPECT_EQ(read.All(side.parts),
             Column("SELECT id || ':' || nazwa FROM towar WHERE nazwa LIKE 't1%' ORDER BY rowid"));
 }
 
@@ -79,23 +79,23 @@ TEST_F(SideReadsTest, NothingStartsWhereTheSideConnectionsWouldReadOtherRows) {
     db::Transaction t(*db_);
     db_->Execute("DELETE FROM towar WHERE id < 30");
     Read read;
-    db::SideReads side(*db_, "towar", kRange, {}, 1, 4, read.Into());
-    EXPECT_EQ(side.Parts(), 0);
-    EXPECT_FALSE(side.Wait());
+    const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 1, 4, read.Into());
+    EXPECT_EQ(side.parts, 0);
+    EXPECT_FALSE(side.whole);
   }
   // Too few row numbers for two parts of the least size.
   Read read;
-  db::SideReads side(*db_, "towar", kRange, {}, 100, 4, read.Into());
-  EXPECT_EQ(side.Parts(), 0);
+  const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 100, 4, read.Into());
+  EXPECT_EQ(side.parts, 0);
   if (std::thread::hardware_concurrency() >= 2) {
-    db::SideReads two(*db_, "towar", kRange, {}, 74, 4, read.Into());
-    EXPECT_EQ(two.Parts(), 2);
-    EXPECT_TRUE(two.Wait());
+    const db::SideRead two = db::ReadSideBySide(*db_, "towar", kRange, {}, 74, 4, read.Into());
+    EXPECT_EQ(two.parts, 2);
+    EXPECT_TRUE(two.whole);
   }
   // An empty table.
   db_->Execute("DELETE FROM towar");
-  db::SideReads none(*db_, "towar", kRange, {}, 1, 4, read.Into());
-  EXPECT_EQ(none.Parts(), 0);
+  const db::SideRead none = db::ReadSideBySide(*db_, "towar", kRange, {}, 1, 4, read.Into());
+  EXPECT_EQ(none.parts, 0);
 }
 
 TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
@@ -104,7 +104,7 @@ TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
   const struct {
     const char* name;
     QString sql;
-    db::SideReads::Part part;
+    db::SidePart part;
   } cases[] = {
       {"the part throws", kRange,
        [](int part, db::Recordset&) {
@@ -115,9 +115,9 @@ TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    db::SideReads side(*db_, "towar", c.sql, {}, 10, 2, c.part);
-    ASSERT_EQ(side.Parts(), 2);
-    EXPECT_FALSE(side.Wait());
+    const db::SideRead side = db::ReadSideBySide(*db_, "towar", c.sql, {}, 10, 2, c.part);
+    ASSERT_EQ(side.parts, 2);
+    EXPECT_FALSE(side.whole);
   }
 }
 

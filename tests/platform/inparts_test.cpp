@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "shared/inparts.h"
+#include "platform/inparts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shared/inparts.h"
+#include "platform/inparts.h"
 
 #include <algorithm>
 #include <exception>
