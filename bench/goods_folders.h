@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "platform/db.h"
+#include "reports/lists/lista_towaru_data.h"
 
 namespace goodsfolders {
 
@@ -40,6 +41,18 @@ inline QList<qint64> Make(db::Database& db) {
     }
   }
   return folders;
+}
+
+// The goods list the benchmarks print: "Magazyn" with its subfolders and
+// the purchase prices, every good.
+inline TowarOpcje EveryGood() {
+  TowarOpcje o;
+  o.kat = 0;
+  o.podkatalogi = true;
+  o.zakup = true;
+  o.waluta = true;
+  o.sortuj = 0;
+  return o;
 }
 
 }  // namespace goodsfolders

@@ -31,20 +31,10 @@ void AddGoods() {
   tx.Commit();
 }
 
-TowarOpcje Opcje() {
-  TowarOpcje o;
-  o.kat = 0;
-  o.podkatalogi = true;
-  o.zakup = true;
-  o.waluta = true;
-  o.sortuj = 0;
-  return o;
-}
-
 QString Template() { return ReadTemplateFile(platform::ProgramFolder() + "/szablony/towar/Domyslny.zvs"); }
 
 std::unique_ptr<VBReport> Build() {
-  const MagazynPrintData data = LoadMagazynPrintData(*CurrentDatabase, Opcje());
+  const MagazynPrintData data = LoadMagazynPrintData(*CurrentDatabase, goodsfolders::EveryGood());
   return BuildMagazynReport(data, Template(), platform::Now());
 }
 
@@ -61,7 +51,8 @@ void BM_GatherAndBuild(benchmark::State& state) {
 
 void BM_Gather(benchmark::State& state) {
   for (auto _ : state) {
-    const qsizetype catalogues = LoadMagazynPrintData(*CurrentDatabase, Opcje()).katalogi.size();
+    const qsizetype catalogues =
+        LoadMagazynPrintData(*CurrentDatabase, goodsfolders::EveryGood()).katalogi.size();
     if (!benchcheck::AtLeast(state, catalogues, 1, "catalogues")) break;
   }
   state.counters["peak_MB"] = printbench::PeakMegabytes();

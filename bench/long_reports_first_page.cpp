@@ -116,12 +116,7 @@ void BM_RaportMagazynuToFirstPage(benchmark::State& state) {
 void BM_ListaTowaruToFirstPage(benchmark::State& state) {
   if (!Open()) return state.SkipWithError("the grown firm could not be made");
   const QString t = Template("towar");
-  TowarOpcje o;
-  o.kat = 0;
-  o.podkatalogi = true;
-  o.zakup = true;
-  o.waluta = true;
-  o.sortuj = 0;
+  const TowarOpcje o = goodsfolders::EveryGood();
   firstpage::ToFirstPage(state, [&]() -> std::unique_ptr<VBReport> {
     const MagazynPrintData data = LoadMagazynPrintData(*CurrentDatabase, o);
     qsizetype goods = 0;
