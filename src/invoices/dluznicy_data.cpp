@@ -18,12 +18,16 @@ namespace fakturyraporty {
 
 namespace {
 
-// The contractor as the report prints it, ";" turned into ".".
+// The contractor as the report prints it, ";" turned into ".": its block,
+// then "tel.:" and ", kom.: " each only before its number.
 QString Blok(const db::RecordsetPtr& rs) {
   auto f = [&](const char* name) { return NzStr(rs->Field(QString::fromLatin1(name))); };
   QString blok =
-      BlokDoWydruku(CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false)), NipWBloku::Zawsze, true) +
-      QStringLiteral("tel.:") + f("tel") + QStringLiteral(", kom.: ") + f("kom");
+      BlokDoWydruku(CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false)), NipWBloku::GdyJest, true) +
+      ZlozWiersz({{QString(), ZEtykieta(QStringLiteral("tel.:"), f("tel"))},
+                  {QStringLiteral(", "), ZEtykieta(QStringLiteral("kom.: "), f("kom"))}});
+  // Without a phone the block ends at its last line that prints.
+  while (blok.endsWith(Crlf())) blok.chop(2);
   return blok.replace(QLatin1Char(';'), QLatin1Char('.'));
 }
 

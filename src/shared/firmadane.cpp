@@ -118,6 +118,10 @@ QString ZlozWiersz(const QList<CzescWiersza>& czesci) {
   return wiersz;
 }
 
+QString ZEtykieta(const QString& etykieta, const QString& wartosc) {
+  return wartosc.trimmed().isEmpty() ? QString() : etykieta + wartosc;
+}
+
 QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QString& ulica) {
   return ZlozWiersz({{QString(), kod}, {QStringLiteral(" "), miejscowosc}, {QStringLiteral(", "), ulica}});
 }
@@ -128,8 +132,9 @@ QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip, bool wierszPoNip) 
   for (const QString& wiersz : {k.Nazwa, AdresWiersz(k.Kod, k.Miejscowosc, k.Ulica)})
     if (!wiersz.trimmed().isEmpty()) blok += wiersz + crlf;
   if (nip == NipWBloku::Bez) return blok;
-  if (nip == NipWBloku::Zawsze || !k.NIP.isEmpty()) blok += QStringLiteral("NIP: ");
-  blok += k.NIP;
+  const QString wiersz = ZEtykieta(QStringLiteral("NIP: "), k.NIP);
+  if (wiersz.isEmpty()) return blok;
+  blok += wiersz;
   if (wierszPoNip) blok += crlf;
   return blok;
 }

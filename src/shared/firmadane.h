@@ -53,8 +53,7 @@ void UstawPolaFirmy(db::Database& database, const QList<QPair<QString, QVariant>
 
 // How the block prints the tax number.
 enum class NipWBloku {
-  Zawsze,   // "NIP: " and the number, also an empty one
-  GdyJest,  // "NIP: " only before a number, the number (maybe "") always
+  GdyJest,  // "NIP: " and the number, the line left out when there is none
   Bez,      // no NIP line
 };
 
@@ -71,6 +70,12 @@ struct CzescWiersza {
 };
 QString ZlozWiersz(const QList<CzescWiersza>& czesci);
 
+// A labelled value of a printed line ("tel.:" and the number): the label
+// and the value, or "" when the value is empty (or only spaces), so that no
+// label prints without its value. As a part of ZlozWiersz it is left out
+// with its separator.
+QString ZEtykieta(const QString& etykieta, const QString& wartosc);
+
 // The address line of the printouts: postcode, " " town, ", " street, by
 // the rule of ZlozWiersz ("Łódź" alone, "90-001, Piotrkowska 4", "").
 QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QString& ulica);
@@ -78,6 +83,6 @@ QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QStrin
 // The seller's (or a contractor's) block as the printouts show it: the name,
 // CR LF, the address line (AdresWiersz), CR LF, then the NIP as `nip` says;
 // `wierszPoNip` ends the NIP line with CR LF too. A line with nothing to
-// print (no name, no address) is left out with its line end; "NIP: " stays
-// where `nip` asks for it always.
-QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip = NipWBloku::Zawsze, bool wierszPoNip = false);
+// print (no name, no address, no NIP) is left out with its line end, and
+// "NIP: " prints only before a number.
+QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip = NipWBloku::GdyJest, bool wierszPoNip = false);

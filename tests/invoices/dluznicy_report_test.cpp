@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <iterator>
 
 #include "invoices/faktury_raporty_data.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
+#include "support/printout_texts.h"
 #include "support/testsupport.h"
 
 using namespace fakturyraporty;
@@ -174,6 +176,60 @@ TEST_F(DluznicyTest, TheReportAndItsPdf) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   EXPECT_LT(text.indexOf("Firma X"), text.indexOf("Y. sp. z o.o."));
   EXPECT_GE(text.indexOf("Firma X"), 0);
+}
+
+// A label prints only before its value: a debtor with no phone, only one
+// of the two or no NIP prints neither a bare "tel.:" and "kom.:" nor a bare
+// "NIP:", in the report's texts and in its PDF alike.
+TEST_F(DluznicyTest, ALabelPrintsOnlyBeforeItsValue) {
+  struct Case {
+    const char* nazwa;
+    const char* nip;
+    const char* tel;
+    const char* kom;
+    const char* blok;
+  };
+  const Case cases[] = {
+      {"Oba", "111", "12 345", "600", "Oba\r\n31-100 Kraków\r\nNIP: 111\r\ntel.:12 345, kom.: 600"},
+      {"Tylko tel", "111", "12 345", "", "Tylko tel\r\n31-100 Kraków\r\nNIP: 111\r\ntel.:12 345"},
+      {"Tylko kom", "111", "", "600", "Tylko kom\r\n31-100 Kraków\r\nNIP: 111\r\nkom.: 600"},
+      {"Bez telefonu", "111", "", "", "Bez telefonu\r\n31-100 Kraków\r\nNIP: 111"},
+      {"Nic", "", " ", "", "Nic\r\n31-100 Kraków"},
+  };
+  int debt = 500;
+  for (const Case& c : cases) {
+    Db().Execute(
+        "INSERT INTO kontrahenci (nazwisko, kod, miejscowosc, nip, tel, kom) "
+        "VALUES (?, '31-100', 'Kraków', ?, ?, ?)",
+        {c.nazwa, c.nip, c.tel, c.kom});
+    // Largest debt first: the cases print in their order.
+    Invoice(Db().OpenRecordset("SELECT MAX(id) FROM kontrahenci")->Field(0).toLongLong(), c.nazwa, debt, 1,
+            "0", -20, -10);
+    debt -= 50;
+  }
+  const DluznicyPrintData d = LoadDluznicyPrintData(Db(), 0, 0, platform::Now());
+  ASSERT_EQ(d.dluznicy.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(d.dluznicy[qsizetype(i)].blok, cases[i].blok) << i;
+
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  vb::MsgBoxCapture boxes;
+  std::unique_ptr<VBReport> report = RaportDluznicy(0, 0);
+  ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
+  const QString pdf = testsupport::ArtifactsDir() + "/dluznicy_etykiety.pdf";
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  PrepareReport(*report);
+  ReportPages pages;
+  RenderReports({report.get()}, pages);
+  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  const QString text = testsupport::PdfLayoutText(pdf);
+  EXPECT_EQ(text.count("tel.:"), 2) << text.toStdString();
+  EXPECT_EQ(text.count("kom.:"), 2) << text.toStdString();
+  // Four debtors' NIPs and the firm's own in the page heading.
+  EXPECT_EQ(text.count("NIP:"), 5) << text.toStdString();
+  for (const char* bare : {"tel.:,", "tel.:\n", "kom.:\n", "NIP:\n"})
+    EXPECT_FALSE(text.contains(QString::fromUtf8(bare))) << bare << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains("tel.:12 345, kom.: 600")) << text.toStdString();
 }
 
 }  // namespace

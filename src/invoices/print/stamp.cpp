@@ -34,7 +34,8 @@ struct FilledLine {
 QString PrintLine(FilledLine& line) {
   if (!line.hasValues) return line.label;
   const QString values = ZlozWiersz(line.values);
-  if (values.isEmpty()) return line.label;
+  // No label without its value: "REGON: " of a firm without one goes.
+  if (values.isEmpty()) return QString();
   const bool lastPrints = !line.values.last().tekst.trimmed().isEmpty();
   return line.label + values + (lastPrints ? line.tail : QString());
 }
