@@ -262,6 +262,15 @@ class VBReport {
   Extent MeasureBand(HDC dc, const VBReportContainer& band);
   void DrawBand(HDC dc, const VBReportContainer& band, float x0, float y0);
   void DrawLabel(HDC dc, const VBReportSectionLabel& label, float x0, float y0, float height);
+  // The height a body section's text (a text box, or a label of Height 0)
+  // placed at x, y (section pixels), w wide, may take in its font (the
+  // current one): down to the nearest other element of the section whose
+  // marks begin below the text's first line that prints and that stands
+  // across from it, in whole lines, that first line kept; 0 when nothing
+  // stands under it. A text longer than that is cut there, not drawn over
+  // its neighbour. `self` is the element itself.
+  float RoomUnder(HDC dc, const VBReportSection& section, const void* self, const QString& text,
+                  const StdFont& font, float x, float y, float w) const;
   QString WithPageNumbers(const QString& caption) const;
   const StdFont& CellFont(const VBReportTable& table, const VBReportTableRow& row, int col) const;
   VBReportTable& TableOf(const QString& tableKey) const;

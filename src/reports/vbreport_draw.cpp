@@ -4,6 +4,7 @@
 // hands them to the painter.
 #include <QPixmap>
 #include <cmath>
+#include <utility>
 
 #include "reports/reporterror.h"
 #include "reports/vbreport.h"
@@ -42,6 +43,82 @@ QString VBReport::WithPageNumbers(const QString& caption) const {
 
 // ---- Sections, page header and page footer ---------------------------------
 
+namespace {
+
+// The lines of a text before its first that prints anything (a caption
+// that starts with a line break to stand lower).
+int BlankLinesAbove(const QString& text) {
+  int blank = 0;
+  for (const QStringView line : QStringView(text).split(QStringLiteral("\r\n"))) {
+    if (!line.trimmed().isEmpty()) return blank;
+    ++blank;
+  }
+  return 0;
+}
+
+}  // namespace
+
+float VBReport::RoomUnder(HDC dc, const VBReportSection& section, const void* self, const QString& text,
+                          const StdFont& font, float x, float y, float w) const {
+  const float fx = ScaleX();
+  const float fy = ScaleY();
+  // In the current font, the element's own: the first line's height, and
+  // what each further line adds (the line spacing, which may exceed a
+  // line's own height).
+  auto lineAndStep = [&] {
+    const float line = TextEdit::MeasureTextHeight(dc, QStringLiteral("X"), false, w);
+    return std::pair(line, TextEdit::MeasureTextHeight(dc, QStringLiteral("X\r\nX"), false, w) - line);
+  };
+  const std::pair<float, float> own = lineAndStep();
+  const float line = own.first;
+  const float step = own.second;
+  if (line <= 0 || step <= 0) return 0;
+  // What is kept whatever stands under it: its first line that prints.
+  const float least = line + float(BlankLinesAbove(text)) * step;
+  float room = -1;
+  // An element whose marks begin below the text's first line and that
+  // shares some of its width: what the text's further lines would print
+  // over. A text's blank lines above its first make no mark.
+  auto under = [&](const void* element, float left, float width, float top) {
+    if (element == self) return;
+    const float ex = PlaceX(left, width * fx);
+    const float ey = top * fy;
+    if (ey < y + least || ex >= x + w || ex + width * fx <= x) return;
+    if (room < 0 || ey - y < room) room = ey - y;
+  };
+  auto underText = [&](const void* element, const QString& its, const StdFont& itsFont, float left,
+                       float width, float top) {
+    if (element == self || its.trimmed().isEmpty()) return;
+    const int blank = BlankLinesAbove(its);
+    float lower = 0;
+    if (blank > 0) {
+      DrawStyles->ChangeFont(itsFont);
+      lower = float(blank) * lineAndStep().second;
+      DrawStyles->ChangeFont(font);
+    }
+    under(element, left, width, top + lower / fy);
+  };
+  for (int i = 0; i < section.GetLabelsCount(); ++i) {
+    const VBReportSectionLabel& label = *section.Labels(i);
+    underText(&label, label.Caption, label.Font, label.Left, label.Width, label.Top);
+  }
+  for (int i = 0; i < section.GetTextBoxsCount(); ++i) {
+    const VBReportSectionTextBox& box = *section.TextBoxs(i);
+    underText(&box, box.Text, box.Font, box.Left, box.Width, box.Top);
+  }
+  for (int i = 0; i < section.GetLinesCount(); ++i) {
+    const VBReportSectionLine& rule = *section.Lines(i);
+    under(&rule, rule.Left, rule.Width, qMin(rule.Top, rule.Top + rule.Height));
+  }
+  for (int i = 0; i < section.GetImagesCount(); ++i) {
+    const VBReportSectionImage& image = *section.Images(i);
+    if (image.Picture && !image.Picture->isNull() && image.Width > 0 && image.Height > 0)
+      under(&image, float(image.Left), float(image.Width), float(image.Top));
+  }
+  if (room < 0) return 0;
+  return least + qMax(0.0f, std::floor((room - least) / step)) * step;
+}
+
 VBReport::Extent VBReport::MeasureSection(HDC dc, const QString& sectionKey) {
   const VBReportSection* section = Sections(sectionKey);
   if (!section) ReportError::InvalidCall();
@@ -52,20 +129,31 @@ VBReport::Extent VBReport::MeasureSection(HDC dc, const QString& sectionKey) {
     size.width = qMax(size.width, right);
     size.height = qMax(size.height, bottom);
   };
+  // A text cut at the element under it (RoomUnder) counts as far as it is
+  // drawn.
+  auto textHeight = [&](const void* element, const QString& text, const StdFont& font, float left, float top,
+                        float width, bool cut) {
+    const float w = width * fx;
+    const float h = TextEdit::MeasureTextHeight(dc, text, true, w);
+    const float room = cut ? RoomUnder(dc, *section, element, text, font, PlaceX(left, w), top * fy, w) : 0;
+    return room > 0 ? qMin(h, room) : h;
+  };
   for (int i = 0; i < section->GetLabelsCount(); ++i) {
     const VBReportSectionLabel& label = *section->Labels(i);
     DrawStyles->ChangeFont(label.Font);
-    const float bottom = label.Height > 0 ? label.Top * fy + label.Height
-                                          : label.Top * fy + TextEdit::MeasureTextHeight(
-                                                                 dc, label.Caption, true, label.Width * fx);
+    const float bottom = label.Height > 0
+                             ? label.Top * fy + label.Height
+                             : label.Top * fy + textHeight(&label, label.Caption, label.Font, label.Left,
+                                                           label.Top, label.Width, true);
     grow(label.Left * fx + label.Width * fx, bottom);
   }
   for (int i = 0; i < section->GetTextBoxsCount(); ++i) {
     const VBReportSectionTextBox& box = *section->TextBoxs(i);
     DrawStyles->ChangeFont(box.Font);
-    // Measured wrapped whatever WrapText says.
+    // Measured wrapped whatever WrapText says (and cut only when drawn
+    // wrapped).
     grow(box.Left * fx + box.Width * fx,
-         box.Top * fy + TextEdit::MeasureTextHeight(dc, box.Text, true, box.Width * fx));
+         box.Top * fy + textHeight(&box, box.Text, box.Font, box.Left, box.Top, box.Width, box.WrapText));
   }
   for (int i = 0; i < section->GetLinesCount(); ++i) {
     const VBReportSectionLine& line = *section->Lines(i);
@@ -122,15 +210,29 @@ void VBReport::DrawSection(HDC dc, const QString& sectionKey, float x0, float y0
   const float fy = ScaleY();
   for (int i = 0; i < section->GetLabelsCount(); ++i) {
     const VBReportSectionLabel& label = *section->Labels(i);
-    DrawLabel(dc, label, x0, y0, label.Height);
+    float height = label.Height;
+    if (height <= 0) {
+      DrawStyles->ChangeFont(label.Font);
+      const float w = label.Width * fx;
+      const float room = RoomUnder(dc, *section, &label, label.Caption, label.Font, PlaceX(label.Left, w),
+                                   label.Top * fy, w);
+      if (room > 0 && room < TextEdit::MeasureTextHeight(dc, label.Caption, true, w)) height = room;
+    }
+    DrawLabel(dc, label, x0, y0, height);
   }
   for (int i = 0; i < section->GetTextBoxsCount(); ++i) {
     const VBReportSectionTextBox& box = *section->TextBoxs(i);
     DrawStyles->ChangeFont(box.Font);
     DrawStyles->ChangeColor(box.ForeColor);
     const float w = box.Width * fx;
+    float height = 0;
+    if (box.WrapText) {
+      const float room =
+          RoomUnder(dc, *section, &box, box.Text, box.Font, PlaceX(box.Left, w), box.Top * fy, w);
+      if (room > 0 && room < TextEdit::MeasureTextHeight(dc, box.Text, true, w)) height = room;
+    }
     TextEdit::DrawTextBox(dc, box.Text, box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
-                          box.Alignment, 0);
+                          box.Alignment, height);
   }
   for (int i = 0; i < section->GetImagesCount(); ++i) {
     const VBReportSectionImage& image = *section->Images(i);
@@ -268,6 +370,12 @@ VBReport::Reach VBReport::ContainerReach(HDC dc, const VBReportContainer& contai
                                          bool band, const Reach* within) {
   const float fx = ScaleX();
   const float fy = ScaleY();
+  const auto* bodySection = band ? nullptr : dynamic_cast<const VBReportSection*>(&container);
+  // A body section's text reaches as far as it is drawn, cut at the element
+  // under it (RoomUnder); the font is the element's, selected before.
+  auto room = [&](const void* element, const QString& text, const StdFont& font, float x, float y, float w) {
+    return bodySection ? RoomUnder(dc, *bodySection, element, text, font, x - x0, y - y0, w) : 0.0f;
+  };
   Reach reach;
   for (int i = 0; i < container.GetLabelsCount(); ++i) {
     const VBReportSectionLabel& label = *container.Labels(i);
@@ -285,15 +393,21 @@ VBReport::Reach VBReport::ContainerReach(HDC dc, const VBReportContainer& contai
       }
     }
     DrawStyles->ChangeFont(label.Font);
-    AddTextReach(reach, dc, WithPageNumbers(label.Caption), true, x0 + PlaceX(label.Left, w),
-                 y0 + label.Top * fy, w, label.Alignment, band ? 0 : label.Height, within);
+    const float x = x0 + PlaceX(label.Left, w);
+    const float y = y0 + label.Top * fy;
+    const float height = band               ? 0
+                         : label.Height > 0 ? label.Height
+                                            : room(&label, label.Caption, label.Font, x, y, w);
+    AddTextReach(reach, dc, WithPageNumbers(label.Caption), true, x, y, w, label.Alignment, height, within);
   }
   for (int i = 0; i < container.GetTextBoxsCount(); ++i) {
     const VBReportSectionTextBox& box = *container.TextBoxs(i);
     DrawStyles->ChangeFont(box.Font);
     const float w = box.Width * fx;
-    AddTextReach(reach, dc, box.Text, band || box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
-                 box.Alignment, 0, within);
+    const float x = x0 + PlaceX(box.Left, w);
+    const float y = y0 + box.Top * fy;
+    AddTextReach(reach, dc, box.Text, band || box.WrapText, x, y, w, box.Alignment,
+                 box.WrapText ? room(&box, box.Text, box.Font, x, y, w) : 0.0f, within);
   }
   for (int i = 0; i < container.GetLinesCount(); ++i) {
     const VBReportSectionLine& line = *container.Lines(i);

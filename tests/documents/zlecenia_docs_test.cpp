@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "reports/print_service.h"
 #include "reports/printing.h"
 #include "reports/report_fixture.h"
 #include "reports/vbreport.h"
@@ -235,6 +236,64 @@ TEST_F(ZleceniaDocs, OnPaper) {
   EXPECT_FALSE(text.contains("98 7654"));
   EXPECT_FALSE(text.contains("Strona"));
   EXPECT_FALSE(text.contains("999-999-99-99"));
+}
+
+// A contractor's name of 200 characters wraps within the contractor's box
+// and stops above the "Dodatkowe informacje:" under it: no word of the
+// sheet lies over another, and what the block holds below its name (the
+// address, the NIP) prints where there is room for it, else is left out,
+// never overprinted.
+TEST_F(ZleceniaDocs, ALongContractorNamePrintsOverNoNeighbour) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString words = "Przedsiębiorstwo Produkcyjno Handlowo Usługowe ";
+  QString name;
+  while (name.size() < 200) name += words;
+  name = name.left(200).trimmed();
+  struct Case {
+    const char* what;
+    QString name;
+  };
+  const Case cases[] = {{"short", "Odbiorca"}, {"200 characters", name}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDatabase->Execute("UPDATE zlecenia SET nazwa = ? WHERE id = ?", {c.name, id});
+    std::unique_ptr<VBReport> r = BuildZlecenieReport(Data(), Template(), {});
+    ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+    const QString pdf =
+        testsupport::ArtifactsDir() + "/zlecenie_nazwa_" + QString::number(c.name.size()) + ".pdf";
+    QFile::remove(pdf);
+    PrinterDC->setOutputFileName(pdf);
+    PrepareReport(*r);
+    ReportPages pages;
+    RenderReports({r.get()}, pages);
+    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+    const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(pdf);
+    ASSERT_FALSE(sheets.isEmpty());
+    const QList<reporttest::Word>& all = sheets.first().words;
+    // No two words of the sheet overlap by more than a hair (a point).
+    for (qsizetype i = 0; i < all.size(); ++i)
+      for (qsizetype j = i + 1; j < all.size(); ++j) {
+        const QRectF both = all[i].box.intersected(all[j].box);
+        EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+            << all[i].text.toStdString() << " over " << all[j].text.toStdString();
+      }
+    // The name's words stand above the caption under the block.
+    double captionTop = -1;
+    for (const reporttest::Word& w : all)
+      if (w.text == "Dodatkowe") captionTop = w.box.top();
+    ASSERT_GT(captionTop, 0);
+    for (const reporttest::Word& w : all) {
+      if (w.text == "Przedsiębiorstwo" || w.text == "Odbiorca") {
+        EXPECT_LT(w.box.bottom(), captionTop + 0.5) << w.text.toStdString();
+      }
+    }
+    QStringList joined;
+    for (const reporttest::Word& w : all) joined << w.text;
+    const QString text = joined.join(u' ');
+    if (c.name.size() < 20) {
+      EXPECT_TRUE(text.contains("NIP: 123-456-32-18")) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace
