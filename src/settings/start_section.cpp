@@ -23,6 +23,7 @@
 #include "invoices/faktury_rodzaj.h"
 #include "mainwindow/pagehooks.h"
 #include "mainwindow/panel.h"
+#include "mainwindow/panelrules.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "registers/terminarz_page.h"
@@ -104,6 +105,12 @@ void StartPage::Build(Panel& panel, QWidget* page) {
   QObject::connect(quickPlan, &QAction::triggered, &panel, Guarded([&panel] {
                      if (TerminarzPage* scheduler = TerminarzPage::Of(panel)) scheduler->NewPlan();
                    }));
+  DayCheck.setSingleShot(true);
+  DayCheck.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&DayCheck, &QTimer::timeout, &panel, Guarded([this, &panel] {
+    if (panel.PageShown(Page::Start)) FollowTheClock();
+    DayCheck.start(MsecsToStatusDateCheck(platform::Now()));
+  }));
   QuickMnu->addSeparator();
   QAction* quickMobile = QuickMnu->addAction(QStringLiteral("Opcje Kolvane Mobile"));
   quickMobile->setObjectName(QStringLiteral("QuickMnuMobile"));
@@ -113,11 +120,13 @@ void StartPage::Build(Panel& panel, QWidget* page) {
 
 void StartPage::Show(Panel& p, bool stale) {
   // Its first show (as the window loads) loads the whole page; a show
-  // after a notice refills its blocks.
+  // after a notice refills its blocks, and one on another day than they
+  // were filled for its day's blocks.
   if (!navigated_)
     MainInfo_Navigate(p);
   else if (stale)
     MainInfo_Text(QStringLiteral("all"));
+  FollowTheClock();
   p.Toolbar_main->SetVisible(QStringLiteral("options"));
 }
 
@@ -169,6 +178,7 @@ void StartPage::MainInfo_Navigate(Panel& panel) {
   } catch (const db::Error&) {
   }
   MainInfo_Percents();
+  DayCheck.start(MsecsToStatusDateCheck(platform::Now()));
 }
 
 namespace {
@@ -296,17 +306,34 @@ void StartPage::FillBlocks(bool dane, bool terminy, bool faktury) {
     const PageElements company = CompanyElements();
     for (auto it = company.begin(); it != company.end(); ++it) MainInfoElements[it.key()] = it.value();
   }
+  const QDate today = platform::Today();
+  // The plans and the counts are of one day: a refill of either on another
+  // day refills both.
+  if ((terminy || faktury) && today != filledDay_) terminy = faktury = true;
   if (terminy) {
-    const QDate today = platform::Today();
     planRows_[0] = PlanRows(terminarz::DayIds(*CurrentDatabase, today));
     planRows_[1] = PlanRows(terminarz::DayIds(*CurrentDatabase, today.addDays(1)));
     MainInfoElements[QStringLiteral("plany_dzis")] = PlansHtml(planRows_[0]);
     MainInfoElements[QStringLiteral("plany_jutro")] = PlansHtml(planRows_[1]);
   }
   if (faktury) {
-    const PageElements counts = InvoiceCountElements(platform::Today());
+    const PageElements counts = InvoiceCountElements(today);
     for (auto it = counts.begin(); it != counts.end(); ++it) MainInfoElements[it.key()] = it.value();
   }
+  if (terminy || faktury) filledDay_ = today;
+}
+
+bool StartPage::FollowTheClock() {
+  if (!navigated_ || !CurrentDatabase) return false;
+  const QDate today = platform::Today();
+  if (today == filledDay_ && today.year() == chartYear_) return false;
+  if (today != filledDay_) FillBlocks(false, true, true);
+  // The chart draws the page again, with the blocks refilled.
+  if (today.year() != chartYear_)
+    MainInfo_Percents();
+  else
+    MainInfo_Render();
+  return true;
 }
 
 void StartPage::MainInfo_Text(const QString& element) {
@@ -322,7 +349,8 @@ void StartPage::MainInfo_Text(const QString& element) {
 
 void StartPage::MainInfo_Percents() {
   if (CurrentDatabase) {
-    const SalesChart chart = SalesShares(platform::Today().year());
+    chartYear_ = platform::Today().year();
+    const SalesChart chart = SalesShares(chartYear_);
     const QList<MonthShare>& shares = chart.months;
     for (int m = 1; m <= 12; ++m) {
       const QString nn = QStringLiteral("cell%1").arg(m, 2, 10, QLatin1Char('0'));
@@ -338,6 +366,8 @@ void StartPage::MainInfo_Percents() {
 
 void StartPage::MainInfo_Click(Panel& panel, const QString& command) {
   if (command == QLatin1String("sell_percents_refresh")) {
+    // A refresh on another day refills the day's blocks beside the chart.
+    if (CurrentDatabase && platform::Today() != filledDay_) FillBlocks(false, true, true);
     MainInfo_Percents();
   } else if (command.startsWith(QLatin1String("term"))) {
     bool ok = false;

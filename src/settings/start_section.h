@@ -4,9 +4,11 @@
 // invoice counts rendered into a browser (settings/startpage.h makes the
 // blocks), with its quick menu. Its links arrive as anchors and are
 // dispatched here; nothing on the page runs a script.
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 
 #include "mainwindow/sectionpage.h"
@@ -51,6 +53,15 @@ class StartPage final : public SectionPage {
   // What the start page shows: element contents and picture heights.
   QHash<QString, QString> MainInfoElements;
   QHash<QString, int> MainInfoHeights;
+  // Armed for the next midnight, as the status bar's date: the blocks of a
+  // day (today's and tomorrow's plans, this month's and last month's
+  // counts) and the year's chart turn with the clock while the page is
+  // shown; hidden, they turn at its next show.
+  QTimer DayCheck;
+
+  // Refills the blocks of a day and the chart of a year when the program's
+  // clock has moved past the day they were filled on; true when it did.
+  bool FollowTheClock();
 
  private:
   // Draws the page from its elements: the whole page at first, later only
@@ -63,6 +74,8 @@ class StartPage final : public SectionPage {
   // changed) when the days' numbers of plans or the block's shape differ.
   bool ReplacePlanRows(QTextDocument& document, QTextTable* shown, const QString& body);
   bool navigated_ = false;
+  QDate filledDay_;                          // the day the plans and the counts were filled for
+  int chartYear_ = 0;                        // the year of the sales chart
   QStringList renderedBlocks_;               // the bodies of the blocks shown
   std::array<QStringList, 2> planRows_;      // today's and tomorrow's plans read last, as rows
   std::array<QStringList, 2> renderedRows_;  // the rows shown

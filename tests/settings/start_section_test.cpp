@@ -2,6 +2,8 @@
 // the first section at the load, its toolbar key, its status, its blocks
 // (escaped, counted, charted) and their refills, its links and quick menu.
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollBar>
@@ -172,6 +174,80 @@ TEST_F(StartSectionTest, ShownItFollowsAWriteHiddenItRefillsAtItsNextShow) {
   Show(p, 1);
   EXPECT_EQ(s.MainInfoElements.value(count), "2");
   EXPECT_FALSE(p.Stale(Page::Start));
+}
+
+// Left open over midnight, the page's "bilans" turns with the clock as the
+// status bar's date does: at the midnight of a month's end and of the year's
+// end with no write, at a section switch and at "odśwież" after the clock
+// was set on; its months, counts and chart are of one day.
+TEST_F(StartSectionTest, TheBalanceTurnsWithTheClockWithoutASave) {
+  struct ClockAt {
+    explicit ClockAt(const QDateTime& moment) { platform::SetNow(moment); }
+    ~ClockAt() { platform::SetNow(QDateTime()); }
+  };
+  ClockAt clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59)));
+  panelfixture::OnFile(path, "DELETE FROM faktury");
+  // Two sales in December, one in November 2026, and one sale in January
+  // 2027 dated ahead (the counts take the day's month, not the latest).
+  for (const QDate day : {QDate(2026, 12, 5), QDate(2026, 12, 20), QDate(2026, 11, 3), QDate(2027, 1, 10)})
+    panelfixture::OnFile(
+        path,
+        "INSERT INTO faktury (data_wystawienia, rodzaj, proforma, szablon, brutto, waluta_kurs) "
+        "VALUES (?, 0, 0, 0, 100, 1)",
+        {QDateTime(day, QTime(10, 0))});
+  // The scheduler's list of overdue plans, which its check may open on the
+  // scheduler's page: closed.
+  ModalCapture modal;
+  modal.Answer(
+      QStringLiteral("TerminarzPorzadkuj"), [](QDialog& d) { d.reject(); }, true);
+  Panel& p = Open();
+  StartPage& s = Start(p);
+  auto heading = [&] {
+    const QString text = s.MainInfo->toPlainText();
+    const qsizetype at = text.indexOf(QStringLiteral("cały rok"));
+    return at < 0 ? QString() : text.left(at).section(QLatin1Char('\n'), -3).simplified();
+  };
+  auto sales = [&] {
+    QStringList counts;
+    for (int i = 0; i < 3; ++i)
+      counts << s.MainInfoElements.value(QStringLiteral("bilans_faktury_month_sprzedaz_%1").arg(i));
+    return counts;
+  };
+  EXPECT_TRUE(heading().endsWith("grudzień listopad")) << heading().toStdString();
+  EXPECT_EQ(sales(), QStringList({"2", "1", "3"}));
+  EXPECT_TRUE(s.MainInfoElements.value("cell12_txt").startsWith("67%"));
+  ASSERT_TRUE(s.DayCheck.isActive());
+  EXPECT_LE(s.DayCheck.remainingTime(), 60 * 1000 + 500);
+
+  // Over the new year: the timer armed for midnight fires.
+  platform::SetNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 500)));
+  s.DayCheck.start(0);
+  const QDeadlineTimer deadline(5000);
+  while (sales().first() != "1" && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(heading().endsWith("styczeń grudzień")) << heading().toStdString();
+  EXPECT_EQ(sales(), QStringList({"1", "2", "1"}));
+  // The chart beside it is of the new year.
+  EXPECT_TRUE(s.MainInfoElements.value("cell01_txt").startsWith("100%"));
+  EXPECT_EQ(s.MainInfoElements.value("cell12_txt"), "-");
+  ASSERT_TRUE(s.DayCheck.isActive());
+  EXPECT_GT(s.DayCheck.remainingTime(), 50 * 60 * 1000);
+
+  // Over the midnight that ends January, the page hidden: it turns at its
+  // next show, a section switch.
+  Show(p, 2);
+  platform::SetNow(QDateTime(QDate(2027, 2, 1), QTime(0, 0, 1)));
+  s.DayCheck.start(0);
+  QCoreApplication::processEvents();
+  Show(p, 1);
+  EXPECT_TRUE(heading().endsWith("luty styczeń")) << heading().toStdString();
+  EXPECT_EQ(sales(), QStringList({"0", "1", "1"}));
+
+  // The clock set a month on while the page is shown: "odśwież" turns it.
+  platform::SetNow(QDateTime(QDate(2027, 3, 1), QTime(9, 0)));
+  s.MainInfo_Click(p, "sell_percents_refresh");
+  EXPECT_TRUE(heading().endsWith("marzec luty")) << heading().toStdString();
+  EXPECT_EQ(sales(), QStringList({"0", "0", "1"}));
 }
 
 // A picture of the start page of a firm with data, for a person to look at.
