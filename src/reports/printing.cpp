@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -234,6 +235,30 @@ JobOptions JobOptionsOf(QPrinter& printer) {
   return options;
 }
 
+// What the print service cannot do with the sides asked: both sides, by
+// the print settings or by the printer's own options (an instance of the
+// user's print options that sets them), of a printer that prints on one
+// side only go one-sided, and the user is told so before the job is
+// printed; "" when nothing is to be told.
+QString SidesNotice(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::NativeFormat) return {};
+  const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+  if (info.isNull()) return {};
+  for (const QPrinter::DuplexMode mode : info.supportedDuplexModes())
+    if (mode != QPrinter::DuplexNone) return {};
+  if (printer.duplex() == QPrinter::DuplexNone && info.defaultDuplexMode() == QPrinter::DuplexNone &&
+      !UserPrintOption(printer.printerName(), "sides").startsWith("two-sided"))
+    return {};
+  return QStringLiteral("Drukarka „%1” nie drukuje dwustronnie; wydruk będzie jednostronny.")
+      .arg(printer.printerName());
+}
+
+// The sides notice, once, before a job is begun (under the normal pointer).
+void TellSides(const QPrinter& printer) {
+  const QString notice = SidesNotice(printer);
+  if (!notice.isEmpty()) vb::MsgBox(notice, vb::vbInformation);
+}
+
 // One job on the printer: the queue asked, the painter begun, the pages
 // drawn one after the other with the painter's origin on the sheet's
 // corner, then the job handed to the print service.
@@ -384,6 +409,7 @@ bool SendPagesAsJob(QPrinter& printer, qsizetype count, const std::function<QPic
 bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
                const QString& jobName) {
   if (sendingPages) return false;
+  TellSides(printer);
   QString failure;
   const bool printed = SendPagesAsJob(printer, count, page, jobName, &failure);
   if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
@@ -404,6 +430,7 @@ bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName) {
 
 bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName) {
   if (sendingPages) return false;
+  TellSides(printer);
   QString failure;
   bool printed = false;
   {
@@ -513,6 +540,7 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
   // nothing: no job of some of the pages, and no empty job.
   if (!PrinterDC) return false;
   QPrinter& printer = *PrinterDC;
+  TellSides(printer);
   QString failure;
   bool printed = false;
   {

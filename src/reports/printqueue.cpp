@@ -104,6 +104,12 @@ QByteArray QueueOf(const QString& printerName) {
   return printerName.left(printerName.indexOf(QLatin1Char('/'))).toUtf8();
 }
 
+// The instance a "queue/instance" names; "" for a queue.
+QByteArray InstanceOf(const QString& printerName) {
+  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
+  return slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
+}
+
 // The printer's URI on the service.
 QByteArray PrinterUri(const ServiceAddress& address, const QByteArray& queue) {
   char uri[HTTP_MAX_URI];
@@ -301,11 +307,17 @@ QString PrinterMakeAndModel(const QString& printerName) {
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
                       const JobOptions& options) {
   const QByteArray queue = QueueOf(printerName);
-  const qsizetype slash = printerName.indexOf(QLatin1Char('/'));
-  const QByteArray instance = slash < 0 ? QByteArray() : printerName.mid(slash + 1).toUtf8();
+  const QByteArray instance = InstanceOf(printerName);
   const QByteArray name = title.toLocal8Bit();
   const ServiceAddress address = ServiceHere();
   return BesideTheWindows<JobAnswer>([&] { return SendJob(address, queue, instance, file, name, options); });
+}
+
+QByteArray UserPrintOption(const QString& printerName, const QByteArray& name) {
+  QByteArray value;
+  for (const auto& option : UserPrintOptions(QueueOf(printerName), InstanceOf(printerName)))
+    if (qstricmp(option.first.constData(), name.constData()) == 0) value = option.second;
+  return value;
 }
 
 QueueState LastJobState() { return StateOfAnswer(cupsLastError()); }

@@ -50,6 +50,10 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 // the service has shown that it answers.
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
                       const JobOptions& options);
+// The value the user's print options (lpoptions) give the printer (a queue
+// or "queue/instance") for the option `name` ("sides"), as HandOverJob adds
+// them; "" when they give none.
+QByteArray UserPrintOption(const QString& printerName, const QByteArray& name);
 // What the service answered to the last job this thread handed it (Qt's
 // print engine hands the job over when its painter ends).
 QueueState LastJobState();

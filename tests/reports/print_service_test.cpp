@@ -824,6 +824,62 @@ QByteArray TwoSidesNotOnA5Ppd() {
   return ppd;
 }
 
+// Both sides asked of a queue that prints on one only (the wide-edged
+// printer has no duplex), by an instance of the user's print options or by
+// the sides picked in the dialog: the user is told so once, and the job is
+// printed. One side asked, or both of a printer
+// that has them, tell nothing.
+TEST_F(PrintServiceTest, BothSidesOnAQueueWithoutDuplexAreToldOnceBeforePrinting) {
+  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
+  {
+    QFile file(ppd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TwoSidesNotOnA5Ppd());
+  }
+  QString why;
+  ASSERT_TRUE(service.AddQueue("kv-dwie", ppd, &why)) << why.toStdString();
+  for (const char* queue : {"kv-krawedzie", "kv-dwie"})
+    if (!service.AddInstance(queue, "dwustronnie", {"sides=two-sided-long-edge"}, &why))
+      GTEST_SKIP() << why.toStdString();
+  const struct {
+    const char* printer;
+    bool pickBothSides;
+    QString expected;   // the one box, or none
+    const char* sides;  // of the job
+  } cases[] = {
+      {"kv-krawedzie/dwustronnie", false,
+       "Drukarka „kv-krawedzie/dwustronnie” nie drukuje dwustronnie; wydruk będzie jednostronny.",
+       "one-sided"},
+      {"kv-krawedzie", false, QString(), "one-sided"},
+      {"kv-dwie/dwustronnie", false, QString(), "two-sided-long-edge"},
+      {"kv-dwie", true, QString(), "two-sided-long-edge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    reporttest::ResetPrinterState();
+    UseQueue("kv-ps");
+    auto report = TableReport(10, 38);
+    PrepareReport(*report);
+    modal.Answer("PrintDialog", [&](QDialog& dialog) {
+      reporttest::PickPrinter(dialog, c.printer);
+      if (c.pickBothSides) {
+        auto* sides = dialog.findChild<QRadioButton*>("duplexLong");
+        ASSERT_TRUE(sides);
+        sides->click();
+      }
+      testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    const int jobsBefore = service.JobCount();
+    vb::MsgBoxCapture boxes;
+    EXPECT_TRUE(RunPrintJob({report.get()}, nullptr));
+    QStringList prompts;
+    for (const vb::MsgBoxCall& call : boxes.Calls()) prompts << call.prompt;
+    EXPECT_EQ(prompts, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    ASSERT_EQ(service.JobCount(), jobsBefore + 1);
+    EXPECT_EQ(NewestJobAttributes().value("sides"), c.sides);
+  }
+}
+
 // Records every message box put on the screen while it lives.
 class BoxesOnScreen : public QObject {
  public:
