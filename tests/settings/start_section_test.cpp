@@ -28,6 +28,7 @@
 #include "shared/changes.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/testsupport.h"
 #include "support/userinput.h"
 
 using panelfixture::PanelTest;
@@ -200,7 +201,7 @@ TEST_F(StartSectionTest, TheBalanceTurnsWithTheClockWithoutASave) {
   ModalCapture modal;
   modal.Answer(
       QStringLiteral("TerminarzPorzadkuj"), [](QDialog& d) { d.reject(); }, true);
-  Panel& p = Open();
+  Panel& p = Open(1100, 760);
   StartPage& s = Start(p);
   auto heading = [&] {
     const QString text = s.MainInfo->toPlainText();
@@ -219,14 +220,18 @@ TEST_F(StartSectionTest, TheBalanceTurnsWithTheClockWithoutASave) {
   ASSERT_TRUE(s.DayCheck.isActive());
   EXPECT_LE(s.DayCheck.remainingTime(), 60 * 1000 + 500);
 
-  // Over the new year: the timer armed for midnight fires.
+  // Over the new year: the timers armed for midnight fire, the status bar's
+  // and the page's.
   platform::SetNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 500)));
+  p.StatusDate.start(0);
   s.DayCheck.start(0);
   const QDeadlineTimer deadline(5000);
   while (sales().first() != "1" && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(heading().endsWith("styczeń grudzień")) << heading().toStdString();
   EXPECT_EQ(sales(), QStringList({"1", "2", "1"}));
+  EXPECT_EQ(p.StatusText(3), "piątek, 1 stycznia 2027");
+  EXPECT_TRUE(p.grab().save(testsupport::ArtifactsDir() + QStringLiteral("/start_nowy_rok.png")));
   // The chart beside it is of the new year.
   EXPECT_TRUE(s.MainInfoElements.value("cell01_txt").startsWith("100%"));
   EXPECT_EQ(s.MainInfoElements.value("cell12_txt"), "-");
