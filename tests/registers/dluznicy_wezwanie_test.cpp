@@ -911,7 +911,11 @@ TEST_F(Wezwania, EmptyAddressPartsLeaveNoSeparatorOnPaper) {
       }
     }
     const QString text = all.join(' ');
-    EXPECT_EQ(text.count("NIP:"), 2) << text.toStdString();  // the firm's and the recipient's
+    // The firm's and the recipient's, each only before its number.
+    EXPECT_EQ(text.count("NIP:"), *c.nip ? 2 : 0) << text.toStdString();
+    if (*c.nip) {
+      EXPECT_EQ(text.count(QString("NIP: ") + c.nip), 2) << text.toStdString();
+    }
     EXPECT_FALSE(text.contains(QString::fromUtf8("ŃIP"))) << text.toStdString();
     if (*c.line) {
       EXPECT_GE(text.count(QString::fromUtf8(c.line)), 2) << text.toStdString();
