@@ -16,7 +16,6 @@
 #include "reports/reportframe.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
-#include "shared/firmadane.h"
 #include "shared/state.h"
 #include "shared/words.h"
 
@@ -313,9 +312,7 @@ std::unique_ptr<VBReport> LayOutKasaRaportReport(const KasaRaportPrintData& d, c
     if (cancel) dokument += Crlf() + Crlf() + QStringLiteral("ANULOWANO");
     table->SetCellText(row, 2, dokument);
     table->SetCellText(row, 3, vb::FormatDate(entry.data, QStringLiteral("dd.mm.yyyy")));
-    // "NIP: " only before a number.
-    const QString nip = ZEtykieta(QStringLiteral("NIP: "), entry.kNip);
-    table->SetCellText(row, 4, nip.isEmpty() ? entry.kNazwa : entry.kNazwa + Crlf() + nip);
+    table->SetCellText(row, 4, entry.kNazwa + Crlf() + QStringLiteral("NIP: ") + entry.kNip);
     table->SetCellText(row, wplata ? 5 : 6, Kwota(razem));
     table->SetCellText(row, 7, Kwota(entry.saldo));
     table->SetCellText(row, 8, entry.pozycje.join(Crlf()));

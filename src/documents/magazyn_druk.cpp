@@ -249,7 +249,7 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
     kontrahentCap->Caption = QStringLiteral("Cel:");
     kontrahent->Text = data.kontrahent.Nazwa + Crlf();
   } else {
-    kontrahent->Text = BlokDoWydruku(data.kontrahent, NipWBloku::GdyJest, true);
+    kontrahent->Text = BlokDoWydruku(data.kontrahent, NipWBloku::Zawsze, true);
   }
 
   double rate = 1.0;

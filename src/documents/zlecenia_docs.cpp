@@ -100,7 +100,7 @@ VBReportSection* AddZleceniaFirmaSection(VBReport& report, const QString& t, con
           vb::FormatDate(data, QStringLiteral("dd.mm.yyyy")) + QStringLiteral("r."),
       false, t);
   Label(section, "data_cap", QStringLiteral("Miejsce i data wystawienia"), t);
-  QString dane = BlokDoWydruku(firma.dane.Blok(), withNip ? NipWBloku::GdyJest : NipWBloku::Bez, true);
+  QString dane = BlokDoWydruku(firma.dane.Blok(), withNip ? NipWBloku::Zawsze : NipWBloku::Bez, true);
   if (firma.konto) dane += QStringLiteral("Konto: ") + *firma.konto + Crlf();
   Box(section, "dane", dane, true, t);
   return &section;
@@ -122,7 +122,7 @@ VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, con
   if (between) between(section);
   VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
   VBReportSectionTextBox* block = Box(
-      section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::GdyJest, true) + extraLines, true, t);
+      section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::Zawsze, true) + extraLines, true, t);
   if (shiftCaption) {
     block->Left -= caption->Left;
     caption->Left = 0;

@@ -18,15 +18,16 @@ namespace fakturyraporty {
 
 namespace {
 
-// The contractor as the report prints it, ";" turned into ".": its block,
-// then "tel.:" and ", kom.: " each only before its number.
+// The contractor as the report prints it, ";" turned into ".": its block
+// ("NIP: " always, as every contractor block of the printouts), then
+// "tel.:" and ", kom.: " each only before its number.
 QString Blok(const db::RecordsetPtr& rs) {
   auto f = [&](const char* name) { return NzStr(rs->Field(QString::fromLatin1(name))); };
   QString blok =
-      BlokDoWydruku(CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false)), NipWBloku::GdyJest, true) +
+      BlokDoWydruku(CzytajKontrahenta(*rs, KontrahentKolumny::Faktury(false)), NipWBloku::Zawsze, true) +
       ZlozWiersz({{QString(), ZEtykieta(QStringLiteral("tel.:"), f("tel"))},
                   {QStringLiteral(", "), ZEtykieta(QStringLiteral("kom.: "), f("kom"))}});
-  // Without a phone the block ends at its last line that prints.
+  // Without a phone the block ends at its NIP line.
   while (blok.endsWith(Crlf())) blok.chop(2);
   return blok.replace(QLatin1Char(';'), QLatin1Char('.'));
 }

@@ -274,7 +274,7 @@ void FillWezwanieReport(VBReport& report, const WezwaniePrintData& d, const std:
 
   VBReportHeader* header = report.Header();
   if (header->GetTextBoxsCount() > 1) {
-    if (d.firma.jest) header->TextBoxs(0)->Text = BlokDoWydruku(d.firma.Blok(), NipWBloku::GdyJest, true);
+    if (d.firma.jest) header->TextBoxs(0)->Text = BlokDoWydruku(d.firma.Blok(), NipWBloku::Zawsze, true);
     header->TextBoxs(1)->Text = QStringLiteral("Data: ") +
                                 vb::FormatDate(d.dzisiaj, QStringLiteral("dd.mm.yyyy")) +
                                 QStringLiteral(" r.");

@@ -79,7 +79,7 @@ std::optional<QString> LoadFixedReportTemplate(const QString& folder, const QStr
 
 QString ReportFirmaText(const FirmaDane& f) {
   if (!f.jest) return QString();
-  return BlokDoWydruku(f.Blok(), NipWBloku::GdyJest, true);
+  return BlokDoWydruku(f.Blok(), NipWBloku::Zawsze, true);
 }
 
 QString ReportStamp(const QDateTime& now, const QString& prefix) {

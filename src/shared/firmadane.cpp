@@ -132,9 +132,8 @@ QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip, bool wierszPoNip) 
   for (const QString& wiersz : {k.Nazwa, AdresWiersz(k.Kod, k.Miejscowosc, k.Ulica)})
     if (!wiersz.trimmed().isEmpty()) blok += wiersz + crlf;
   if (nip == NipWBloku::Bez) return blok;
-  const QString wiersz = ZEtykieta(QStringLiteral("NIP: "), k.NIP);
-  if (wiersz.isEmpty()) return blok;
-  blok += wiersz;
+  if (nip == NipWBloku::Zawsze || !k.NIP.isEmpty()) blok += QStringLiteral("NIP: ");
+  blok += k.NIP;
   if (wierszPoNip) blok += crlf;
   return blok;
 }

@@ -53,7 +53,8 @@ void UstawPolaFirmy(db::Database& database, const QList<QPair<QString, QVariant>
 
 // How the block prints the tax number.
 enum class NipWBloku {
-  GdyJest,  // "NIP: " and the number, the line left out when there is none
+  Zawsze,   // "NIP: " and the number, also an empty one
+  GdyJest,  // "NIP: " only before a number, the number (maybe "") always
   Bez,      // no NIP line
 };
 
@@ -83,6 +84,6 @@ QString AdresWiersz(const QString& kod, const QString& miejscowosc, const QStrin
 // The seller's (or a contractor's) block as the printouts show it: the name,
 // CR LF, the address line (AdresWiersz), CR LF, then the NIP as `nip` says;
 // `wierszPoNip` ends the NIP line with CR LF too. A line with nothing to
-// print (no name, no address, no NIP) is left out with its line end, and
-// "NIP: " prints only before a number.
-QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip = NipWBloku::GdyJest, bool wierszPoNip = false);
+// print (no name, no address) is left out with its line end; "NIP: " stays
+// where `nip` asks for it always.
+QString BlokDoWydruku(const KontrahentBlok& k, NipWBloku nip = NipWBloku::Zawsze, bool wierszPoNip = false);

@@ -178,9 +178,10 @@ TEST_F(DluznicyTest, TheReportAndItsPdf) {
   EXPECT_GE(text.indexOf("Firma X"), 0);
 }
 
-// A label prints only before its value: a debtor with no phone, only one
-// of the two or no NIP prints neither a bare "tel.:" and "kom.:" nor a bare
-// "NIP:", in the report's texts and in its PDF alike.
+// A phone label prints only before its number: a debtor with no phone or
+// only one of the two prints no bare "tel.:" or "kom.:", in the report's
+// texts and in its PDF alike. "NIP: " stands in every contractor block, as
+// on the other printouts, also without a number.
 TEST_F(DluznicyTest, ALabelPrintsOnlyBeforeItsValue) {
   struct Case {
     const char* nazwa;
@@ -194,7 +195,7 @@ TEST_F(DluznicyTest, ALabelPrintsOnlyBeforeItsValue) {
       {"Tylko tel", "111", "12 345", "", "Tylko tel\r\n31-100 Kraków\r\nNIP: 111\r\ntel.:12 345"},
       {"Tylko kom", "111", "", "600", "Tylko kom\r\n31-100 Kraków\r\nNIP: 111\r\nkom.: 600"},
       {"Bez telefonu", "111", "", "", "Bez telefonu\r\n31-100 Kraków\r\nNIP: 111"},
-      {"Nic", "", " ", "", "Nic\r\n31-100 Kraków"},
+      {"Nic", "", " ", "", "Nic\r\n31-100 Kraków\r\nNIP: "},
   };
   int debt = 500;
   for (const Case& c : cases) {
@@ -225,9 +226,9 @@ TEST_F(DluznicyTest, ALabelPrintsOnlyBeforeItsValue) {
   const QString text = testsupport::PdfLayoutText(pdf);
   EXPECT_EQ(text.count("tel.:"), 2) << text.toStdString();
   EXPECT_EQ(text.count("kom.:"), 2) << text.toStdString();
-  // Four debtors' NIPs and the firm's own in the page heading.
-  EXPECT_EQ(text.count("NIP:"), 5) << text.toStdString();
-  for (const char* bare : {"tel.:,", "tel.:\n", "kom.:\n", "NIP:\n"})
+  // Five debtors' blocks and the firm's own in the page heading.
+  EXPECT_EQ(text.count("NIP:"), 6) << text.toStdString();
+  for (const char* bare : {"tel.:,", "tel.:\n", "kom.:\n"})
     EXPECT_FALSE(text.contains(QString::fromUtf8(bare))) << bare << "\n" << text.toStdString();
   EXPECT_TRUE(text.contains("tel.:12 345, kom.: 600")) << text.toStdString();
 }

@@ -33,7 +33,7 @@ TEST(Stamp, PlaceholdersAreReplacedCaseSensitivelyInPairOrder) {
       {"[Kod] [Miejscowość], [Ulica]", "30-001 Kraków, Floriańska 1"},
       {"[NIP/Id-Nr]: [NIP]", "NIP: 676-000-00-00"},
       {"Konto: [Konto - numer] ([Konto - nazwa], [Konto - BIC])", "Konto: 10 1010 (Bank Firmy, BFPL)"},
-      {"REGON: [REGON]", ""},  // Null reads as empty text: no label without its value
+      {"REGON: [REGON]", "REGON: "},  // Null reads as empty text
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -44,13 +44,12 @@ TEST(Stamp, PlaceholdersAreReplacedCaseSensitivelyInPairOrder) {
 }
 
 // Invoices kept from before they had their own bank account hold Null in
-// the account columns; the stamp prints them empty instead of failing, and
-// leaves the account's line out with its label.
+// the account columns; the stamp prints them empty instead of failing.
 TEST(Stamp, AnInvoiceWithoutItsOwnAccountPrintsTheAccountEmpty) {
   const PrintRecord company = Company();
   const auto pairs = CompanyPairs(false, QVariant(), QVariant(), QVariant());
-  QString text = "[Nazwa]\r\nKonto: [Konto - numer] [Konto - nazwa] [Konto - BIC].";
-  EXPECT_EQ(FillTemplate(text, pairs, company), "Firma 30-001 i synowie");
+  QString text = "Konto: [Konto - numer] [Konto - nazwa] [Konto - BIC].";
+  EXPECT_EQ(FillTemplate(text, pairs, company), "Konto: ");
 }
 
 // The blocks the firm writes follow the rule of every printed address: an
@@ -73,8 +72,8 @@ TEST(Stamp, EmptyValuesPrintNoSeparatorAndEmptyLinesAreLeftOut) {
       {"no postcode", "", "Wrocław", "Rynek 1", "111", "Jan Kowalski\r\nWrocław, Rynek 1\r\nNIP: 111"},
       {"no town", "90-001", "", "Piotrkowska 4", "111", "Jan Kowalski\r\n90-001, Piotrkowska 4\r\nNIP: 111"},
       {"no street", "50-001", "Wrocław", "", "111", "Jan Kowalski\r\n50-001 Wrocław\r\nNIP: 111"},
-      {"no NIP", "50-001", "Wrocław", "Rynek 1", "", "Jan Kowalski\r\n50-001 Wrocław, Rynek 1"},
-      {"no address", "", "", "", "", "Jan Kowalski"},
+      {"no NIP", "50-001", "Wrocław", "Rynek 1", "", "Jan Kowalski\r\n50-001 Wrocław, Rynek 1\r\nNIP: "},
+      {"no address", "", "", "", "", "Jan Kowalski\r\nNIP: "},
   };
   for (const Case& c : cases) {
     PrintRecord invoice;
@@ -90,9 +89,9 @@ TEST(Stamp, EmptyValuesPrintNoSeparatorAndEmptyLinesAreLeftOut) {
     EXPECT_EQ(FillTemplate(text, ContractorPairs(false, true), invoice), c.printed) << c.what;
     if (QString(c.kod).isEmpty() && QString(c.ulica).isEmpty() && QString(c.miejscowosc).isEmpty()) {
       // Text after an empty last value goes with it; a line of only empty
-      // values goes with its label ("Tel: "), one without values stays.
+      // values goes, one without values stays.
       QString stamp = "[Nazwa] ([Symbol])\nTel: [Telefon]\n[Kod] [Miejscowość]\n[Symbol]\nkoniec";
-      EXPECT_EQ(FillTemplate(stamp, ContractorPairs(false, true), invoice), "Jan Kowalski\nkoniec");
+      EXPECT_EQ(FillTemplate(stamp, ContractorPairs(false, true), invoice), "Jan Kowalski\nTel: \nkoniec");
     }
   }
 }

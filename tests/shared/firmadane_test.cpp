@@ -81,7 +81,7 @@ TEST_F(FirmaDaneTest, WritesAndReadsTheFirstRow) {
 // The printed block in each form the printouts use, for a firm with and
 // without a NIP, with a part of its address empty and with every field
 // empty: an empty part prints without its separator, a line of nothing is
-// left out, and "NIP: " prints only before a number.
+// left out, and "NIP: " stays where the form prints it always.
 TEST(BlokDoWydruku, EveryForm) {
   KontrahentBlok pelny;
   pelny.Nazwa = "Wrzos";
@@ -100,13 +100,14 @@ TEST(BlokDoWydruku, EveryForm) {
     QString expected;
   };
   const Case cases[] = {
+      {&pelny, NipWBloku::Zawsze, false, adres + "NIP: 111"},
+      {&pelny, NipWBloku::Zawsze, true, adres + "NIP: 111\r\n"},
+      {&bezNip, NipWBloku::Zawsze, true, adres + "NIP: \r\n"},
       {&pelny, NipWBloku::GdyJest, false, adres + "NIP: 111"},
-      {&pelny, NipWBloku::GdyJest, true, adres + "NIP: 111\r\n"},
-      {&bezNip, NipWBloku::GdyJest, true, adres},
       {&bezNip, NipWBloku::GdyJest, false, adres},
       {&pelny, NipWBloku::Bez, false, adres},
       {&pelny, NipWBloku::Bez, true, adres},
-      {&pusty, NipWBloku::GdyJest, true, ""},
+      {&pusty, NipWBloku::Zawsze, true, "NIP: \r\n"},
       {&pusty, NipWBloku::Bez, false, ""},
   };
   for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(BlokDoWydruku, EveryForm) {
   for (const Missing& m : missing) {
     KontrahentBlok k = pelny;
     m.clear(k);
-    EXPECT_EQ(BlokDoWydruku(k, NipWBloku::GdyJest, true), m.expected) << "no " << m.what;
+    EXPECT_EQ(BlokDoWydruku(k, NipWBloku::Zawsze, true), m.expected) << "no " << m.what;
   }
 }
 

@@ -34,8 +34,7 @@ struct FilledLine {
 QString PrintLine(FilledLine& line) {
   if (!line.hasValues) return line.label;
   const QString values = ZlozWiersz(line.values);
-  // No label without its value: "REGON: " of a firm without one goes.
-  if (values.isEmpty()) return QString();
+  if (values.isEmpty()) return line.label;
   const bool lastPrints = !line.values.last().tekst.trimmed().isEmpty();
   return line.label + values + (lastPrints ? line.tail : QString());
 }

@@ -28,10 +28,9 @@ struct StampPair {
 // Each line is then printed by the rule of every address on the printouts
 // (ZlozWiersz): a value that is empty prints without the text between it
 // and the value before it, and the text after a line's last value goes
-// with that value; a line's text before its first value is its label. A
-// line whose values are all empty is left out with its label and its line
-// end ("REGON: [REGON]" of a firm without one). A line without placeholders
-// stays as written.
+// with that value; a line's text before its first value is its label and
+// stays. A line whose values are all empty and that has no label is left
+// out, with its line end. A line without placeholders stays as written.
 QString FillTemplate(QString& text, const QList<StampPair>& pairs, const PrintRecord& record);
 
 // "ID-Nr" on a foreign-currency invoice (rate other than 1), else "NIP".
