@@ -1003,12 +1003,7 @@ TEST_F(PrintServiceTest, AfterAnulujTheCounterSaysItIsAPartAndTheFootersReadAsTh
   UseQueue("kv-krawedzie");
   auto report = UncountedList();
   ReportPreview preview;
-  preview.FirstFindMs = preview.FindSliceMs = 0;
-  preview.SetReportsList({report.get()});
-  ASSERT_TRUE(preview.Load());
-  preview.show();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  ASSERT_TRUE(preview.LayingOut());
+  ASSERT_TRUE(reporttest::ShowWhileFinding(preview, *report));
   testsupport::ClickAt(preview.ButtonCancel);
   const int found = preview.PagesCount();
   ASSERT_GT(found, 1);

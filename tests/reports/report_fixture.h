@@ -1,6 +1,7 @@
 #pragma once
 // Printer contexts for the report tests: a PDF printer stands in for a real
 // one, with a chosen resolution and unprintable edge.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "reports/printer.h"
+#include "reports/reportpreview.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -64,6 +66,18 @@ inline QPrinter* UsePdfPrinter(int dpi = 1200, double edgePixels = 0,
   printer->setPageMargins(QMarginsF(pt, pt, pt, pt), QPageLayout::Point);
   PrinterDC = std::move(printer);
   return PrinterDC.get();
+}
+
+// The preview of `report` loaded and shown, its pages found a slice a
+// tick and `ticks` ticks of them gone by; whether it is still finding them
+// (a long printout is).
+inline bool ShowWhileFinding(ReportPreview& preview, VBReport& report, int ticks = 5) {
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({&report});
+  if (!preview.Load()) return false;
+  preview.show();
+  for (int i = 0; i < ticks; ++i) QCoreApplication::processEvents();
+  return preview.LayingOut();
 }
 
 // Forgets every printer choice of the run.
