@@ -2,10 +2,11 @@
 
 #include <sched.h>
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -32,10 +33,10 @@ int QuotaCores() {
       // "<quota> <period>" in microseconds, or "max <period>".
       const QList<QByteArray> words = max.readAll().simplified().split(' ');
       bool quotaOk = false, periodOk = false;
-      const double quota = words.value(0).toDouble(&quotaOk);
-      const double period = words.value(1).toDouble(&periodOk);
+      const qint64 quota = words.value(0).toLongLong(&quotaOk);
+      const qint64 period = words.value(1).toLongLong(&periodOk);
       if (quotaOk && periodOk && quota > 0 && period > 0) {
-        const int cores = std::max(1, int(std::ceil(quota / period)));
+        const int cores = int(std::max<qint64>(1, (quota + period - 1) / period));
         least = least ? std::min(least, cores) : cores;
       }
     }
