@@ -302,11 +302,7 @@ TEST_F(Preview, ALongPrintoutIsShownFromItsFirstPageAndEndsAsTheOneShotLayout) {
   PrepareReportUncounted(*report);
   ASSERT_EQ(report->PageCount(), 0);
   ReportPreview preview;
-  preview.FirstFindMs = preview.FindSliceMs = 0;
-  preview.SetReportsList({report.get()});
-  ASSERT_TRUE(preview.Load());
-  preview.setWindowState(Qt::WindowNoState);
-  preview.resize(900, 700);
+  ASSERT_TRUE(reporttest::LoadFindingOneATick(preview, *report, QSize(900, 700)));
   preview.show();
   ASSERT_TRUE(preview.LayingOut());
   EXPECT_TRUE(preview.ButtonCancel->isVisible());
