@@ -131,6 +131,14 @@ void BM_BoundListFillVsRaw(benchmark::State& state) {
   ListColumnSets.Clear();
 }
 
+// The list's statement with its formulas against the same statement
+// without them (FORMAT(value, pattern) read as the bare value), in one run:
+// "ratio" is what the column formulas cost.
+void BM_BoundListFormulasVsNone(benchmark::State& state) {
+  OpenFilledFirm();
+  TimeFormulasAgainstNone(state, *CurrentDatabase, QString::fromUtf8(RawSql()), {}, kRows);
+}
+
 // One row of the shown list of every invoice written as stored through its
 // binder (lvColData::WriteRows): an existing invoice's row rewritten (0), a
 // new invoice's row added at the end as the selected, current row scrolled
@@ -187,6 +195,7 @@ void BM_BoundListWriteRow(benchmark::State& state) {
 BENCHMARK(BM_BoundListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoundListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_BoundListFormulasVsNone)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_BoundListWriteRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

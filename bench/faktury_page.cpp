@@ -81,6 +81,19 @@ void BM_PlainBoundFill(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The plain fill's statement with its formulas against the same statement
+// without them (FORMAT(value, pattern) read as the bare value), in one run:
+// "ratio" is what the column formulas cost.
+void BM_PlainFillFormulasVsNone(benchmark::State& state) {
+  OpenFilledFirm();
+  ListView list;
+  ApplyListColumns(QStringLiteral("Faktury"), &list, false);
+  const fakturypage::Condition c = fakturypage::BuildListFilter({0, 0, "2024", "", "", "", ""});
+  const QString sql = ListColumnSets(QStringLiteral("Faktury")).QueryText(c.sql, QString());
+  ListColumnSets.Clear();
+  TimeFormulasAgainstNone(state, *CurrentDatabase, sql, c.params, kRows);
+}
+
 // The page's reload, its list bound as the main window binds it.
 struct ReloadPage {
   // The page is installed before the window is made, which then holds it.
@@ -168,6 +181,7 @@ void BM_Delete1000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainBoundFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainFillFormulasVsNone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -40,7 +40,10 @@ inline void ToFirstPage(benchmark::State& state, const std::function<std::unique
     {
       ReportPreview preview;
       preview.SetReportsList({report.get()});
-      if (!preview.Load()) std::abort();
+      if (!preview.Load()) {
+        state.SkipWithError("the preview did not load");
+        break;
+      }
       preview.show();
       preview.Prev->repaint();
       first += std::chrono::duration<double>(Clock::now() - t0).count();

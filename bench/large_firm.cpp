@@ -82,7 +82,8 @@ Panel& MainWindow(largefirm::Lines lines = largefirm::Lines::Repeated) {
                           : lines == largefirm::Lines::Fractions ? fractions
                                                                  : repeated;
   g_lines = lines;
-  if (!largefirm::LogIn(folder.path(), lines)) std::abort();
+  if (!largefirm::LogIn(folder.path(), lines))
+    benchcheck::SetUpFailed("the large firm could not be made or opened");
   PageHooks = PanelPageHooks{};
   InstallDluznicy();
   DluznicyPage::FixedNow = kNow;
@@ -110,7 +111,8 @@ void RawGrouped() {
       "= 0 "
       "GROUP BY f.id";
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) std::abort();
+  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+    benchcheck::SetUpFailed("the grouped query of the debtors could not be prepared");
   double sum = 0;
   while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, 4);
   sqlite3_finalize(st);
@@ -158,6 +160,7 @@ void BM_DluznicyFirstShow(benchmark::State& state) {
   // A show that read nothing times nothing.
   if (readNothing) state.SkipWithError("the debtors page read no debtors");
   state.counters["debtors"] = debtors;
+  largefirm::Grown(state);
 }
 
 // The debtors as the engine counts them afresh: every candidate's totals
@@ -219,9 +222,12 @@ void BM_DluznicyData(benchmark::State& state) {
   TimeAgainstRaw(
       state, [&] { list = dluznicy::LoadDluznicy(*CurrentDatabase, 0, kNow); }, RawGrouped);
   const bool equal = SameAsFresh(list);
+  // No debtors is equal to no debtors: a firm of none times nothing.
+  benchcheck::AtLeast(state, list.size(), 1, "debtors read");
   if (!equal) state.SkipWithError("the debtors differ from the engine's fresh count");
   state.counters["debtors"] = double(list.size());
   state.counters["totals_equal"] = equal ? 1 : 0;
+  largefirm::Grown(state);
 }
 
 // One more invoice saved through the new-invoice save, with the change
@@ -266,23 +272,27 @@ void BM_DluznicyAfterSave(benchmark::State& state) {
   state.counters["ratio"] = rawCpu > 0 ? pageCpu / rawCpu : 0;
   state.counters["wall_ratio"] = raw > 0 ? page / raw : 0;
   state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
+  largefirm::Grown(state);
 }
 
 // The side pane of the debtor listed first.
 void BM_DluznicyPane(benchmark::State& state) {
   Panel& p = MainWindow();
   ShowDebtors(p);
+  if (!benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown")) return;
   const qint64 id = DluznicyPage::Of(p)->DluznicyList->Item(1)->Id.toLongLong();
   for (auto _ : state) {
     const qsizetype invoices = dluznicy::LoadSzczegoly(*CurrentDatabase, 0, id, kNow).faktury.size();
     if (!benchcheck::AtLeast(state, invoices, 1, "the debtor's invoices")) break;
   }
+  largefirm::Grown(state);
 }
 
 void BM_FakturaSave(benchmark::State& state) {
   Panel& p = MainWindow();
   for (auto _ : state)
     if (!benchcheck::Done(state, SaveInvoice(p), "the invoice was not saved")) break;
+  largefirm::Grown(state);
 }
 
 QString Template(const char* folder) {
@@ -326,6 +336,7 @@ void BM_DluznicyReport(benchmark::State& state) {
   state.counters["debtors"] = double(debtors);
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, drawing);
+  largefirm::Grown(state);
 }
 
 // The debtors report of the firm as a firm of 5,000 debtors has it: about
@@ -360,6 +371,7 @@ void BM_DluznicyReport5000(benchmark::State& state) {
   state.counters["invoices"] = double(invoices);
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, drawing);
+  largefirm::Grown(state);
 }
 
 void BM_HistoriaYear(benchmark::State& state) {
@@ -380,6 +392,7 @@ void BM_HistoriaYear(benchmark::State& state) {
   state.counters["invoices"] = double(invoices);
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, drawing);
+  largefirm::Grown(state);
 }
 
 // A year's history gathered, built and its pages counted, without the
@@ -401,6 +414,7 @@ void BM_HistoriaYearCount(benchmark::State& state) {
   }
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, 0);
+  largefirm::Grown(state);
 }
 
 void BM_RejestrVatMonth(benchmark::State& state) {
@@ -419,6 +433,7 @@ void BM_RejestrVatMonth(benchmark::State& state) {
   state.counters["entries"] = double(entries);
   state.counters["pages"] = double(pages);
   PageCounters(state, counting, drawing);
+  largefirm::Grown(state);
 }
 
 // ---- "Podgląd" of a year's invoice history ------------------------------------
@@ -464,7 +479,10 @@ void BM_HistoriaPodglad(benchmark::State& state) {
     {
       ReportPreview preview;
       preview.SetReportsList({report.get()});
-      if (!preview.Load()) std::abort();
+      if (!preview.Load()) {
+        state.SkipWithError("the preview did not load");
+        break;
+      }
       preview.show();
       preview.Prev->repaint();
       first += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -494,6 +512,7 @@ void BM_HistoriaPodglad(benchmark::State& state) {
   state.counters["mb_previewing"] = previewing;
   state.counters["mb_after_close"] = afterClose;
   state.counters["pages"] = pages;
+  largefirm::Grown(state);
 }
 
 // Long reports from the print button to their preview's first page
@@ -507,6 +526,7 @@ void BM_HistoriaToFirstPage(benchmark::State& state) {
         *CurrentDatabase, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), "", "", false);
     return BuildFakturyHistoriaReport(data, t, kNow);
   });
+  largefirm::Grown(state);
 }
 
 void BM_ListaFakturToFirstPage(benchmark::State& state) {
@@ -517,6 +537,7 @@ void BM_ListaFakturToFirstPage(benchmark::State& state) {
         *CurrentDatabase, 0, largefirm::kFirstDay, largefirm::kLastDay, "");
     return BuildListaFakturReport(data, t, kNow);
   });
+  largefirm::Grown(state);
 }
 
 void BM_DluznicyToFirstPage(benchmark::State& state) {
@@ -526,6 +547,7 @@ void BM_DluznicyToFirstPage(benchmark::State& state) {
     const DluznicyPrintData data = fakturyraporty::LoadDluznicyPrintData(*CurrentDatabase, 0, 0, kNow);
     return BuildDluznicyReport(data, t, kNow);
   });
+  largefirm::Grown(state);
 }
 
 // The same click as the preview made it before it drew its pages when
@@ -557,6 +579,7 @@ void BM_HistoriaPodgladAllPagesKept(benchmark::State& state) {
   state.counters["mb_previewing"] = previewing;
   state.counters["mb_after_close"] = afterClose;
   state.counters["pages"] = double(pages);
+  largefirm::Grown(state);
 }
 
 // Each on the firm of repeated lines (/0), on the firm of varied lines (/1),

@@ -11,6 +11,8 @@
 // the save writes for such an invoice, in a fraction of its time. The firm
 // is made once and kept in the temp folder (kolvane-bench-large-firm-N.zvd,
 // N the version of this generator); each run works on its own copy.
+#include <benchmark/benchmark.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/benchcheck.h"
 
 namespace largefirm {
 
@@ -287,6 +290,23 @@ inline bool LogIn(const QString& folder, Lines lines = Lines::Repeated) {
   CurrentDatabase.reset();
   QString error;
   return LoginOpenDatabase(path, &error);
+}
+
+// Whether the firm open holds what the large firm holds (its invoices,
+// their lines and its contractors); otherwise the benchmark stops with what
+// is missing. A figure taken on a copy that holds nothing looks like a fast
+// program. Checked after a benchmark's own checks, which name what it
+// found missing first.
+inline bool Grown(benchmark::State& state) {
+  const auto count = [](const char* table) {
+    return CurrentDatabase
+               ? CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong()
+               : 0;
+  };
+  return benchcheck::AtLeast(state, count("faktury"), kInvoices, "the firm's invoices") &&
+         benchcheck::AtLeast(state, count("faktury_pola"), qint64(kInvoices) * kLinesPerInvoice,
+                             "the firm's invoice lines") &&
+         benchcheck::AtLeast(state, count("kontrahenci"), kContractors, "the firm's contractors");
 }
 
 }  // namespace largefirm

@@ -98,6 +98,7 @@ void BM_RejestrVatToFirstPage(benchmark::State& state) {
     if (data.wpisy.size() < 1000) return nullptr;
     return BuildRejestrVatReport(data, t, kNow);
   });
+  largefirm::Grown(state);
 }
 
 // Every stock document of the register (10,000), in its default order.
@@ -110,6 +111,7 @@ void BM_RaportMagazynuToFirstPage(benchmark::State& state) {
     if (data.docs.size() != kDocs) return nullptr;
     return BuildRaportMagazynu(data, t, PrintMargins{}, kNow);
   });
+  largefirm::Grown(state);
 }
 
 // "Magazyn" with its subfolders and the purchase prices: every good.
@@ -124,6 +126,7 @@ void BM_ListaTowaruToFirstPage(benchmark::State& state) {
     if (goods != kGoods) return nullptr;
     return BuildMagazynReport(data, t, kNow);
   });
+  largefirm::Grown(state);
 }
 
 BENCHMARK(BM_RejestrVatToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);

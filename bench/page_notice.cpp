@@ -98,14 +98,14 @@ void Press(Panel& p, Page page) {
     QCoreApplication::processEvents();
     return;
   }
-  std::abort();
+  benchcheck::SetUpFailed("the section list holds no entry of a page pressed");
 }
 
 Panel& MainWindow() {
   if (g_panel) return *g_panel;
   static vb::MsgBoxCapture quiet;
   static QTemporaryDir folder;
-  if (!largefirm::LogIn(folder.path())) std::abort();
+  if (!largefirm::LogIn(folder.path())) benchcheck::SetUpFailed("the large firm could not be made or opened");
   AddRecords(*CurrentDatabase);
   g_panel = benchwindow::Open();
   return *g_panel;
@@ -126,7 +126,7 @@ QString GoodsName(int n) { return QStringLiteral("Artykuł biurowy, wersja %1").
 // its name changed (GoodsName). Whether it was stored.
 bool SaveGoods(int n) {
   const std::optional<towar::Towar> stored = towar::LoadTowar(*CurrentDatabase, g_goods);
-  if (!stored) std::abort();
+  if (!stored) benchcheck::SetUpFailed("the goods renamed is not stored");
   towar::TowarZapis zapis;
   zapis.id = stored->id;
   zapis.kat = stored->kat;
@@ -156,11 +156,12 @@ Panel& ShownGoodsPage() {
   Panel& p = MainWindow();
   Press(p, Page::Towar);
   QTreeWidgetItem* node = p.KatMain->Nodes().Item(QStringLiteral("ID=%1").arg(g_folder));
-  if (!node) std::abort();
+  if (!node) benchcheck::SetUpFailed("the goods folder \"Ogólny\" is not in the tree");
   p.KatMain->SetSelectedItem(node);
   p.KatMain_NodeClick(node);
   QCoreApplication::processEvents();
-  if (GoodsPage::Of(p)->Towar_Lista->Count() < 45000) std::abort();
+  if (GoodsPage::Of(p)->Towar_Lista->Count() < 45000)
+    benchcheck::SetUpFailed("the goods page shows fewer than 45,000 goods of \"Ogólny\"");
   return p;
 }
 
@@ -176,6 +177,7 @@ void BM_GoodsPageOneRowWrite(benchmark::State& state) {
       break;
   }
   state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -185,7 +187,7 @@ BENCHMARK(BM_GoodsPageOneRowWrite)->Unit(benchmark::kMillisecond)->Iterations(20
 void BM_GoodsPageEditorSave(benchmark::State& state) {
   Panel& p = ShownGoodsPage();
   ListItem* row = GoodsPage::Of(p)->Towar_Lista->FindKey(QStringLiteral("ID=%1").arg(g_goods));
-  if (!row) std::abort();
+  if (!benchcheck::Done(state, row != nullptr, "the renamed goods' row is not shown")) return;
   GoodsPage::Of(p)->Towar_Lista->ClearSelection();
   row->SetSelected(true);
   int n = 0;
@@ -205,6 +207,7 @@ void BM_GoodsPageEditorSave(benchmark::State& state) {
       break;
   }
   state.counters["rows"] = double(GoodsPage::Of(p)->Towar_Lista->Count());
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_GoodsPageEditorSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -221,6 +224,7 @@ void BM_SchedulerOnePlanWrite(benchmark::State& state) {
     QCoreApplication::processEvents();
     if (!benchcheck::Done(state, StoredSubject(state, g_plan) == subject, "not stored")) break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_SchedulerOnePlanWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -230,6 +234,7 @@ void BM_StartPageGoodsSave(benchmark::State& state) {
   int n = 0;
   for (auto _ : state)
     if (!benchcheck::Done(state, SaveGoods(++n), "not stored")) break;
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_StartPageGoodsSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -250,6 +255,7 @@ void BM_StartPageInvoiceSave(benchmark::State& state) {
     QCoreApplication::processEvents();
     if (!benchcheck::Done(state, saved, "the invoice was not saved")) break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_StartPageInvoiceSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -271,6 +277,7 @@ void BM_StartPagePlanSave(benchmark::State& state) {
     QCoreApplication::processEvents();
     if (!benchcheck::Done(state, StoredSubject(state, today) == subject, "not stored")) break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_StartPagePlanSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -308,6 +315,7 @@ void BM_KorektaNumerCheck(benchmark::State& state) {
         free ? fakturyedit::KorektaRefusal::None : fakturyedit::KorektaRefusal::Duplicate;
     if (!benchcheck::Done(state, refusal == expected, "a number read as taken or free wrongly")) break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_KorektaNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -331,6 +339,7 @@ void BM_KorektaOffer(benchmark::State& state) {
     offer = korekty::NumerNaDzien(*CurrentDatabase, QStringLiteral("K/[nr]"), day, QDate(2025, 1, 15), 1);
   if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no corrections of its month");
   state.counters["offer"] = double(offer);
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_KorektaOffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -354,6 +363,7 @@ void BM_FakturaOfferOtherMonth(benchmark::State& state) {
                                        QDate(2025, 1, 15), 1);
   if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no invoices of its month");
   state.counters["offer"] = double(offer);
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_FakturaOfferOtherMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -400,6 +410,7 @@ void BM_ZamowienieNumerCheck(benchmark::State& state) {
     right = right && zamowienia::NumerZajety(*CurrentDatabase, zamowienia::Zamowienia, numer) == taken;
   }
   if (!right) state.SkipWithError("a number read as taken or free wrongly");
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_ZamowienieNumerCheck)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -419,6 +430,7 @@ void BM_ZamowienieOffer(benchmark::State& state) {
                                     QStringLiteral("[nr]/[mm]/[rr]"), 1, day);
   if (highest <= 0 || offer != highest + 1) state.SkipWithError("the offer read no orders of its month");
   state.counters["offer"] = double(offer);
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_ZamowienieOffer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -446,6 +458,7 @@ void BM_DluznicyContractorSave(benchmark::State& state) {
         !benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown"))
       break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_DluznicyContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -464,6 +477,7 @@ void BM_DluznicyShowAfterContractorSave(benchmark::State& state) {
         !benchcheck::AtLeast(state, DluznicyPage::Of(p)->DluznicyList->Count(), 1, "debtors shown"))
       break;
   }
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_DluznicyShowAfterContractorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -480,7 +494,7 @@ void BM_DluznicyShowAfterEditorSave(benchmark::State& state) {
                                   "wplaty < brutto AND termin_zaplaty < ?"),
                    {QDateTime(QDate(2024, 6, 1), QTime(0, 0))})
           .toLongLong();
-  if (invoice <= 0) std::abort();
+  if (!benchcheck::AtLeast(state, invoice, 1, "overdue invoices of a debtor")) return;
   const int cards = DluznicyPage::Of(p)->DluznicyList->Count();
   for (auto _ : state) {
     state.PauseTiming();
@@ -505,6 +519,7 @@ void BM_DluznicyShowAfterEditorSave(benchmark::State& state) {
   state.counters["debtors"] = DluznicyPage::Of(p)->DluznicyList->Count();
   if (cards == 0 || DluznicyPage::Of(p)->DluznicyList->Count() != cards)
     state.SkipWithError("the debtors page lost its cards");
+  largefirm::Grown(state);
 }
 BENCHMARK(BM_DluznicyShowAfterEditorSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 

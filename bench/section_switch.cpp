@@ -39,10 +39,11 @@ Panel& MainWindow() {
   // What the pages would say goes to nobody's window.
   static vb::MsgBoxCapture quiet;
   static QTemporaryDir folder;
-  if (!largefirm::LogIn(folder.path())) std::abort();
+  if (!largefirm::LogIn(folder.path())) benchcheck::SetUpFailed("the large firm could not be made or opened");
   g_panel = benchwindow::Open();
   const int sections = int(Sections().size());
-  if (g_panel->MenuList->Count() != sections) std::abort();
+  if (g_panel->MenuList->Count() != sections)
+    benchcheck::SetUpFailed("the section list does not list every section");
   for (int i = 1; i <= sections; ++i) Press(*g_panel, i);
   Press(*g_panel, 1);
   return *g_panel;
@@ -69,6 +70,7 @@ void BM_SectionRound(benchmark::State& state) {
   for (int i = 0; i < sections.size(); ++i)
     state.counters[sections[i].key.toStdString()] =
         benchmark::Counter(ms[size_t(i)] / double(state.iterations()));
+  largefirm::Grown(state);
 }
 
 BENCHMARK(BM_SectionRound)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -62,6 +62,19 @@ void PlainBoundFill(benchmark::State& state, ListView& list, lvColData& binder) 
   if (list.Count() != kRows) state.SkipWithError("wrong row count");
 }
 
+// The plain fill's statement with its formulas against the same statement
+// without them (FORMAT(value, pattern) read as the bare value), in one run:
+// "ratio" is what the column formulas cost.
+void BM_PlainFillFormulasVsNone(benchmark::State& state) {
+  OpenFilledFirm();
+  ListView list;
+  ApplyListColumns(QStringLiteral("Zlecenia"), &list, false);
+  const zamowienia::Condition c = zamowienia::BuildListFilter({0, "2024", "", "", "", ""});
+  const QString sql = ListColumnSets(QStringLiteral("Zlecenia")).QueryText(c.sql, QString());
+  ListColumnSets.Clear();
+  TimeFormulasAgainstNone(state, *CurrentDatabase, sql, c.params, kRows);
+}
+
 // The page's reload, its list bound as the main window binds it.
 struct ReloadPage {
   std::unique_ptr<Panel> panel;
@@ -125,6 +138,7 @@ void BM_PageReloadVsPlainFill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainBoundFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainFillFormulasVsNone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageReloadVsPlainFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -17,6 +17,8 @@
 // run); later ones keep it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace benchcheck {
@@ -49,6 +51,18 @@ inline bool Equal(benchmark::State& state, long long count, long long expected, 
     state.SkipWithError(text.c_str());
   }
   return false;
+}
+
+// A set-up shared by a program's benchmarks (a firm logged into, a window
+// opened) that found nothing to time, where no benchmark's state is at
+// hand: the program ends at once with status 1 and says why, never with a
+// crash or a silent abort. Nothing is torn down: what was made is half
+// made.
+[[noreturn]] inline void SetUpFailed(const char* what) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "The benchmarks cannot run: %s.\n", what);
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace benchcheck

@@ -139,9 +139,11 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
     const double amount = number ? sqlite3_value_double(argv[0]) : 0;
+    // Any other value is read once: a stored date as the date it is.
+    const QVariant value = number ? QVariant() : ToVariant(argv[0], true);
     QString text;
     if (argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-      text = vb::CStr(number ? QVariant(amount) : ToVariant(argv[0], true));
+      text = vb::CStr(number ? QVariant(amount) : value);
     } else {
       // A pattern written in the statement is the same on every row: the
       // engine keeps its text with the statement, so a list of many rows
@@ -153,15 +155,16 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_set_auxdata(ctx, 1, new QString(read), [](void* p) { delete static_cast<QString*>(p); });
         kept = &read;
       }
-      text = number ? vb::Format(amount, *kept) : vb::Format(ToVariant(argv[0], true), *kept);
+      text = number ? vb::Format(amount, *kept) : vb::Format(value, *kept);
     }
     // A list column over a number an older version stored out of every
     // bound (1e308, an infinite price) shows the mark, not its digits (a
     // date pattern gives no date for it, and stays empty).
     // So does a text column's number (a line's gross price stored as text).
+    // A stored date is a date, within every bound: only another text is
+    // read as an amount, which the most common list cell is spared.
     bool outOfBound = number && !stored::InAmountBound(amount);
-    if (!number && !text.isEmpty() && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-      const QVariant value = ToVariant(argv[0], true);
+    if (!text.isEmpty() && value.typeId() == QMetaType::QString) {
       const stored::Number read = stored::FromText(value, stored::Kind::Amount);
       outOfBound = (read.number && !read.inBound) || stored::NamesNotFinite(value.toString());
     }

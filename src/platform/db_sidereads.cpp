@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "platform/db.h"
 #include "platform/db_internal.h"
@@ -22,7 +21,7 @@ SideRead ReadSideBySide(Database& db, const QString& table, const QString& sql, 
   if (!handle || !sqlite3_get_autocommit(handle)) return read;
   const QString path = db.Path();
   if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || !QFileInfo(path).isFile()) return read;
-  const int cores = int(std::thread::hardware_concurrency());
+  const int cores = UsableCores();
   if (std::min(most, cores) < 2) return read;
   // Each in a statement of its own: the engine reads a lone MIN or MAX of
   // the row numbers at an end of the table, and both together by a scan.

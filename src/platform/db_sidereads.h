@@ -32,7 +32,9 @@ struct SideRead {
 // rows than `db`: while `db` holds a transaction open (they would not see
 // its writes), when it is no file on disk; nor where they would not pay for
 // their connections: each part spans `least` row numbers at least, and the
-// parts are as many as the cores, up to `most`; one part is none.
+// parts are as many as the cores the process may use (UsableCores: its
+// affinity and CPU quota), up to `most`; one part is none, and the caller
+// reads on its own connection.
 //
 // A part that could not read all its rows leaves `whole` false: another
 // program's lock (a side read does not wait for it: the caller's

@@ -1,13 +1,67 @@
 #include "platform/inparts.h"
 
+#include <sched.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
 #include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+namespace {
+
+// The CPU time the control group of this process (cgroup v2) and the groups
+// above it allow, in cores, rounded up; 0 where none is set or none can be
+// read. A group's quota is not changed under a running program by anyone
+// but its administrator: it is read once.
+int QuotaCores() {
+  QFile self(QStringLiteral("/proc/self/cgroup"));
+  if (!self.open(QIODevice::ReadOnly)) return 0;
+  QString group;
+  for (const QByteArray& line : self.readAll().split('\n'))
+    if (line.startsWith("0::")) group = QString::fromUtf8(line.mid(3)).trimmed();
+  if (!group.startsWith(QLatin1Char('/')) || group.contains(QLatin1String(".."))) return 0;
+  int least = 0;
+  for (;;) {
+    QFile max(QStringLiteral("/sys/fs/cgroup") + (group == QLatin1String("/") ? QString() : group) +
+              QStringLiteral("/cpu.max"));
+    if (max.open(QIODevice::ReadOnly)) {
+      // "<quota> <period>" in microseconds, or "max <period>".
+      const QList<QByteArray> words = max.readAll().simplified().split(' ');
+      bool quotaOk = false, periodOk = false;
+      const qint64 quota = words.value(0).toLongLong(&quotaOk);
+      const qint64 period = words.value(1).toLongLong(&periodOk);
+      if (quotaOk && periodOk && quota > 0 && period > 0) {
+        const int cores = int(std::max<qint64>(1, (quota + period - 1) / period));
+        least = least ? std::min(least, cores) : cores;
+      }
+    }
+    if (group == QLatin1String("/") || group.isEmpty()) break;
+    group = group.left(std::max<qsizetype>(group.lastIndexOf(QLatin1Char('/')), 1));
+  }
+  return least;
+}
+
+}  // namespace
+
+int UsableCores() {
+  int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  // The affinity can change while the program runs (taskset -p): asked
+  // each time, which costs a system call.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
+  static const int quota = QuotaCores();
+  if (quota > 0) cores = std::min(cores, quota);
+  return cores;
+}
+
 int PartsFor(qsizetype count, qsizetype least, int most) {
-  const qsizetype cores = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
+  const qsizetype cores = UsableCores();
   const qsizetype byCount = least > 0 ? count / least : count;
   return int(std::clamp<qsizetype>(std::min<qsizetype>({qsizetype(most), cores, byCount}), 1,
                                    qsizetype(most > 0 ? most : 1)));

@@ -5,9 +5,15 @@
 #include <QtGlobal>
 #include <functional>
 
-// How many parts InParts splits `count` items into: as many as the machine
-// has cores, up to `most`, each of `least` items at least; 1 for a short
-// list or one core.
+// The cores this process may run on: those of its CPU affinity (what
+// `taskset` or a scheduler gave it, not the machine's), fewer where its
+// control group's CPU quota (cpu.max) allows less time than that; 1 at
+// least. Parts past this count only take turns on the same cores.
+int UsableCores();
+
+// How many parts InParts splits `count` items into: as many as the process
+// may use cores (UsableCores), up to `most`, each of `least` items at
+// least; 1 for a short list or one core.
 int PartsFor(qsizetype count, qsizetype least, int most);
 
 // Runs work(part, from, to) for the items [from, to) of each part of

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -323,7 +324,7 @@ void InitPrinter() {
   }
 }
 
-bool PrinterSetup(QWidget* owner, bool remember) {
+bool PrinterSetup(QWidget* owner, bool remember, PrinterChoiceKept* replaced) {
   PrintDlgData.hwndOwner = owner;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
@@ -346,6 +347,10 @@ bool PrinterSetup(QWidget* owner, bool remember) {
   if (!RunPrintDialog(*printer, owner)) return false;
   if (!printer->isValid()) return false;
 
+  if (replaced) {
+    replaced->printer_ = std::move(PrinterDC);
+    replaced->replaced_ = true;
+  }
   PrinterDC = std::move(printer);
   KeepChoice(*PrinterDC, DeviceOf(*PrinterDC), DriverOf(*PrinterDC), PortOf(*PrinterDC));
   if (remember) RememberPrinter();
@@ -394,4 +399,18 @@ float MmToPixels(const QPaintDevice* dc, float mm) {
 float PixelsToMm(const QPaintDevice* dc, float px) {
   const float dpi = GetDeviceCapsSingle(dc, LOGPIXELSX);
   return dpi == 0 ? 0 : px * 25.4f / dpi;
+}
+
+PrinterChoiceKept::PrinterChoiceKept()
+    : device_(PrinterDeviceName), driver_(PrinterDriverName), mode_(PrinterDevMode), dialog_(PrintDlgData) {}
+
+PrinterChoiceKept::~PrinterChoiceKept() = default;
+
+void PrinterChoiceKept::Restore() {
+  PrinterDeviceName = device_;
+  PrinterDriverName = driver_;
+  PrinterDevMode = mode_;
+  PrintDlgData = dialog_;
+  if (replaced_) PrinterDC = std::move(printer_);
+  replaced_ = false;
 }

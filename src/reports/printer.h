@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QString>
+#include <memory>
 
 class QPaintDevice;
 class QWidget;
@@ -58,10 +59,32 @@ void InitPrinter();
 // (and the three keys written). A print run passes remember = false and
 // calls RememberPrinter once its job was made: a print that was not made
 // (a queue gone meanwhile, a job refused or cancelled) leaves the printer
-// the settings keep as it was.
-bool PrinterSetup(QWidget* owner = nullptr, bool remember = true);
+// the settings keep as it was. With `replaced`, the printer taken over from
+// is kept there (to be put back) rather than dropped.
+class PrinterChoiceKept;
+bool PrinterSetup(QWidget* owner = nullptr, bool remember = true, PrinterChoiceKept* replaced = nullptr);
 // Writes the three keys of the printer context last taken over.
 void RememberPrinter();
+// The printer context as it is when made (the choice the next dialog opens
+// with; the printer itself, the same object, once PrinterSetup replaced it
+// here), put back by Restore: a change of printer the user takes back
+// before it took effect.
+class PrinterChoiceKept {
+ public:
+  PrinterChoiceKept();
+  ~PrinterChoiceKept();
+  PrinterChoiceKept(const PrinterChoiceKept&) = delete;
+  PrinterChoiceKept& operator=(const PrinterChoiceKept&) = delete;
+  void Restore();
+
+ private:
+  friend bool PrinterSetup(QWidget*, bool, PrinterChoiceKept*);
+  std::unique_ptr<QPrinter> printer_;
+  bool replaced_ = false;
+  QString device_, driver_;
+  PrinterDeviceMode mode_;
+  PrintDialogRecord dialog_;
+};
 // True when PrinterDC exists; else asks whether to open the print settings
 // and gives whether a printer was chosen there.
 bool PrinterReady();

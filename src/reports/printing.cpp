@@ -448,23 +448,39 @@ bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const Q
 }
 
 bool LayOutReports(const ReportsList& reports) {
-  bool fits = true;
-  // Every report, also after one that does not fit: "Nie" prints them all
-  // as they are laid out now.
-  for (VBReport* report : reports) {
+  // Another printer: each report built afresh for it and prepared, as the
+  // print window would have prepared a build for it, beside the report as
+  // it is; only then put in its place. Work stopped meanwhile
+  // (ReportStopped) leaves every report as it was.
+  std::vector<std::unique_ptr<VBReport>> fresh(size_t(reports.size()));
+  for (qsizetype i = 0; i < reports.size(); ++i) {
+    VBReport* report = reports[i];
     if (!report->HasBuild())
       qCCritical(lcPrintouts) << "A printout reached the print run without its build kept:" << report->Title;
     if (report->HasBuild() && report->BuiltForOtherPrinter()) {
-      // Another printer: built afresh for it, as the print window would
-      // have prepared a build for it.
-      report->RebuildForPrinter();
-      PrepareReport(*report);
-    } else {
-      report->SetPageWidth();
+      fresh[size_t(i)] = report->BuildForPrinter();
+      if (fresh[size_t(i)]) PrepareReport(*fresh[size_t(i)]);
     }
-    // The page count of the columns as the pages are drawn: from their shares.
-    report->SizeColumnsFromShares();
-    if (!report->CheckReport()) fits = false;
+  }
+  for (qsizetype i = 0; i < reports.size(); ++i)
+    if (fresh[size_t(i)]) reports[i]->SwapBuild(*fresh[size_t(i)]);
+  bool fits = true;
+  try {
+    // Every report, also after one that does not fit: "Nie" prints them all
+    // as they are laid out now.
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+      VBReport* report = reports[i];
+      if (!fresh[size_t(i)]) report->SetPageWidth();
+      // The page count of the columns as the pages are drawn: from their shares.
+      report->SizeColumnsFromShares();
+      if (!report->CheckReport()) fits = false;
+    }
+  } catch (const ReportStopped&) {
+    // The builds of before back in their places: what a report built for
+    // the same printer as before was given is what it had.
+    for (qsizetype i = 0; i < reports.size(); ++i)
+      if (fresh[size_t(i)]) reports[i]->SwapBuild(*fresh[size_t(i)]);
+    throw;
   }
   return fits;
 }

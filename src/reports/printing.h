@@ -139,9 +139,10 @@ bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName);
 bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName);
 // Lays every report out for the printer now chosen and counts its pages;
 // false when any of them leaves the printable area. A report built for
-// another printer is built again for this one (VBReport::RebuildForPrinter)
+// another printer is built again for this one (VBReport::BuildForPrinter)
 // and prepared as the print window prepares a report, so that it prints as
-// a build for this printer does; one built for it stays as it is.
+// a build for this printer does; one built for it stays as it is. Under a
+// ReportWork that stops it (ReportStopped) every report is left as it was.
 bool LayOutReports(const ReportsList& reports);
 // A report made for A4 only is laid out on other paper.
 bool AnyOffA4(const ReportsList& reports);

@@ -1,7 +1,9 @@
 #include "reports/reportpreview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRect>
@@ -9,6 +11,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -16,6 +20,7 @@
 #include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/printwindow.h"
+#include "reports/vbreport.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"
 
@@ -381,7 +386,9 @@ void ReportPreview::ButtonProperties_Click() {
   // the printer just taken.
   const bool finding = finder_->isActive();
   finder_->stop();
-  if (!PrinterSetup(this)) {
+  // The printer as it was, for a build again that the user stops.
+  PrinterChoiceKept printerBefore;
+  if (!PrinterSetup(this, true, &printerBefore)) {
     if (finding && maker_) finder_->start();
     return;
   }
@@ -391,18 +398,66 @@ void ReportPreview::ButtonProperties_Click() {
   // quarter of a million items some ten), and the window stands still
   // meanwhile: what it shows then is no page nor count of the printer
   // before, as if they were this one's, and the pointer says it is at work.
+  // What it showed is kept aside, to be shown again when the user stops
+  // the build ("Anuluj", Escape).
+  std::unique_ptr<PageMaker> keptMaker = std::move(maker_);
+  std::vector<PagePlace> keptPlaces = std::move(places_);
+  QList<QPair<int, QPicture>> keptDrawn = std::move(drawn_);
+  const bool keptPartial = partial_;
+  const int keptPage = currentPage_;
+  const QList<float> keptKey = layoutKey_;
+  const float keptWidth = pageWidth_, keptHeight = pageHeight_;
   FreePages();
   ShowCounter(QString());
+  ButtonCancel->show();
   Prev->repaint();
   lblStatus->repaint();
   // The pages as the print run would lay them out for this printer.
+  bool stopped = false;
   try {
     const BusyPointer busy;
+    rebuilding_ = true;
+    stopAsked_ = false;
+    qApp->installEventFilter(this);
+    const std::unique_ptr<QObject, void (*)(QObject*)> filtering(this, [](QObject* self) {
+      qApp->removeEventFilter(self);
+      static_cast<ReportPreview*>(self)->rebuilding_ = false;
+    });
+    // Its turns take the window's events: the stop asked ends the build.
+    const ReportWork work([this] {
+      QCoreApplication::processEvents();
+      if (stopAsked_) throw ReportStopped();
+    });
     LayOutReports(reportsList_);
+  } catch (const ReportStopped&) {
+    stopped = true;
   } catch (const std::exception& e) {
     // Shown with the pages of the reports as they are.
     ShowUnexpectedError(QString::fromUtf8(e.what()));
   }
+  ButtonCancel->hide();
+  if (stopped) {
+    // The reports are as they were: so are the printer, the pages, the
+    // page shown and the walk that was finding the rest.
+    printerBefore.Restore();
+    RememberPrinter();
+    maker_ = std::move(keptMaker);
+    places_ = std::move(keptPlaces);
+    drawn_ = std::move(keptDrawn);
+    partial_ = keptPartial;
+    currentPage_ = keptPage;
+    layoutKey_ = keptKey;
+    pageWidth_ = keptWidth;
+    pageHeight_ = keptHeight;
+    if (finding && maker_) {
+      finder_->start();
+      ButtonCancel->show();
+    }
+    ShowStatus();
+    Layout();
+    return;
+  }
+  keptMaker.reset();
   LoadPages();
   // A first page that cannot be laid out leaves nothing to show.
   if (places_.empty()) {
@@ -445,6 +500,37 @@ void ReportPreview::ButtonCancel_Click() {
 void ReportPreview::done(int result) {
   StopFinding();
   QDialog::done(result);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (!rebuilding_ || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && widget->window() == this)
+        stopAsked_ = true;
+      return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (widget == ButtonCancel || ButtonCancel->isAncestorOf(widget)) stopAsked_ = true;
+      return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+      return true;
+    case QEvent::Close:
+      // The close box stops the build; the window stays, as it was.
+      if (widget == this) {
+        stopAsked_ = true;
+        event->ignore();
+        return true;
+      }
+      return QDialog::eventFilter(watched, event);
+    default:
+      return QDialog::eventFilter(watched, event);
+  }
 }
 
 void ReportPreview::resizeEvent(QResizeEvent* event) {

@@ -7,7 +7,9 @@
 // pages at a time from the event loop, the page counter growing; "Anuluj"
 // beside the zoom list stops that and keeps the pages found so far, the
 // counter then saying they are a part ("1 / 3656 z 9999", "z …" while the
-// whole count is not known).
+// whole count is not known). A printout built again for the printer chosen
+// in "Opcje" (seconds, for a long one) can be stopped with "Anuluj" or
+// Escape: the preview then shows what it showed, for the printer before.
 #include <QDialog>
 #include <memory>
 
@@ -61,7 +63,8 @@ class ReportPreview : public QDialog {
   BlueCommand* NavigateRightMax;
   QComboBox* poleZoom;
   BlueCommand* ButtonClose;
-  // "Anuluj": shown while pages are being found.
+  // "Anuluj": shown while pages are being found, and while the printout
+  // is built again for another printer.
   BlueCommand* ButtonCancel;
   PreviewView* Prev;
   QScrollBar* ScrollY;
@@ -98,6 +101,9 @@ class ReportPreview : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // While the printout is built again: "Anuluj" pressed or Escape asks the
+  // build to stop, and no other input reaches any window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -137,6 +143,10 @@ class ReportPreview : public QDialog {
   mutable QList<QPair<int, QPicture>> drawn_;
   // The pages found are a part: the layout was stopped before the last.
   bool partial_ = false;
+  // The printout is being built again for another printer; the user asked
+  // that build to stop.
+  bool rebuilding_ = false;
+  bool stopAsked_ = false;
   int currentPage_ = 1;
   float pageWidth_ = 0;
   float pageHeight_ = 0;

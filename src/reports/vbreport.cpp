@@ -1,5 +1,6 @@
 #include "reports/vbreport.h"
 
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QStringView>
 #include <cmath>
@@ -254,8 +255,8 @@ void VBReport::KeepBuild(Build build) {
 
 bool VBReport::BuiltForOtherPrinter() const { return PrinterKey() != builtFor_; }
 
-void VBReport::RebuildForPrinter() {
-  if (!build_) return;
+std::unique_ptr<VBReport> VBReport::BuildForPrinter() const {
+  if (!build_) return nullptr;
   const Build build = build_;
   std::unique_ptr<VBReport> fresh;
   {
@@ -270,11 +271,48 @@ void VBReport::RebuildForPrinter() {
     rebuilding = outer;
   }
   if (!fresh) throw std::runtime_error("Nie udało się przygotować wydruku dla wybranej drukarki.");
-  SwapContents(*fresh);
   // A build that keeps itself keeps the same function; one that does not
-  // (a test's own) is kept here all the same.
-  if (!build_) build_ = build;
-  builtFor_ = PrinterKey();
+  // (a test's own) is kept all the same.
+  if (!fresh->build_) fresh->build_ = build;
+  fresh->builtFor_ = PrinterKey();
+  return fresh;
+}
+
+void VBReport::SwapBuild(VBReport& fresh) { SwapContents(fresh); }
+
+void VBReport::RebuildForPrinter() {
+  std::unique_ptr<VBReport> fresh = BuildForPrinter();
+  if (fresh) SwapBuild(*fresh);
+}
+
+namespace {
+
+// The work alive on this thread, the innermost; its last turn.
+thread_local ReportWork* work = nullptr;
+thread_local QElapsedTimer sinceTurn;
+thread_local std::function<void()>* turnOf = nullptr;
+
+}  // namespace
+
+ReportWork::ReportWork(std::function<void()> turn) : turn_(std::move(turn)), outer_(work) {
+  work = this;
+  turnOf = &turn_;
+  // The first step takes its turn at once.
+  sinceTurn.invalidate();
+}
+
+ReportWork::~ReportWork() {
+  work = outer_;
+  turnOf = outer_ ? &outer_->turn_ : nullptr;
+}
+
+void ReportTurn() {
+  if (!turnOf) return;
+  // A few hundredths of a second: the window answers at once to the eye.
+  constexpr qint64 kTurnMs = 30;
+  if (sinceTurn.isValid() && sinceTurn.elapsed() < kTurnMs) return;
+  sinceTurn.start();
+  if (*turnOf) (*turnOf)();
 }
 
 std::unique_ptr<VBReport> KeptBuild(VBReport::Build build) {

@@ -10,6 +10,7 @@
 #include <QPicture>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,13 @@ class VBReport {
   // orientation does not turn the shared printer, which stays as the dialog
   // left it. The caller prepares the report again.
   void RebuildForPrinter();
+  // The same in two steps: BuildForPrinter builds the report again for the
+  // printer in use into a report of its own, this one untouched (null when
+  // it keeps no build); SwapBuild puts that one's contents into this
+  // report and this one's into it, so that a second SwapBuild with the same
+  // report gives back what was here.
+  std::unique_ptr<VBReport> BuildForPrinter() const;
+  void SwapBuild(VBReport& fresh);
   // Removes every body section and table (the header, footer and font
   // styles stay), for a builder that places its body again.
   void ClearBody();
@@ -311,3 +319,27 @@ class VBReport {
 // again for the printer chosen. The build holds what it lays out by value.
 // Null when the build gives none.
 std::unique_ptr<VBReport> KeptBuild(VBReport::Build build);
+
+// A long piece of report work on the window's thread (a printout built
+// again for another printer, its pages counted) that the user may stop:
+// while a ReportWork is alive, the engine calls its turn at its first step
+// and then every few hundredths of a second (ReportTurn), where the window
+// takes its events; a turn ends the work by throwing ReportStopped. Work
+// on other threads takes no turns.
+struct ReportStopped : std::exception {
+  const char* what() const noexcept override { return "Przerwano przygotowanie wydruku."; }
+};
+class ReportWork {
+ public:
+  explicit ReportWork(std::function<void()> turn);
+  ~ReportWork();
+  ReportWork(const ReportWork&) = delete;
+  ReportWork& operator=(const ReportWork&) = delete;
+
+ private:
+  std::function<void()> turn_;
+  ReportWork* outer_;
+};
+// The engine's step of long work: a turn of the ReportWork alive, when one
+// is and its time has come; nothing otherwise (a test of a pointer).
+void ReportTurn();

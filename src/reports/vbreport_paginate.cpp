@@ -161,6 +161,7 @@ void WalkBody(VBReport& report, Pager& pager, float headerHeight, float footerHe
       }
       const int rows = table->GetRowsCount();
       for (int r = atRow ? from.row : 0; r < rows; ++r) {
+        ReportTurn();
         const float rh = report.MeasureTableRow(pager.dc(), key, r);
         if (!(atRow && r == from.row) && ry + rh > bodyBottom) {
           ry = pager.Break(bodyTop, {e, r, true});

@@ -99,6 +99,8 @@ QString VBReportTableRow::FontStyle(int colNr) const {
 }
 
 int VBReportTable::AddRow() {
+  // A long printout is built a row at a time: its build takes turns.
+  ReportTurn();
   const int n = int(rows_.size());
   rows_.emplace_back(cells_);
   rows_.back().SetColsCount(GetColsCount());

@@ -144,12 +144,7 @@ TEST_F(LongRegistersPreview, AfterAnulujAndWhenDoneEachIsItsOneShotLayout) {
     PrepareReportUncounted(*report);
     {
       ReportPreview preview;
-      preview.FirstFindMs = preview.FindSliceMs = 0;
-      preview.SetReportsList({report.get()});
-      ASSERT_TRUE(preview.Load());
-      preview.show();
-      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-      ASSERT_TRUE(preview.LayingOut());
+      ASSERT_TRUE(reporttest::ShowWhileFinding(preview, *report, 3));
       testsupport::ClickAt(preview.ButtonCancel);
       EXPECT_FALSE(preview.LayingOut());
       EXPECT_LT(preview.PagesCount(), pages.size());

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/db_fixture.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -182,6 +183,71 @@ TEST_F(DbTest, VbFunctionsWorkInStatements) {
   QDateTime now = QDateTime::fromString(db_->Scalar("SELECT NOW()").toString(), "yyyy-MM-dd HH:mm:ss");
   EXPECT_LE(qAbs(now.secsTo(platform::Now())), 2);
   EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(), platform::Today().toString("yyyy-MM-dd") + " 00:00:00");
+}
+
+// A list formula's FORMAT over every kind of cell a list column holds:
+// stored dates (also an impossible one), numbers in and out of every bound,
+// texts (a number kept as text, one naming an infinity), with no pattern, a
+// number's, a date's. What each shows is held here as the lists showed it.
+TEST_F(DbTest, FormatShowsEachKindOfCellAsItAlwaysDid) {
+  db_->Execute("CREATE TABLE komorki (n INTEGER PRIMARY KEY, x)");
+  const char* const values[] = {
+      "'2024-03-05 10:20:00'",
+      "'2024-03-05 00:00:00'",
+      "'2024-03-05'",
+      "'2024-13-45 00:00:00'",
+      "'2024-02-30'",
+      "1234.5",
+      "-0.125",
+      "45000",
+      "1e308",
+      "-9e999",
+      "'abc'",
+      "'12,5'",
+      "'1e308'",
+      "'-Inf'",
+      "'NaN'",
+      "''",
+      "NULL",
+  };
+  // As an older version stored them, past the bounds the layer now keeps.
+  for (const char* v : values)
+    testsupport::ExecuteAsStored(*db_, QStringLiteral("INSERT INTO komorki (x) VALUES (%1)").arg(v));
+  const char* const patterns[] = {nullptr, "0.00", "#,##0.00", "yyyy-mm-dd", "dd.mm.yyyy hh:nn", "mmmm yyyy"};
+  QStringList shown;
+  for (const char* pattern : patterns) {
+    const QString sql = pattern
+                            ? QStringLiteral("SELECT FORMAT(x, '%1') FROM komorki ORDER BY n").arg(pattern)
+                            : QStringLiteral("SELECT FORMAT(x) FROM komorki ORDER BY n");
+    shown << Column(sql).join(QLatin1Char('|'));
+  }
+  // Columns in the order of `values`; a date pattern gives no date for a
+  // number past the dates (1e308, the text "1e308").
+  const QStringList expected = {
+      // no pattern
+      QStringLiteral(
+          "2024-03-05 10:20:00|2024-03-05|2024-03-05|2024-13-45 00:00:00|2024-02-30|1234,5|-0,125|45000|poza "
+          "zakresem|poza zakresem|abc|12,5|poza zakresem|poza zakresem|poza zakresem||"),
+      // "0.00"
+      QStringLiteral("45356,43|45356,00|45356,00|2024-13-45 00:00:00|2024-02-30|1234,50|-0,13|45000,00|poza "
+                     "zakresem|poza zakresem|abc|12,50|poza zakresem|poza zakresem|poza zakresem||"),
+      // "#,##0.00": thousands apart by a no-break space
+      QStringLiteral("45\u00a0356,43|45\u00a0356,00|45\u00a0356,00|2024-13-45 "
+                     "00:00:00|2024-02-30|1\u00a0234,50|-0,13|45\u00a0000,00|poza "
+                     "zakresem|poza zakresem|abc|12,50|poza zakresem|poza zakresem|poza zakresem||"),
+      // "yyyy-mm-dd"
+      QStringLiteral("2024-03-05|2024-03-05|2024-03-05|2024-13-45 "
+                     "00:00:00|2024-02-30|1903-05-18|1899-12-30|2023-03-15||poza "
+                     "zakresem|abc|1900-01-11||poza zakresem|poza zakresem||"),
+      // "dd.mm.yyyy hh:nn"
+      QStringLiteral("05.03.2024 10:20|05.03.2024 00:00|05.03.2024 00:00|2024-13-45 "
+                     "00:00:00|2024-02-30|18.05.1903 12:00|30.12.1899 03:00|15.03.2023 00:00||poza "
+                     "zakresem|abc|11.01.1900 12:00||poza zakresem|poza zakresem||"),
+      // "mmmm yyyy"
+      QStringLiteral("marzec 2024|marzec 2024|marzec 2024|2024-13-45 00:00:00|2024-02-30|maj 1903|grudzień "
+                     "1899|marzec 2023||poza zakresem|abc|styczeń 1900||poza zakresem|poza zakresem||"),
+  };
+  EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- Stored formulas under a budget ---------------------------------------------------------

@@ -3,14 +3,15 @@
 // numbers; nothing is started where the side connections would read other
 // rows than the caller's; a part that fails makes the whole read fail.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <QStringList>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "db_fixture.h"
 #include "platform/db_sidereads.h"
+#include "platform/inparts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class SideReadsTest : public DbTest {
 };
 
 TEST_F(SideReadsTest, ThePartsTogetherAreTheTableInTheOrderOfItsRowNumbers) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
+  if (UsableCores() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
   Store(3000);
   const QStringList whole = Column("SELECT id || ':' || nazwa FROM towar ORDER BY rowid");
   // The parts split the span of the numbers: the first holds every row
@@ -58,7 +59,7 @@ TEST_F(SideReadsTest, ThePartsTogetherAreTheTableInTheOrderOfItsRowNumbers) {
     SCOPED_TRACE(most);
     Read read;
     const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 100, most, read.Into());
-    ASSERT_EQ(side.parts, std::min<int>(most, int(std::thread::hardware_concurrency())));
+    ASSERT_EQ(side.parts, std::min<int>(most, UsableCores()));
     ASSERT_TRUE(side.whole);
     EXPECT_EQ(read.All(side.parts), whole);
   }
@@ -87,7 +88,7 @@ TEST_F(SideReadsTest, NothingStartsWhereTheSideConnectionsWouldReadOtherRows) {
   Read read;
   const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 100, 4, read.Into());
   EXPECT_EQ(side.parts, 0);
-  if (std::thread::hardware_concurrency() >= 2) {
+  if (UsableCores() >= 2) {
     const db::SideRead two = db::ReadSideBySide(*db_, "towar", kRange, {}, 74, 4, read.Into());
     EXPECT_EQ(two.parts, 2);
     EXPECT_TRUE(two.whole);
@@ -99,7 +100,7 @@ TEST_F(SideReadsTest, NothingStartsWhereTheSideConnectionsWouldReadOtherRows) {
 }
 
 TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
+  if (UsableCores() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
   Store(1000);
   const struct {
     const char* name;
@@ -118,6 +119,59 @@ TEST_F(SideReadsTest, APartThatFailsFailsTheRead) {
     const db::SideRead side = db::ReadSideBySide(*db_, "towar", c.sql, {}, 10, 2, c.part);
     ASSERT_EQ(side.parts, 2);
     EXPECT_FALSE(side.whole);
+  }
+}
+
+// This thread held to one core of those it may run on, as `taskset -c`
+// holds a program; the cores it had are given back at the end.
+class OneCore {
+ public:
+  OneCore() {
+    CPU_ZERO(&had_);
+    ok_ = sched_getaffinity(0, sizeof had_, &had_) == 0;
+    if (!ok_) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &had_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    ok_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneCore() {
+    if (ok_) sched_setaffinity(0, sizeof had_, &had_);
+  }
+  OneCore(const OneCore&) = delete;
+  OneCore& operator=(const OneCore&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  cpu_set_t had_;
+  bool ok_ = false;
+};
+
+TEST_F(SideReadsTest, OnOneCoreTheReadIsOneConnectionTheCallers) {
+  Store(3000);
+  int parts = 0;
+  {
+    OneCore one;
+    ASSERT_TRUE(one.Ok());
+    EXPECT_EQ(UsableCores(), 1);
+    // A machine of many cores: its count is not what the process may use.
+    EXPECT_EQ(PartsFor(100000, 10, 8), 1);
+    Read read;
+    const db::SideRead side = db::ReadSideBySide(*db_, "towar", kRange, {}, 100, 8, read.Into());
+    // No side connection: the caller reads on its own.
+    EXPECT_EQ(side.parts, 0);
+    EXPECT_TRUE(read.All(8).isEmpty());
+    InParts(100000, 10, 8, [&](int, qsizetype, qsizetype) { ++parts; });
+  }
+  EXPECT_EQ(parts, 1);
+  // Given back its cores, the process splits the read again.
+  if (UsableCores() >= 2) {
+    Read read;
+    EXPECT_EQ(db::ReadSideBySide(*db_, "towar", kRange, {}, 100, 2, read.Into()).parts, 2);
   }
 }
 

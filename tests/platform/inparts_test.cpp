@@ -14,7 +14,7 @@
 namespace {
 
 TEST(InParts, EveryItemOnceEachPartInOrder) {
-  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = UsableCores();
   const struct {
     qsizetype count, least;
     int most, parts;

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "controls/bluecommand.h"
@@ -24,6 +26,7 @@
 #include "shared/modal.h"
 #include "shared/startup.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -299,11 +302,7 @@ TEST_F(Preview, ALongPrintoutIsShownFromItsFirstPageAndEndsAsTheOneShotLayout) {
   PrepareReportUncounted(*report);
   ASSERT_EQ(report->PageCount(), 0);
   ReportPreview preview;
-  preview.FirstFindMs = preview.FindSliceMs = 0;
-  preview.SetReportsList({report.get()});
-  ASSERT_TRUE(preview.Load());
-  preview.setWindowState(Qt::WindowNoState);
-  preview.resize(900, 700);
+  ASSERT_TRUE(reporttest::LoadFindingOneATick(preview, *report, QSize(900, 700)));
   preview.show();
   ASSERT_TRUE(preview.LayingOut());
   EXPECT_TRUE(preview.ButtonCancel->isVisible());
@@ -361,6 +360,97 @@ TEST_F(Preview, ALongPrintoutIsShownFromItsFirstPageAndEndsAsTheOneShotLayout) {
       nullptr);
 }
 
+// "Opcje" on a long printout, another printer chosen: the printout is built
+// again for it, seconds for a long one, with "Anuluj" shown. "Anuluj" or
+// Escape meanwhile stops the build, and the preview is as it was: its pages
+// and the page shown, the walk finding the rest, the report and the printer
+// of before; no other click reached the window meanwhile. "Opcje" again,
+// not stopped, lays the pages out for the new printer.
+TEST_F(Preview, AnulujOrEscapeStopsTheBuildForAnotherPrinterAndLeavesThePreviewAsItWas) {
+  const struct {
+    const char* name;
+    std::function<void(ReportPreview&)> stop;
+  } cases[] = {
+      {"Anuluj", [](ReportPreview& preview) { userinput::Click(preview.ButtonCancel); }},
+      {"Escape",
+       [](ReportPreview& preview) {
+         // Pressed in the preview, the window the user works in (the
+         // offscreen platform makes no window active).
+         QWidget* target = preview.focusWidget() ? preview.focusWidget() : &preview;
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(target, &press);
+         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(target, &release);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPrinter* before = reporttest::UsePdfPrinter(1200, 0);
+    int builds = 0;
+    std::function<void()> whileBuilt;
+    std::unique_ptr<VBReport> report = KeptBuild([&] {
+      ++builds;
+      if (whileBuilt) whileBuilt();
+      return reporttest::LongListLayout(3000);
+    });
+    builds = 0;
+    PrepareReportUncounted(*report);
+    ReportPreview preview;
+    ASSERT_TRUE(reporttest::ShowWhileFinding(preview, *report));
+    userinput::Click(preview.NavigateRight);
+    ASSERT_EQ(preview.CurrentPageNr(), 2);
+    const QSizeF page = preview.ZoomedPageSize();
+    const float width = report->PageWidth();
+    int printed = 0;
+    QObject::connect(preview.ButtonPrint, &BlueCommand::Click, [&printed] { ++printed; });
+    reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(testsupport::TempDir() + "/opcje.pdf");
+      printer.setPageOrientation(QPageLayout::Landscape);
+      return true;
+    });
+    // While the book is built: "Drukuj" clicked, then the stop.
+    bool cancelShown = false;
+    whileBuilt = [&] {
+      QTimer::singleShot(0, [&] {
+        cancelShown = preview.ButtonCancel->isVisible();
+        userinput::Click(preview.ButtonPrint);
+        c.stop(preview);
+      });
+    };
+    userinput::Click(preview.ButtonProperties);
+    whileBuilt = nullptr;
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_EQ(printed, 0);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(PrinterDC.get(), before);
+    EXPECT_EQ(PrinterDC->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_FLOAT_EQ(report->PageWidth(), width);
+    EXPECT_EQ(preview.ZoomedPageSize(), page);
+    EXPECT_EQ(preview.CurrentPageNr(), 2);
+    EXPECT_TRUE(preview.lblStatus->text().startsWith(QStringLiteral("2 / ")))
+        << preview.lblStatus->text().toStdString();
+    // The walk goes on to the last page, as that of a preview never stopped.
+    EXPECT_TRUE(preview.LayingOut());
+    for (QElapsedTimer waited; preview.LayingOut();) {
+      if (!waited.isValid()) waited.start();
+      ASSERT_LT(waited.elapsed(), 60000);
+      QCoreApplication::processEvents();
+    }
+    std::unique_ptr<VBReport> fresh = reporttest::LongListLayout(3000);
+    PrepareReport(*fresh);
+    EXPECT_EQ(preview.PagesCount(), fresh->PageCount());
+    EXPECT_EQ(preview.lblStatus->text(), QString("2 / %1").arg(fresh->PageCount()));
+
+    userinput::Click(preview.ButtonProperties);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(PrinterDC.get(), before);
+    EXPECT_GT(preview.ZoomedPageSize().width(), preview.ZoomedPageSize().height());
+    preview.close();
+  }
+}
+
 // "Anuluj" while the pages are found stops it at once: the pages found stay
 // to be seen, the window stays open; closed while they are found, the
 // window finds no page more.
@@ -369,12 +459,7 @@ TEST_F(Preview, AnulujStopsTheLayoutAndKeepsThePagesFound) {
   PrepareReportUncounted(*report);
   for (const bool cancel : {true, false}) {
     ReportPreview preview;
-    preview.FirstFindMs = preview.FindSliceMs = 0;
-    preview.SetReportsList({report.get()});
-    ASSERT_TRUE(preview.Load());
-    preview.show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(preview.LayingOut());
+    ASSERT_TRUE(reporttest::ShowWhileFinding(preview, *report));
     if (cancel) {
       testsupport::ClickAt(preview.ButtonCancel);
     } else {

@@ -1059,12 +1059,7 @@ TEST_F(PrintServiceTest, AfterAnulujTheCounterSaysItIsAPartAndTheFootersReadAsTh
   UseQueue("kv-krawedzie");
   auto report = UncountedList();
   ReportPreview preview;
-  preview.FirstFindMs = preview.FindSliceMs = 0;
-  preview.SetReportsList({report.get()});
-  ASSERT_TRUE(preview.Load());
-  preview.show();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  ASSERT_TRUE(preview.LayingOut());
+  ASSERT_TRUE(reporttest::ShowWhileFinding(preview, *report));
   testsupport::ClickAt(preview.ButtonCancel);
   const int found = preview.PagesCount();
   ASSERT_GT(found, 1);
@@ -1208,19 +1203,7 @@ TEST_F(PrintServiceTest, OpcjeOnTheDispatchBookShowsNothingOfThePrinterBeforeWhi
     GTEST_SKIP() << "cups-pdf is not installed";
   if (!service.AddQueue("kv-genpdf", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", &why))
     GTEST_SKIP() << why.toStdString();
-  PotwierdzenieNadaniaPrintData data;
-  for (int i = 1; i <= 3000; ++i)
-    data.wiersze << QStringList{
-        QString::number(i),
-        QString("Jan Kowalski %1\r\n90-001 Łódź\r\nPiotrkowska %2").arg(i).arg(i % 200),
-        QString(),
-        "20",
-        QString("RR%1PL").arg(i, 9, 10, QChar('0')),
-        "polecony",
-        "3,90",
-        QString(),
-        QString()};
-  data.suma = "11 700,00";
+  const PotwierdzenieNadaniaPrintData data = reporttest::DispatchBook(3000, "11 700,00");
   const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/lista_faktur/Domyslny.zvs");
   ASSERT_FALSE(t.isEmpty());
   const PrintMargins margins = ReadPrintMargins(true);

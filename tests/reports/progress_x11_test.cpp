@@ -23,14 +23,20 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
+#include "reports/printkit.h"
 #include "reports/printqueue.h"
 #include "reports/report_fixture.h"
 #include "reports/reportpreview.h"
+#include "reports/template.h"
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "support/testsupport.h"
@@ -76,11 +82,7 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
 
   ReportPreview preview;
   // One page a tick: the layout is seen at work whatever the machine's speed.
-  preview.FirstFindMs = preview.FindSliceMs = 0;
-  preview.SetReportsList({report.get()});
-  ASSERT_TRUE(preview.Load());
-  preview.setWindowState(Qt::WindowNoState);
-  preview.resize(900, 700);
+  ASSERT_TRUE(reporttest::LoadFindingOneATick(preview, *report, QSize(900, 700)));
   PaintCount paints(preview.Prev);
   QElapsedTimer sinceLoad;
   sinceLoad.start();
@@ -140,6 +142,85 @@ TEST(ProgressOnX11, PodgladOfALongReport) {
   // The counter says the pages are a part, of a count not known.
   EXPECT_EQ(preview.lblStatus->text(), QString("1 / %1 z …").arg(foundAtClick));
   EXPECT_TRUE(preview.isVisible());
+  preview.close();
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndStopsABuildForAnotherPrinterOnIt) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.OpcjeBuildStoppedByAnuluj");
+}
+
+// The child: "Opcje" on a long dispatch book, another printer chosen, and
+// "Anuluj" clicked a moment into the build for it, which takes seconds: the
+// window takes the click while the build works, the build ends there, and
+// the preview is as it was (its printer, its pages, the walk finding the
+// rest).
+TEST(ProgressOnX11, OpcjeBuildStoppedByAnuluj) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  QPrinter* before = reporttest::UsePdfPrinter(1200, 0);
+  // A dispatch book of 40,000 items, as the post's print builds it.
+  const PotwierdzenieNadaniaPrintData data = reporttest::DispatchBook(40000, "156 000,00");
+  const QString t = ReadTemplateFile(platform::ProgramFolder() + "/szablony/lista_faktur/Domyslny.zvs");
+  ASSERT_FALSE(t.isEmpty());
+  const PrintMargins margins = ReadPrintMargins(true);
+  // What the whole build for another printer takes here.
+  QElapsedTimer whole;
+  whole.start();
+  {
+    std::unique_ptr<VBReport> built = BuildPotwierdzenieNadaniaReport(data, t, margins);
+    PrepareReport(*built);
+  }
+  const qint64 wholeMs = whole.elapsed();
+
+  int builds = 0;
+  bool cancelShown = false;
+  qint64 clickedAfter = -1;
+  QElapsedTimer building;
+  std::function<void()> whileBuilt;
+  std::unique_ptr<VBReport> report = KeptBuild([&] {
+    ++builds;
+    if (whileBuilt) whileBuilt();
+    return BuildPotwierdzenieNadaniaReport(data, t, margins);
+  });
+  builds = 0;
+  PrepareReportUncounted(*report);
+  const float width = report->PageWidth();
+  ReportPreview preview;
+  ASSERT_TRUE(reporttest::LoadFindingOneATick(preview, *report, QSize(900, 700)));
+  testsupport::ShowOnScreen(preview);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  ASSERT_TRUE(preview.LayingOut());
+  reporttest::PrintDialogAnswer dialog([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(testsupport::TempDir() + "/opcje.pdf");
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  });
+  // A tenth of the whole build in, at least 100 ms.
+  const int stopAt = int(std::max<qint64>(100, wholeMs / 10));
+  whileBuilt = [&] {
+    building.start();
+    QTimer::singleShot(stopAt, [&] {
+      clickedAfter = building.elapsed();
+      cancelShown = preview.ButtonCancel->isVisible();
+      testsupport::ClickAt(preview.ButtonCancel);
+    });
+  };
+  testsupport::ClickAt(preview.ButtonProperties);
+  const qint64 builtFor = building.elapsed();
+  whileBuilt = nullptr;
+  RecordProperty("whole_build_ms", int(wholeMs));
+  RecordProperty("stopped_build_ms", int(builtFor));
+  EXPECT_EQ(builds, 1);
+  ASSERT_GE(clickedAfter, stopAt) << "the click came only after the build";
+  EXPECT_TRUE(cancelShown);
+  EXPECT_LT(builtFor, wholeMs) << "the build went on to its end after the click";
+  EXPECT_EQ(PrinterDC.get(), before);
+  EXPECT_FLOAT_EQ(report->PageWidth(), width);
+  EXPECT_TRUE(preview.isVisible());
+  EXPECT_TRUE(preview.LayingOut());
+  EXPECT_TRUE(preview.lblStatus->text().startsWith(QStringLiteral("1 / ")))
+      << preview.lblStatus->text().toStdString();
   preview.close();
 }
 

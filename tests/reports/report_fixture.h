@@ -1,17 +1,21 @@
 #pragma once
 // Printer contexts for the report tests: a PDF printer stands in for a real
 // one, with a chosen resolution and unprintable edge.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/printer.h"
+#include "reports/reportpreview.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -64,6 +68,49 @@ inline QPrinter* UsePdfPrinter(int dpi = 1200, double edgePixels = 0,
   printer->setPageMargins(QMarginsF(pt, pt, pt, pt), QPageLayout::Point);
   PrinterDC = std::move(printer);
   return PrinterDC.get();
+}
+
+// The preview of `report` loaded to find its pages one a tick, whatever
+// the machine's speed (restored at `size` when one is given, else
+// maximised); whether it loaded.
+inline bool LoadFindingOneATick(ReportPreview& preview, VBReport& report, QSize size = QSize()) {
+  preview.FirstFindMs = preview.FindSliceMs = 0;
+  preview.SetReportsList({&report});
+  if (!preview.Load()) return false;
+  if (size.isValid()) {
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(size);
+  }
+  return true;
+}
+
+// The preview of `report` loaded and shown, its pages found a slice a
+// tick and `ticks` ticks of them gone by; whether it is still finding them
+// (a long printout is).
+inline bool ShowWhileFinding(ReportPreview& preview, VBReport& report, int ticks = 5) {
+  if (!LoadFindingOneATick(preview, report)) return false;
+  preview.show();
+  for (int i = 0; i < ticks; ++i) QCoreApplication::processEvents();
+  return preview.LayingOut();
+}
+
+// A dispatch book of `items` letters of one form, each 3,90; `suma` their
+// total as the book prints it.
+inline PotwierdzenieNadaniaPrintData DispatchBook(int items, const QString& suma) {
+  PotwierdzenieNadaniaPrintData data;
+  for (int i = 1; i <= items; ++i)
+    data.wiersze << QStringList{
+        QString::number(i),
+        QString("Jan Kowalski %1\r\n90-001 Łódź\r\nPiotrkowska %2").arg(i).arg(i % 200),
+        QString(),
+        "20",
+        QString("RR%1PL").arg(i, 9, 10, QChar('0')),
+        "polecony",
+        "3,90",
+        QString(),
+        QString()};
+  data.suma = suma;
+  return data;
 }
 
 // Forgets every printer choice of the run.
