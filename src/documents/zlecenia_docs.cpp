@@ -102,7 +102,8 @@ VBReportSection* AddZleceniaFirmaSection(VBReport& report, const QString& t, con
   Label(section, "data_cap", QStringLiteral("Miejsce i data wystawienia"), t);
   QString dane = BlokDoWydruku(firma.dane.Blok(), withNip ? NipWBloku::Zawsze : NipWBloku::Bez, true);
   if (firma.konto) dane += QStringLiteral("Konto: ") + *firma.konto + Crlf();
-  Box(section, "dane", dane, true, t);
+  // A name too long for the room keeps the address, NIP and account under it.
+  Box(section, "dane", dane, true, t)->CutFirstParagraph = true;
   return &section;
 }
 
@@ -123,6 +124,9 @@ VBReportSection* AddZleceniaNumerSection(VBReport& report, const QString& t, con
   VBReportSectionLabel* caption = Label(section, "kontrahent_cap", QStringLiteral("Kontrahent:"), t);
   VBReportSectionTextBox* block = Box(
       section, "kontrahent", BlokDoWydruku(dok.kontrahent, NipWBloku::Zawsze, true) + extraLines, true, t);
+  // A name too long for the room above the element under the block is
+  // shortened; the address, the NIP and the contact lines still print.
+  block->CutFirstParagraph = true;
   if (shiftCaption) {
     block->Left -= caption->Left;
     caption->Left = 0;

@@ -279,6 +279,18 @@ class VBReport {
   // its neighbour. `self` is the element itself.
   float RoomUnder(HDC dc, const VBReportSection& section, const void* self, const QString& text,
                   const StdFont& font, float x, float y, float w) const;
+  // A body section's wrapped text box as it prints at x, y (section
+  // pixels), w wide, in its font (the current one): its text, its first
+  // paragraph shortened when it asks for that (CutFirstParagraph), and the
+  // height it is drawn in, cut at the element under it (0: as measured);
+  // `room` is RoomUnder's.
+  struct BoxCut {
+    QString text;
+    float height = 0;
+    float room = 0;
+  };
+  BoxCut CutBox(HDC dc, const VBReportSection& section, const VBReportSectionTextBox& box, float x, float y,
+                float w) const;
   QString WithPageNumbers(const QString& caption) const;
   const StdFont& CellFont(const VBReportTable& table, const VBReportTableRow& row, int col) const;
   VBReportTable& TableOf(const QString& tableKey) const;

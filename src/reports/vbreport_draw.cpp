@@ -119,6 +119,54 @@ float VBReport::RoomUnder(HDC dc, const VBReportSection& section, const void* se
   return least + qMax(0.0f, std::floor((room - least) / step)) * step;
 }
 
+VBReport::BoxCut VBReport::CutBox(HDC dc, const VBReportSection& section, const VBReportSectionTextBox& box,
+                                  float x, float y, float w) const {
+  const float room = RoomUnder(dc, section, &box, box.Text, box.Font, x, y, w);
+  BoxCut cut{box.Text, 0, room};
+  // A hair for the sums of line heights in floating point.
+  const float hair = 0.5f;
+  auto fits = [&](const QString& text, float height) {
+    return TextEdit::MeasureTextHeight(dc, text, true, w) <= height + hair;
+  };
+  if (room <= 0 || fits(box.Text, room)) return cut;
+  cut.height = room;
+  const QString crlf = QStringLiteral("\r\n");
+  const qsizetype end = box.Text.indexOf(crlf);
+  if (!box.CutFirstParagraph || end <= 0) return cut;
+  const QString first = box.Text.left(end);
+  const QString rest = box.Text.mid(end);
+  const float line = TextEdit::MeasureTextHeight(dc, QStringLiteral("X"), true, w);
+  if (fits(first, line)) return cut;
+  // As EllipsisText marks a shortened text.
+  const QString dots = QStringLiteral("...");
+  auto shortened = [&](qsizetype n) { return first.left(n).trimmed() + dots; };
+  // The longest beginning of the first paragraph that leaves the rest its
+  // room, or at least that fills its first line; both only grow shorter as
+  // the beginning grows, so the longest is found by halves.
+  auto keeps = [&](qsizetype n) {
+    const QString head = shortened(n);
+    return fits(head + rest, room) || fits(head, line);
+  };
+  qsizetype lo = 0;
+  qsizetype hi = first.size() - 1;
+  while (lo < hi) {
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (keeps(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  // At a word's end, unless the line holds no whole word.
+  if (lo > 0 && !first.at(lo).isSpace()) {
+    const qsizetype space = first.left(lo).lastIndexOf(QLatin1Char(' '));
+    if (space > 0) lo = space;
+  }
+  cut.text = shortened(lo) + rest;
+  // What still does not fit (a rest longer than the room) is cut at its end.
+  cut.height = fits(cut.text, room) ? 0 : room;
+  return cut;
+}
+
 VBReport::Extent VBReport::MeasureSection(HDC dc, const QString& sectionKey) {
   const VBReportSection* section = Sections(sectionKey);
   if (!section) ReportError::InvalidCall();
@@ -152,8 +200,15 @@ VBReport::Extent VBReport::MeasureSection(HDC dc, const QString& sectionKey) {
     DrawStyles->ChangeFont(box.Font);
     // Measured wrapped whatever WrapText says (and cut only when drawn
     // wrapped).
-    grow(box.Left * fx + box.Width * fx,
-         box.Top * fy + textHeight(&box, box.Text, box.Font, box.Left, box.Top, box.Width, box.WrapText));
+    const float w = box.Width * fx;
+    float height = 0;
+    if (box.WrapText) {
+      const BoxCut cut = CutBox(dc, *section, box, PlaceX(box.Left, w), box.Top * fy, w);
+      height = cut.height > 0 ? cut.height : TextEdit::MeasureTextHeight(dc, cut.text, true, w);
+    } else {
+      height = TextEdit::MeasureTextHeight(dc, box.Text, true, w);
+    }
+    grow(box.Left * fx + w, box.Top * fy + height);
   }
   for (int i = 0; i < section->GetLinesCount(); ++i) {
     const VBReportSectionLine& line = *section->Lines(i);
@@ -225,14 +280,10 @@ void VBReport::DrawSection(HDC dc, const QString& sectionKey, float x0, float y0
     DrawStyles->ChangeFont(box.Font);
     DrawStyles->ChangeColor(box.ForeColor);
     const float w = box.Width * fx;
-    float height = 0;
-    if (box.WrapText) {
-      const float room =
-          RoomUnder(dc, *section, &box, box.Text, box.Font, PlaceX(box.Left, w), box.Top * fy, w);
-      if (room > 0 && room < TextEdit::MeasureTextHeight(dc, box.Text, true, w)) height = room;
-    }
-    TextEdit::DrawTextBox(dc, box.Text, box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
-                          box.Alignment, height);
+    const BoxCut cut =
+        box.WrapText ? CutBox(dc, *section, box, PlaceX(box.Left, w), box.Top * fy, w) : BoxCut{box.Text};
+    TextEdit::DrawTextBox(dc, cut.text, box.WrapText, x0 + PlaceX(box.Left, w), y0 + box.Top * fy, w,
+                          box.Alignment, cut.height);
   }
   for (int i = 0; i < section->GetImagesCount(); ++i) {
     const VBReportSectionImage& image = *section->Images(i);
@@ -406,8 +457,10 @@ VBReport::Reach VBReport::ContainerReach(HDC dc, const VBReportContainer& contai
     const float w = box.Width * fx;
     const float x = x0 + PlaceX(box.Left, w);
     const float y = y0 + box.Top * fy;
-    AddTextReach(reach, dc, box.Text, band || box.WrapText, x, y, w, box.Alignment,
-                 box.WrapText ? room(&box, box.Text, box.Font, x, y, w) : 0.0f, within);
+    // A body section's wrapped box reaches as far as it is drawn (CutBox).
+    const BoxCut cut =
+        bodySection && box.WrapText ? CutBox(dc, *bodySection, box, x - x0, y - y0, w) : BoxCut{box.Text};
+    AddTextReach(reach, dc, cut.text, band || box.WrapText, x, y, w, box.Alignment, cut.room, within);
   }
   for (int i = 0; i < container.GetLinesCount(); ++i) {
     const VBReportSectionLine& line = *container.Lines(i);

@@ -34,6 +34,12 @@ struct VBReportSectionTextBox {
   bool WrapText = false;
   qint32 ForeColor = 0;
   qint32 Alignment = 0;
+  // When the box must be cut at the element under it, its first paragraph
+  // (up to its first line break) is shortened, at a whole line and ending
+  // in "...", so that the paragraphs after it still print: a block whose
+  // first line is a name and whose later lines (an address, a NIP) matter
+  // more than the name's end. Its first line is kept whatever follows.
+  bool CutFirstParagraph = false;
 };
 
 struct VBReportSectionLine {

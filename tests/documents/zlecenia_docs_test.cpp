@@ -240,27 +240,35 @@ TEST_F(ZleceniaDocs, OnPaper) {
 
 // A contractor's name of 200 characters wraps within the contractor's box
 // and stops above the "Dodatkowe informacje:" under it: no word of the
-// sheet lies over another, and what the block holds below its name (the
-// address, the NIP) prints where there is room for it, else is left out,
-// never overprinted.
+// sheet lies over another. The name is shortened at a whole line, ending in
+// "...", so that the address and the NIP under it still print; a street too
+// long for the room still leaves the name its first line.
 TEST_F(ZleceniaDocs, ALongContractorNamePrintsOverNoNeighbour) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  const QString words = "Przedsiębiorstwo Produkcyjno Handlowo Usługowe ";
-  QString name;
-  while (name.size() < 200) name += words;
-  name = name.left(200).trimmed();
+  auto longText = [](const QString& words) {
+    QString text;
+    while (text.size() < 200) text += words;
+    return text.left(200).trimmed();
+  };
+  const QString name = longText("Przedsiębiorstwo Produkcyjno Handlowo Usługowe ");
+  const QString street = longText("Aleja Jana Pawła Drugiego Wielkiego ");
   struct Case {
     const char* what;
     QString name;
+    QString street;
+    bool shortened;  // the name ends in "..."
+    bool whole;      // the address and the NIP print
   };
-  const Case cases[] = {{"short", "Odbiorca"}, {"200 characters", name}};
+  const Case cases[] = {{"short", "Odbiorca", "Kwiatowa 1", false, true},
+                        {"200 characters", name, "Kwiatowa 1", true, true},
+                        {"200 characters, a street of 200", name, street, true, false}};
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CurrentDatabase->Execute("UPDATE zlecenia SET nazwa = ? WHERE id = ?", {c.name, id});
+    CurrentDatabase->Execute("UPDATE zlecenia SET nazwa = ?, ulica = ? WHERE id = ?", {c.name, c.street, id});
     std::unique_ptr<VBReport> r = BuildZlecenieReport(Data(), Template(), {});
     ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
-    const QString pdf =
-        testsupport::ArtifactsDir() + "/zlecenie_nazwa_" + QString::number(c.name.size()) + ".pdf";
+    const QString pdf = testsupport::ArtifactsDir() + "/zlecenie_nazwa_" + QString::number(++n) + ".pdf";
     QFile::remove(pdf);
     PrinterDC->setOutputFileName(pdf);
     PrepareReport(*r);
@@ -277,21 +285,41 @@ TEST_F(ZleceniaDocs, ALongContractorNamePrintsOverNoNeighbour) {
         EXPECT_FALSE(both.width() > 1 && both.height() > 1)
             << all[i].text.toStdString() << " over " << all[j].text.toStdString();
       }
-    // The name's words stand above the caption under the block.
+    // The block's words in the contractor's column (left of the right-hand
+    // captions), by their first occurrence there.
     double captionTop = -1;
-    for (const reporttest::Word& w : all)
-      if (w.text == "Dodatkowe") captionTop = w.box.top();
-    ASSERT_GT(captionTop, 0);
+    double columnRight = -1;
     for (const reporttest::Word& w : all) {
-      if (w.text == "Przedsiębiorstwo" || w.text == "Odbiorca") {
-        EXPECT_LT(w.box.bottom(), captionTop + 0.5) << w.text.toStdString();
+      if (w.text == "Dodatkowe") captionTop = w.box.top();
+      if (w.text == "Rodzaj") columnRight = w.box.left();
+    }
+    ASSERT_GT(captionTop, 0);
+    ASSERT_GT(columnRight, 0);
+    QList<reporttest::Word> block;
+    for (const reporttest::Word& w : all)
+      if (w.box.right() < columnRight && w.box.top() < captionTop && w.text != "Kontrahent:") block << w;
+    auto top = [&](const QString& text) {
+      for (const reporttest::Word& w : block)
+        if (w.text == text) return w.box.top();
+      return -1.0;
+    };
+    const QString first = c.name.section(' ', 0, 0);
+    EXPECT_GT(top(first), 0) << "the name's beginning";
+    qsizetype dots = 0;
+    for (const reporttest::Word& w : block) {
+      EXPECT_LT(w.box.bottom(), captionTop + 0.5) << w.text.toStdString();
+      if (w.text.endsWith("...")) {
+        ++dots;
+        // Cut at a word's end: the word before the dots is one of the name's.
+        EXPECT_TRUE(c.name.split(' ').contains(w.text.chopped(3))) << w.text.toStdString();
       }
     }
-    QStringList joined;
-    for (const reporttest::Word& w : all) joined << w.text;
-    const QString text = joined.join(u' ');
-    if (c.name.size() < 20) {
-      EXPECT_TRUE(text.contains("NIP: 123-456-32-18")) << text.toStdString();
+    EXPECT_EQ(dots, c.shortened ? 1 : 0);
+    if (c.whole) {
+      EXPECT_LT(top(first), top("00-950"));
+      EXPECT_EQ(top("00-950"), top("Warszawa,"));
+      EXPECT_LT(top("00-950"), top("NIP:"));
+      EXPECT_EQ(top("NIP:"), top("123-456-32-18"));
     }
   }
 }
