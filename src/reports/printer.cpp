@@ -325,6 +325,9 @@ void InitPrinter() {
 
 bool PrinterSetup(QWidget* owner, bool remember) {
   PrintDlgData.hwndOwner = owner;
+  // Qt's printer and its dialog ask the service for its printers on this
+  // thread, without a bound: not before the service is seen to answer.
+  if (!WaitForPrintService()) return false;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
     PrinterDeviceMode mode = PrintDlgData.devMode;
