@@ -106,6 +106,21 @@ TEST_F(OneStateTest, AWriterWaitsForTheReadsAndTheyAllSeeOneState) {
   EXPECT_EQ(db_->TransactionDepth(), 0);
 }
 
+// A report's reads tell no page of a change: its state ends with nothing
+// written, nothing told.
+TEST_F(OneStateTest, ReadsInOneStateTellNoChange) {
+  int told = 0;
+  const db::WriteListener before =
+      db::SetWriteListener([&](db::Database&, const QVector<db::WrittenTable>&) { ++told; });
+  for (int i = 0; i < 3; ++i) {
+    const db::OneState one(*db_);
+    EXPECT_EQ(Count(*db_), 3000);
+  }
+  db::SetWriteListener(before);
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(db_->TransactionDepth(), 0);
+}
+
 TEST_F(OneStateTest, TheSideReadsShareTheStateWhileAWriterPreparesItsChange) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: nothing is read side by side";
   const db::OneState one(*db_);
