@@ -28,11 +28,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -376,18 +373,13 @@ TEST_F(PrintServiceTest, AStoppedServiceHoldsNoWindowBeforeThePrintDialog) {
         }
       }
     };
-    std::atomic<bool> over{false};
-    std::thread watcher([&] {
-      while (!over) {
-        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
-    const bool chosen = PrinterSetup(nullptr);
-    const qint64 ms = clock.elapsed();
-    over = true;
-    watcher.join();
-    QCoreApplication::processEvents();  // the watches posted last
+    bool chosen = false;
+    qint64 ms = 0;
+    {
+      const reporttest::PostedWatch watch(look);
+      chosen = PrinterSetup(nullptr);
+      ms = clock.elapsed();
+    }
     service.Resume();
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(busyAtOnce);

@@ -24,9 +24,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "controls/bluecommand.h"
 #include "platform/msgbox.h"
@@ -466,20 +463,15 @@ TEST(ProgressOnX11, PrintSetupWithAStoppedService) {
         }
       }
     };
-    std::atomic<bool> over{false};
-    std::thread watcher([&] {
-      while (!over) {
-        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
     QElapsedTimer clock;
     clock.start();
-    const bool chosen = PrinterSetup(&window);
-    const qint64 ms = clock.elapsed();
-    over = true;
-    watcher.join();
-    QCoreApplication::processEvents();
+    bool chosen = false;
+    qint64 ms = 0;
+    {
+      const reporttest::PostedWatch watch(look);
+      chosen = PrinterSetup(&window);
+      ms = clock.elapsed();
+    }
     service.Resume();
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(cover.Restored()) << cover.State();
