@@ -296,6 +296,13 @@ void InitPrinter() {
   const QString driver = ReadIni(kSection, QStringLiteral("Drukarka_Driver"), kIni);
   const QString port = ReadIni(kSection, QStringLiteral("Drukarka_Port"), kIni);
   std::unique_ptr<QPrinter> printer;
+  // A printer of the service is looked up by Qt on this thread without a
+  // bound: not before the service is seen to answer. Ended by the user,
+  // no printer is set, as when none was chosen.
+  if (!device.isEmpty() && device != PdfPrinterName() && !WaitForPrintService()) {
+    PrinterDC.reset();
+    return;
+  }
   if (!device.isEmpty() && !driver.isEmpty() && !port.isEmpty()) {
     printer = CreatePrinter(device, port);
     if (printer) KeepChoice(*printer, device, driver, port);
