@@ -1,5 +1,6 @@
 #include "database/upgrade.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -153,6 +154,23 @@ void ForgetKeptTemplates() {
   g_keptTemplates.clear();
 }
 
+// The copies kept by the steps the file has reached: left by a run killed
+// after such a step's commit and before its copies went. The step is on
+// the disk, so they hide nothing a run needs any more; those of the steps
+// still to run stay (their run tells a done rewrite by them).
+void ForgetCopiesOfDoneSteps(long storedVersion) {
+  const QDir folder(konwerter::UserInvoiceTemplates());
+  if (!folder.exists()) return;
+  const QStringList names =
+      folder.entryList({QStringLiteral(".*.przed")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QStringList parts = name.split(u'.');
+    bool number = false;
+    const long version = parts.size() >= 4 ? parts[parts.size() - 2].toLong(&number) : 0;
+    if (number && version <= storedVersion) QFile::remove(folder.filePath(name));
+  }
+}
+
 // One step in one savepoint with its version record.
 StepOutcome RunStep(db::Database& database, const konwerter::LadderEntry& entry) {
   g_runningVersion = entry.version;
@@ -207,6 +225,7 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
     committed = reached;
     return true;
   };
+  ForgetCopiesOfDoneSteps(storedVersion);
   Run run(database);
   for (const konwerter::LadderEntry& entry : konwerter::Ladder()) {
     if (storedVersion >= entry.version) continue;
@@ -220,6 +239,7 @@ bool RunLadder(db::Database& database, long storedVersion, long upTo, const QStr
     reached = entry.version;
     if (!g_keptTemplates.isEmpty()) {
       if (!commit(run, true)) return stopped(entry.version);
+      konwerter::Probe(QStringLiteral("Committed"));
       ForgetKeptTemplates();
     }
   }
@@ -286,6 +306,7 @@ bool RunUpgradeSteps(db::Database& database, long storedVersion, long upTo, QStr
 
 bool UpgradeDatabase(db::Database& database, long version, const QString& path, QString* summary) {
   if (version == CurrentDatabaseVersion) {
+    ForgetCopiesOfDoneSteps(version);
     EnsureLookupIndexes(database);
     return true;
   }

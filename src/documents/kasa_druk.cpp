@@ -9,6 +9,7 @@
 #include "documents/kasa_doc_data.h"
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/vb.h"
 #include "reports/printer.h"
 #include "reports/printing.h"
@@ -63,6 +64,9 @@ std::unique_ptr<VBReport> DrukujDokumentKasowy(qint64 id, bool show) {
 }
 
 KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   const std::optional<kasa::DokumentKasowy> d = kasa::ReadDokument(db, id);
   if (!d) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));
   return {*d, CzytajFirme(db)};
@@ -212,6 +216,9 @@ std::unique_ptr<VBReport> DrukujRaportKasowy(qint64 idRaport, const QString& con
 
 KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, const QString& condition,
                                             const QVariantList& params) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   KasaRaportPrintData data;
   const std::optional<kasa::RaportRecord> raport = kasa::ReadRaport(db, idRaport);
   if (!raport) throw db::Error(3021, QStringLiteral("Brak bieżącego rekordu"));

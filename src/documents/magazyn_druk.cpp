@@ -6,6 +6,7 @@
 #include "documents/dokument_bloki.h"
 #include "documents/magazyn_data.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/msgbox.h"
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -43,6 +44,9 @@ MagazynPrintOptions LoadMagazynPrintOptions(db::Database& db) {
 }
 
 MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   MagazynDocPrintData data;
   const MagazynPrintOptions options = LoadMagazynPrintOptions(db);
   data.walutaCalc = options.walutaCalc;

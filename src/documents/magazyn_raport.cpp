@@ -10,6 +10,7 @@
 #include "invoices/sumator.h"
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/msgbox.h"
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -34,6 +35,9 @@ QString OrderColumn(int column) {
 
 RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr& filtr,
                                           const RaportMagazynuOrder& order) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   RaportMagazynuData data;
   data.options = LoadMagazynPrintOptions(db);
 

@@ -11,6 +11,7 @@
 #include "invoices/sumator.h"
 #include "platform/codepage.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/paths.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
@@ -162,6 +163,9 @@ VBReportSection* AddZleceniaPodpisySection(VBReport& report) {
 // ---- The service order ---------------------------------------------------------
 
 ZleceniePrintData LoadZleceniePrintData(db::Database& db, qint64 id) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral("SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, rodzaj, przedmiot, inne, "
                      "czynnosci FROM zlecenia WHERE id = ?"),
@@ -257,6 +261,9 @@ std::unique_ptr<VBReport> DrukujZlecenie(const QString& id) {
 // ---- The statement ---------------------------------------------------------------
 
 ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral(
           "SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, id_zlecenie, czynnosci_zlecone, "
@@ -383,6 +390,9 @@ std::unique_ptr<VBReport> DrukujZestawienie(const QString& id) {
 // ---- The customer order ----------------------------------------------------------
 
 ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   db::RecordsetPtr rs = db.OpenRecordset(
       QStringLiteral("SELECT numer, data, nazwa, kod, miejscowosc, ulica, nip, tel, email, data_realizacji, "
                      "wys_nazwa, wys_kod, wys_miejscowosc, wys_ulica, uwagi FROM zamowienia WHERE id = ?"),

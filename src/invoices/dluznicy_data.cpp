@@ -8,6 +8,7 @@
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/firmadane.h"
@@ -44,6 +45,9 @@ struct Suma {
 
 DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kontrahentId,
                                         const QDateTime& now) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   DluznicyPrintData data;
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.firma = CzytajFirme(db);

@@ -14,6 +14,7 @@
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db.h"
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
@@ -68,6 +69,9 @@ struct Towar {
 FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodzaj, const QDate& od,
                                                       const QDate& doDnia, const QString& kontrahenci,
                                                       const QString& towary, bool tylkoWybrane) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   FakturyHistoriaPrintData data;
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.od = od;

@@ -16,6 +16,7 @@
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/sumator.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/db_sidereads.h"
 #include "platform/inparts.h"
 #include "platform/vb.h"
@@ -75,6 +76,9 @@ bool ListaKlucz::operator<(const ListaKlucz& o) const {
 
 ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, const QDate& od,
                                               const QDate& doDnia, const QString& kontrahenci) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   ListaFakturPrintData data;
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.od = od;

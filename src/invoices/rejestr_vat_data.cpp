@@ -14,6 +14,7 @@
 #include "invoices/sumator.h"
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -145,6 +146,9 @@ QString KluczTekst(const Klucz& k) {
 
 RejestrVatPrintData LoadRejestrVatPrintData(db::Database& db, int rodzaj, int miesiac, int rok,
                                             const QString& bezwplat) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   RejestrVatPrintData data;
   data.rodzaj = rodzaj == 0 ? 0 : 1;
   data.miesiac = miesiac;

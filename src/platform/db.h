@@ -411,6 +411,11 @@ class Database {
   void CommitTrans();
   void Rollback();
   int TransactionDepth() const;
+  // A transaction that reads (its reads see one state of the file, see
+  // OneState in db_onestate.h), holding the file's shared lock from the
+  // start; inside a transaction, a savepoint as BeginTrans. Ended by
+  // CommitTrans or Rollback.
+  void BeginReadTrans();
 
   // Schema.
   void CreateTable(const TableDef& def);

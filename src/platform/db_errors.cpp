@@ -121,10 +121,19 @@ Error FolderClosedError(sqlite3* handle, const QString& detail) {
 
 }  // namespace
 
+namespace {
+thread_local bool t_quietDetails = false;
+}  // namespace
+
+QuietDetails::QuietDetails() : before_(t_quietDetails) { t_quietDetails = true; }
+QuietDetails::~QuietDetails() { t_quietDetails = before_; }
+
 Error WithDetail(int number, const QString& description, const QString& detail) {
   // The user reads the Polish description; the engine's own text, or the
-  // statement, goes to the program's log for a developer.
-  if (!detail.isEmpty()) qCDebug(lcDatabase).noquote() << number << description << "--" << detail;
+  // statement, goes to the program's log for a developer. A lock met is
+  // logged by its wait, once for the wait and not for each try.
+  if (!detail.isEmpty() && !t_quietDetails && number != errLocked)
+    qCDebug(lcDatabase).noquote() << number << description << "--" << detail;
   return Error(number, description);
 }
 

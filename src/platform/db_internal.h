@@ -278,7 +278,25 @@ Error ErrorFromSqlite(sqlite3* handle, int rc, bool storedText = false);
 namespace db {
 // Sets the connection's wait for another connection's lock (db_lockwait.cpp).
 void InstallLockWait(sqlite3* handle, Database::Impl* impl);
+// After each step: the end of a wait for a lock logged once, when the step
+// got past it (db_lockwait.cpp).
+void LockWaitStepDone(int rc);
 }  // namespace db
+
+namespace db::internal {
+// While alive, the errors made on this thread keep their engine's detail
+// out of the log (a side read logs one line for all its parts).
+class QuietDetails {
+ public:
+  QuietDetails();
+  ~QuietDetails();
+  QuietDetails(const QuietDetails&) = delete;
+  QuietDetails& operator=(const QuietDetails&) = delete;
+
+ private:
+  bool before_;
+};
+}  // namespace db::internal
 
 namespace db {
 

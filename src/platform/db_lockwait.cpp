@@ -9,6 +9,9 @@
 // program's box with "Anuluj", which paints the windows meanwhile).
 #include <sqlite3.h>
 
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QString>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
@@ -19,6 +22,8 @@
 #include "platform/db_internal.h"
 
 namespace db {
+
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 
 namespace {
 
@@ -63,6 +68,50 @@ bool Tell(LockWaitStage stage, qint64 waitedUs) {
   return goOn;
 }
 
+// The log of a wait: one line as it begins and one as it ends or gives up,
+// whatever the tries. A caller that tries again itself (the login, in
+// short waits) goes on with the same wait when its next try comes within
+// kLogGapUs of the last one's end.
+constexpr qint64 kLogGapUs = 2000000;
+struct WaitLog {
+  bool open = false;     // a wait logged as begun and not as over
+  bool failed = false;   // its last try gave up
+  qint64 startUs = 0;    // when it began
+  qint64 lastEndUs = 0;  // when its last try gave up
+  QString file;
+};
+thread_local WaitLog t_log;
+
+void LogEnd(const char* how, qint64 now) {
+  qCDebug(lcDatabase).noquote() << t_log.file << how
+                                << QString::number((now - t_log.startUs) / 1000) + QStringLiteral(" ms");
+  t_log = WaitLog();
+}
+
+// A try meets the lock.
+void LogTry(Database::Impl* impl, qint64 now) {
+  if (t_log.open && t_log.failed && now - t_log.lastEndUs > kLogGapUs)
+    LogEnd("oczekiwanie na zwolnienie blokady przerwane po", t_log.lastEndUs);
+  if (t_log.open) {
+    t_log.failed = false;
+    return;
+  }
+  t_log.open = true;
+  t_log.startUs = now;
+  t_log.file = QFileInfo(impl->path).fileName();
+  qCDebug(lcDatabase).noquote() << t_log.file
+                                << "baza danych jest zablokowana przez inny program: oczekiwanie na "
+                                   "zwolnienie blokady";
+}
+
+// A try gives up: the end of the wait unless its caller tries again soon.
+void LogGaveUp(qint64 now, bool last) {
+  if (!t_log.open) return;
+  t_log.failed = true;
+  t_log.lastEndUs = now;
+  if (last) LogEnd("oczekiwanie na zwolnienie blokady przerwane po", now);
+}
+
 // The engine's busy handler: `tries` counts the calls for this one lock.
 int WaitForLock(void* data, int tries) {
   auto* impl = static_cast<Database::Impl*>(data);
@@ -71,9 +120,16 @@ int WaitForLock(void* data, int tries) {
     impl->lockWaitStart = now;
     impl->lockWaitToldAt = 0;
     impl->lockWaitQuiet = t_telling;
+    // A read that does not wait (a side read) logs nothing: its caller does.
+    if (LimitUs() > 0 && !t_telling) LogTry(impl, now);
   }
   const qint64 waited = now - impl->lockWaitStart;
-  if (waited >= LimitUs()) return 0;
+  if (waited >= LimitUs()) {
+    // Past the program's own limit the wait is over; a shorter one of the
+    // caller's may be tried again.
+    LogGaveUp(now, t_lockWaitMs < 0);
+    return 0;
+  }
   // A statement run from inside the listener (while the windows are
   // painted) does not wait under the wait: it fails at once.
   if (impl->lockWaitQuiet) return 0;
@@ -86,8 +142,14 @@ int WaitForLock(void* data, int tries) {
     impl->lockWaitToldAt = now;
     // The listener may have taken a while (painting the windows): the
     // limit counts from the start all the same.
-    if (!Tell(LockWaitStage::Waiting, waited)) return 0;
-    if (NowUs() - impl->lockWaitStart >= LimitUs()) return 0;
+    if (!Tell(LockWaitStage::Waiting, waited)) {
+      LogGaveUp(NowUs(), true);  // ended by the user
+      return 0;
+    }
+    if (NowUs() - impl->lockWaitStart >= LimitUs()) {
+      LogGaveUp(NowUs(), t_lockWaitMs < 0);
+      return 0;
+    }
   }
   // The first millisecond in short steps (a lock about to be let go), then
   // 0.2 to 0.6 ms apart, the step drawn from the connection and the try.
@@ -102,6 +164,16 @@ int WaitForLock(void* data, int tries) {
 
 void InstallLockWait(sqlite3* handle, Database::Impl* impl) {
   sqlite3_busy_handler(handle, WaitForLock, impl);
+}
+
+void LockWaitStepDone(int rc) {
+  if (!t_log.open || (rc & 0xFF) == SQLITE_BUSY) return;
+  const qint64 now = NowUs();
+  // A caller that stopped trying long ago gave the wait up then.
+  if (t_log.failed && now - t_log.lastEndUs > kLogGapUs)
+    LogEnd("oczekiwanie na zwolnienie blokady przerwane po", t_log.lastEndUs);
+  else
+    LogEnd("blokada zwolniona po", now);
 }
 
 void Database::Impl::LockWaitEnded() {

@@ -28,9 +28,11 @@ struct SideRead {
 // take `params`, then the first and the last row number of a part ("... AND
 // rowid BETWEEN ? AND ?").
 //
+// The parts read the state `db` reads: inside its OneState (db_onestate.h)
+// the state of all the caller's reads; outside any, one of their own.
 // Nothing is read (parts 0) where the side connections would read other
-// rows than `db`: while `db` holds a transaction open (they would not see
-// its writes), when it is no file on disk; nor where they would not pay for
+// rows than `db`: while `db` holds a transaction that has written (they
+// would not see its writes), when it is no file on disk; nor where they would not pay for
 // their connections: each part spans `least` row numbers at least, and the
 // parts are as many as the cores the process may use (UsableCores: its
 // affinity and CPU quota), up to `most`; one part is none, and the caller

@@ -15,6 +15,7 @@
 
 #include "platform/db.h"
 #include "platform/db_internal.h"
+#include "platform/db_onestate.h"
 
 namespace db {
 
@@ -193,6 +194,7 @@ using namespace internal;
 
 Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   if (!handle) throw MakeError(errCannotOpen, path);
+  BeforeStatement(sql);
   QString key = storedText ? QStringLiteral("\x01") + sql : sql;
   auto it = idle.find(key);
   if (it != idle.end() && !it->isEmpty()) {
@@ -336,6 +338,7 @@ bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64*
   if (!s->readOnly) ArmValueCheck(s);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (lockWaitTold) LockWaitEnded();
+  LockWaitStepDone(rc);
   const bool refused = boundsActive && EndValueCheck();
   if (ownedInsert >= 0) CheckOwnedInserts(s);
   if (refused) RefuseStep(s);

@@ -10,6 +10,7 @@
 #include "invoices/faktury_raporty_values.h"
 #include "invoices/faktury_sumy.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/vb.h"
 #include "registers/kondata.h"
 #include "shared/kontrahentblok.h"
@@ -250,6 +251,9 @@ void SortDluznicy(QList<Dluznik>& zbiory) {
 }
 
 QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   QList<Dluznik> out = ReadDluznicy(db, rodzaj, now, nullptr);
   SortDluznicy(out);
   return out;
@@ -257,11 +261,17 @@ QList<Dluznik> LoadDluznicy(db::Database& db, int rodzaj, const QDateTime& now) 
 
 QList<Dluznik> LoadDluznicyOf(db::Database& db, int rodzaj, const QDateTime& now,
                               const QList<qint64>& kontrahenci) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   if (kontrahenci.isEmpty()) return {};
   return ReadDluznicy(db, rodzaj, now, &kontrahenci);
 }
 
 Szczegoly LoadSzczegoly(db::Database& db, int rodzaj, qint64 kontrahentId, const QDateTime& now) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   Szczegoly s;
   double brutto = 0;
   for (const Pozycja& p : Pozycje(db, Zalegle(rodzaj, now, kontrahentId))) {

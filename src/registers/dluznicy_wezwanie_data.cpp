@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/db_onestate.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -169,6 +170,9 @@ Sprawdzenie SprawdzWezwanie(const WezwaniePola& p) {
 }
 
 WezwaniePrintData LoadWezwaniePrintData(db::Database& db, const WezwaniePola& pola, const QDate& dzisiaj) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   WezwaniePrintData d;
   d.pola = pola;
   d.dzisiaj = dzisiaj;

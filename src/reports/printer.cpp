@@ -297,6 +297,13 @@ void InitPrinter() {
   const QString driver = ReadIni(kSection, QStringLiteral("Drukarka_Driver"), kIni);
   const QString port = ReadIni(kSection, QStringLiteral("Drukarka_Port"), kIni);
   std::unique_ptr<QPrinter> printer;
+  // A printer of the service is looked up by Qt on this thread without a
+  // bound: not before the service is seen to answer. Ended by the user,
+  // no printer is set, as when none was chosen.
+  if (!device.isEmpty() && device != PdfPrinterName() && !WaitForPrintService()) {
+    PrinterDC.reset();
+    return;
+  }
   if (!device.isEmpty() && !driver.isEmpty() && !port.isEmpty()) {
     printer = CreatePrinter(device, port);
     if (printer) KeepChoice(*printer, device, driver, port);
@@ -326,6 +333,9 @@ void InitPrinter() {
 
 bool PrinterSetup(QWidget* owner, bool remember, PrinterChoiceKept* replaced) {
   PrintDlgData.hwndOwner = owner;
+  // Qt's printer and its dialog ask the service for its printers on this
+  // thread, without a bound: not before the service is seen to answer.
+  if (!WaitForPrintService()) return false;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (PrintDlgData.hasDevMode) {
     PrinterDeviceMode mode = PrintDlgData.devMode;

@@ -10,8 +10,12 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include "shared/lockwaitbox.h"
 
 namespace {
 
@@ -165,6 +169,23 @@ bool ServiceAnswers(const ServiceAddress& address) {
   const bool answered = response != nullptr && !connection.TimedOut();
   ippDelete(response);
   return answered;
+}
+
+// What a question to the service beside the windows found.
+enum class ServiceFound { Asking, Answers, NotRunning };
+
+// Asks until the service answers or nobody listens where it should, or
+// until the wait is given up.
+ServiceFound AskUntilAnswered(const ServiceAddress& address, const std::atomic<bool>& givenUp) {
+  while (!givenUp) {
+    ServiceConnection connection(address);
+    if (!connection.Http()) return ServiceFound::NotRunning;
+    ipp_t* response = cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr || !connection.TimedOut();
+    ippDelete(response);
+    if (answered) return ServiceFound::Answers;
+  }
+  return ServiceFound::Asking;
 }
 
 // The options the user's print options (the lpoptions files: the system's,
@@ -345,4 +366,27 @@ QString QueueMessage(QueueState state, const QString& printerName, const QString
           .arg(printerName, detail.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : detail);
   }
   return {};
+}
+
+QString PrintServiceWaitText() {
+  return QStringLiteral(
+      "Usługa drukowania systemu (CUPS) nie odpowiada. Trwa oczekiwanie na jej odpowiedź. Proszę czekać...");
+}
+
+bool WaitForPrintService() {
+  // What the asking thread and the window thread share: the thread may
+  // outlive the wait when the user ends it.
+  struct Shared {
+    std::atomic<bool> givenUp{false};
+    std::atomic<bool> over{false};
+  };
+  const auto shared = std::make_shared<Shared>();
+  std::thread([shared, address = ServiceHere()] {
+    AskUntilAnswered(address, shared->givenUp);
+    shared->over = true;
+  }).detach();
+  const bool waited = WaitBesideTheWindows(QStringLiteral("PrintServiceWait"), PrintServiceWaitText(),
+                                           kPrintServiceBoxMs, [&] { return shared->over.load(); });
+  if (!waited) shared->givenUp = true;
+  return waited;
 }

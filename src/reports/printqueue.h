@@ -22,6 +22,20 @@ inline constexpr int kPrintServiceWaitMs = 15000;
 
 // True when the print service answers.
 bool PrintServiceRunning();
+// How long a wait for the print service goes on with the busy pointer alone
+// before its box says so and offers "Anuluj".
+inline constexpr int kPrintServiceBoxMs = 2000;
+// What the waiting box says.
+QString PrintServiceWaitText();
+// Before the window thread asks the print service anything that Qt's print
+// support asks it without a bound (its printers, as a printer is made or
+// the print dialog opens): the service is asked beside the windows first,
+// as often as needed, until it answers or is found not running (Qt's own
+// questions then fail at once). Meanwhile the pointer is busy and, from
+// kPrintServiceBoxMs, a box named "PrintServiceWait" says the service does
+// not answer and offers "Anuluj". False when the user ended the wait; the
+// question beside the windows ends within kPrintServiceWaitMs on its own.
+bool WaitForPrintService();
 // The state of the named printer's queue. The service is asked beside the
 // window thread: meanwhile the pointer is busy and the windows repaint (no
 // input is taken); a service that leaves the question unanswered for

@@ -1,4 +1,5 @@
 #include "scheduler/terminarz_raport.h"
+#include "platform/db_onestate.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -15,6 +16,9 @@
 #include "shared/state.h"
 
 TerminarzPrintData LoadTerminarzPrintData(db::Database& db, const QList<QDate>& days) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   TerminarzPrintData data;
   for (const QDate& day : days) {
     const QList<qint64> ids = terminarz::DayIds(db, day);

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "database/leftovers.h"
@@ -131,7 +132,31 @@ void SortujStawki(QList<Pozycja>& stawki) {
   stawki = std::move(sorted);
 }
 
+// Whether the dialog's values of the firm's row are all as it read them:
+// the row is then not written (nor any page told to read it again).
+bool FirmaJakOdczytana(const OpcjeData& d, const SaveRequest& r) {
+  const OpcjeData* read = d.odczyt.get();
+  if (!read || r.passwordEdited) return false;
+  const auto numer = [](const OpcjeData& o) { return o.konta.isEmpty() ? QString() : o.konta.first().numer; };
+  const auto logo = [](const OpcjeData& o) { return o.logoOn ? o.logo : QString(); };
+  return std::tie(d.nazwa, d.ul, d.kod, d.miejscowosc, d.miejsceWystawiania, d.tel, d.fax, d.kom, d.nip,
+                  d.regon, d.bank, d.email, d.www, d.dokladnosc, d.doklFak, d.kursyAuto, d.fakturyNumerWzor,
+                  d.passExist, d.pieczatka, d.wyglad) ==
+             std::tie(read->nazwa, read->ul, read->kod, read->miejscowosc, read->miejsceWystawiania,
+                      read->tel, read->fax, read->kom, read->nip, read->regon, read->bank, read->email,
+                      read->www, read->dokladnosc, read->doklFak, read->kursyAuto, read->fakturyNumerWzor,
+                      read->passExist, read->pieczatka, read->wyglad) &&
+         numer(d) == numer(*read) && logo(d) == logo(*read);
+}
+
 void WriteCompanyRow(db::Database& db, const OpcjeData& d, const SaveRequest& r) {
+  // Unchanged, the row is left as it is; but a password an older file
+  // still holds in clear is replaced by its hash all the same.
+  if (FirmaJakOdczytana(d, r)) {
+    const QString pass = NzStr(db.Scalar(QStringLiteral("SELECT pass FROM ") + TabelaDanychFirmy() +
+                                         QStringLiteral(" ORDER BY rowid LIMIT 1")));
+    if (!d.passExist || pass.isEmpty() || IsAccessPasswordHash(pass)) return;
+  }
   // The firm's data another instance changed since the dialog read them
   // stay as they are: the save stores nothing.
   if (!d.firmaOdczyt.isEmpty()) {
@@ -810,7 +835,11 @@ QString RecalcQuestion() {
 void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& request) {
   const QString warunkiPath = platform::UserFile(kWarunki);
   const QByteArray warunkiBytes = platform::EncodeCp1250(data.warunki);
-  const bool warunkiKept = HoldsAlready(warunkiPath, warunkiBytes);
+  // The conditions file is saved as a record is: written only when the
+  // dialog's text is not the one it read, and then only when the file still
+  // holds the text read (another instance's newer text refuses the save).
+  const bool warunkiZmienione = !data.odczyt || data.warunki != data.odczyt->warunki;
+  const bool warunkiKept = !warunkiZmienione || HoldsAlready(warunkiPath, warunkiBytes);
   platform::StagedFile warunki;
   {
     db::Transaction transaction(db);
@@ -818,6 +847,7 @@ void SaveOpcje(db::Database& db, const OpcjeData& data, const SaveRequest& reque
     Step(QStringLiteral("recalc"));
     if (data.firmaRow) WriteCompanyRow(db, data, request);
     Step(TabelaDanychFirmy());
+    if (warunkiZmienione && data.odczyt) SameAsRead(ReadZleceniaWarunki() == data.odczyt->warunki);
     if (!warunkiKept) {
       StageWarunki(warunkiPath, warunkiBytes, warunki);
       // The commit names its staged file: a kill before the rename below

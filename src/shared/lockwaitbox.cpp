@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -27,13 +28,15 @@ const QString kLockWaitText = QStringLiteral(
 // other window of the program is held by Qt itself while it is shown.
 class LockWaitDialog : public QDialog {
  public:
-  explicit LockWaitDialog(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("LockWait"));
+  explicit LockWaitDialog(QWidget* owner, const QString& name = QStringLiteral("LockWait"),
+                          const QString& text = kLockWaitText)
+      : QDialog(owner) {
+    setObjectName(name);
     setWindowTitle(AppTitle());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    Label = new QLabel(kLockWaitText, this);
+    Label = new QLabel(text, this);
     Label->setObjectName(QStringLiteral("Label"));
     Label->setWordWrap(true);
     layout->addWidget(Label);
@@ -71,6 +74,22 @@ class LockWaitDialog : public QDialog {
   }
 };
 
+// The box over the active window, shown.
+std::unique_ptr<LockWaitDialog> ShowBox(const QString& name, const QString& text) {
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  auto box = std::make_unique<LockWaitDialog>(owner, name, text);
+  if (owner) {
+    box->adjustSize();
+    const QRect frame = owner->frameGeometry();
+    box->move(frame.center() - box->rect().center());
+  }
+  box->show();
+  box->raise();
+  box->activateWindow();
+  return box;
+}
+
 // The wait of the windows' thread being shown.
 struct ShownWait {
   bool pointer = false;
@@ -103,17 +122,7 @@ bool OnLockWait(db::LockWaitStage stage, qint64 waitedMs) {
       return true;
     case db::LockWaitStage::Waiting: {
       if (!shown.box && waitedMs >= kLockWaitBoxMs) {
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner) owner = QApplication::activeWindow();
-        shown.box = std::make_unique<LockWaitDialog>(owner);
-        if (owner) {
-          shown.box->adjustSize();
-          const QRect frame = owner->frameGeometry();
-          shown.box->move(frame.center() - shown.box->rect().center());
-        }
-        shown.box->show();
-        shown.box->raise();
-        shown.box->activateWindow();
+        shown.box = ShowBox(QStringLiteral("LockWait"), kLockWaitText);
         // The arrow with the hourglass: "Anuluj" can be clicked.
         if (shown.pointer) QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
       }
@@ -136,3 +145,28 @@ bool OnLockWait(db::LockWaitStage stage, qint64 waitedMs) {
 }  // namespace
 
 void InstallLockWaitBox() { db::SetLockWaitListener(OnLockWait); }
+
+bool WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
+                          const std::function<bool()>& done) {
+  if (done()) return true;
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool windows = app && QThread::currentThread() == app->thread() && qobject_cast<QApplication*>(app);
+  if (windows) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<LockWaitDialog> box;
+  bool ended = false;
+  while (!(ended = done())) {
+    if (windows && !box && clock.elapsed() >= boxAfterMs) {
+      box = ShowBox(name, text);
+      box->Bar->setRange(0, 0);  // no known end
+      QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    }
+    if (box && box->cancelled) break;
+    if (windows) PaintWhileWaiting(box != nullptr);
+    QThread::msleep(10);
+  }
+  box.reset();
+  if (windows) QGuiApplication::restoreOverrideCursor();
+  return ended;
+}

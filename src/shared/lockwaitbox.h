@@ -11,9 +11,21 @@
 // end the wait: the statement fails with db::LockedError, nothing of the
 // action stored, and the action's window says so with the plain box
 // (ShowDatabaseError). A wait on another thread shows nothing.
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 
 inline constexpr qint64 kLockWaitBoxMs = 500;
 
 // Sets the database layer's wait listener to the above (InstallModules).
 void InstallLockWaitBox();
+
+// A wait of the windows' thread for work done beside it (a service that
+// may not answer), shown as the wait for a lock is: the busy pointer at
+// once and, from `boxAfterMs`, the same box with `text` and "Anuluj"
+// (named `name` for the tests). Returns true once `done` says the work is
+// over, false when the user ended the wait first ("Anuluj", Escape, the
+// close box); the work is then left to end on its own. Meanwhile the
+// windows are painted and only the box takes input, as above.
+bool WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
+                          const std::function<bool()>& done);

@@ -127,6 +127,8 @@ TEST_F(InterruptedTemplatesTest, AnErrorAtAnyPointThenALoginGivesTheSameTemplate
   ASSERT_GE(points.size(), 12u);
   int n = 0;
   for (const StepPoint& point : points) {
+    // Past a step's commit nothing fails but a kill (the test below).
+    if (point.part == QStringLiteral("Committed")) continue;
     SCOPED_TRACE(QStringLiteral("%1 #%2 %3").arg(point.version).arg(point.n).arg(point.part).toStdString());
     const QString path = Start(++n);
     EXPECT_FALSE(Upgrade(path, &point));
@@ -160,15 +162,18 @@ TEST(InterruptedTemplatesChild, UpgradesUntilKilled) {
 }
 
 // A kill after a template was written and before its step committed (the
-// next template's turn, the version record), then the next login.
+// next template's turn, the version record), or after the commit and
+// before the step's copies went, then the next login: the same templates,
+// and no copy left behind.
 TEST_F(InterruptedTemplatesTest, AKillAtAnyPointThenALoginGivesTheSameTemplates) {
   ASSERT_TRUE(Upgrade(Start(0)));
   const QMap<QString, QByteArray> uninterrupted = Templates();
   int n = 0;
   int killed = 0;
   for (const StepPoint& point : std::vector<StepPoint>(points_)) {
+    // Also after a step's commit, before its copies of the templates went.
     if (!point.part.startsWith(QStringLiteral("Template ")) &&
-        point.part != QStringLiteral("SetDatabaseVersion"))
+        point.part != QStringLiteral("SetDatabaseVersion") && point.part != QStringLiteral("Committed"))
       continue;
     SCOPED_TRACE(QStringLiteral("%1 #%2 %3").arg(point.version).arg(point.n).arg(point.part).toStdString());
     const QString path = Start(++n);

@@ -21,6 +21,7 @@
 #include "shared/recordmark.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "support/betweenreads.h"
 #include "support/printout_texts.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
@@ -104,6 +105,34 @@ TEST_F(KasaDruk, VoucherTextsByKind) {
   ASSERT_TRUE(eur);
   EXPECT_EQ(Box(*eur, "header[0]", 5), "Waluta dokumentu: EUR\r\n");
   EXPECT_TRUE(Box(*eur, "footer[0]", 0).endsWith("EUR 00/100"));
+}
+
+// Another instance deletes an entry between the report's read of its
+// balances and of its entries (its commit recomputing the closing balance):
+// the report read meanwhile is the report read before, its closing balance
+// the sum of the entries it lists; the delete is stored once it is done.
+TEST_F(KasaDruk, TheCashReportReadsOneState) {
+  Doc(kasa::KP, 100, "KP/1/2010");
+  const qint64 kw = Doc(kasa::KW, 30, "KW/1/2010");
+  Doc(kasa::KP, 5, "KP/2/2010");
+  const auto read = [&] {
+    const KasaRaportPrintData d = LoadKasaRaportPrintData(Db(), report, QString(), {});
+    QStringList out{QString::number(d.raport.stan_start) + "|" + QString::number(d.raport.stan_end)};
+    for (const KasaRaportPrintData::Row& r : d.rows)
+      out << r.numer + "|" + QString::number(r.razem) + "|" + QString::number(r.saldo);
+    return out;
+  };
+  const QStringList before = read();
+  ASSERT_EQ(before, QStringList({"100|175", "KP/1/2010|100|200", "KW/1/2010|30|170", "KP/2/2010|5|175"}));
+  QStringList during;
+  const betweenreads::Outcome o = betweenreads::WriteBetweenReads(
+      Db().Path(), "FROM kasa_item WHERE id_raport",
+      [&](db::Database& other) { kasa::UsunWpisyKasowe(other, {kw}); }, [&] { during = read(); });
+  ASSERT_TRUE(o.triggered);
+  EXPECT_EQ(during, before);
+  EXPECT_TRUE(o.waited);
+  EXPECT_TRUE(o.stored) << o.error.toStdString();
+  EXPECT_EQ(read(), QStringList({"100|205", "KP/1/2010|100|200", "KP/2/2010|5|205"}));
 }
 
 TEST_F(KasaDruk, CashReportRowsAndTotals) {

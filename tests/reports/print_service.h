@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,8 +30,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "platform/msgbox.h"
@@ -535,5 +540,33 @@ inline QStringList WordsNearEdges(const QList<Sheet>& sheets, double fromLong, d
   }
   return near;
 }
+
+// Runs `look` on the window thread about every 20 ms while alive, posted
+// from a thread of its own: a wait of the window thread that holds its
+// timers back (the print service's, the lock's) still handles posted
+// calls, as it handles the window system's events. The calls posted last
+// run as it goes.
+class PostedWatch {
+ public:
+  explicit PostedWatch(std::function<void()> look)
+      : look_(std::move(look)), thread_([this] {
+          while (!over_) {
+            QMetaObject::invokeMethod(qApp, look_, Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~PostedWatch() {
+    over_ = true;
+    thread_.join();
+    QCoreApplication::processEvents();
+  }
+  PostedWatch(const PostedWatch&) = delete;
+  PostedWatch& operator=(const PostedWatch&) = delete;
+
+ private:
+  std::function<void()> look_;
+  std::atomic<bool> over_{false};
+  std::thread thread_;
+};
 
 }  // namespace reporttest

@@ -329,6 +329,71 @@ TEST_F(PrintServiceTest, AStoppedServiceIsNamedWithThePrinterRemembered) {
 // names it within the service's bounded wait and prints nothing, where the
 // dialog's own acceptance would ask it in the window's thread, a minute a
 // question.
+// The service stopped (SIGSTOP) before the print dialog is asked for: the
+// window thread asks it nothing until it answers. The pointer is busy at
+// once, the windows' events go on, the box naming the service comes after
+// a few seconds, and "Anuluj" gives the user the window back with no
+// dialog; resumed while the box is shown, the dialog comes.
+TEST_F(PrintServiceTest, AStoppedServiceHoldsNoWindowBeforeThePrintDialog) {
+  UseQueue("kv-ps");
+  const struct {
+    const char* name;
+    bool resume;  // resumed once the box is shown, instead of "Anuluj"
+  } cases[] = {{"Anuluj", false}, {"the service answers again", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool dialogCame = false;
+    ModalCapture dialogs;
+    dialogs.Answer("PrintDialog", [&](QDialog& dialog) {
+      dialogCame = true;
+      dialog.reject();
+    });
+    service.Pause();
+    QElapsedTimer clock;
+    clock.start();
+    bool busyAtOnce = false, ticked = false;
+    qint64 boxAfter = -1;
+    // The wait holds the timers back: the watch is posted to the window
+    // thread from a thread of its own, as the window system's events come.
+    const auto look = [&] {
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      if (clock.elapsed() < 1000 && cursor && cursor->shape() == Qt::WaitCursor) busyAtOnce = true;
+      ticked = true;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "PrintServiceWait" || !w->isVisible() || boxAfter >= 0) continue;
+        boxAfter = clock.elapsed();
+        auto* label = w->findChild<QLabel*>("Label");
+        EXPECT_TRUE(label && label->text() == PrintServiceWaitText());
+        if (c.resume) {
+          service.Resume();
+        } else {
+          auto* cancel = w->findChild<QPushButton*>("ButtonCancel");
+          ASSERT_TRUE(cancel);
+          testsupport::ClickMiddleOf(*cancel);
+        }
+      }
+    };
+    bool chosen = false;
+    qint64 ms = 0;
+    {
+      const reporttest::PostedWatch watch(look);
+      chosen = PrinterSetup(nullptr);
+      ms = clock.elapsed();
+    }
+    service.Resume();
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(busyAtOnce);
+    EXPECT_TRUE(ticked);
+    EXPECT_GE(boxAfter, kPrintServiceBoxMs - 100);
+    EXPECT_LT(boxAfter, kPrintServiceBoxMs + 3000);
+    EXPECT_EQ(dialogCame, c.resume);
+    // A liveness bound: the window was given back within seconds of the
+    // box, far below the minutes Qt's questions would hold it.
+    EXPECT_LT(ms, boxAfter + kPrintServiceWaitMs);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
+}
+
 TEST_F(PrintServiceTest, AServiceStoppedWhileTheDialogIsOpenIsNamedWhenDrukujIsClicked) {
   const QString kept = ReadIni("general", "Drukarka", "Kolvane.ini");
   bool clicked = false;

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "platform/paths.h"
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/print_service.h"
+#include "reports/printer.h"
 #include "reports/printing.h"
 #include "reports/printkit.h"
 #include "reports/printqueue.h"
@@ -39,6 +41,7 @@
 #include "reports/template.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/mouseat.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -493,6 +496,71 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
     // ...and the service, answering again, made no job of what it got.
     EXPECT_EQ(QueueStateOf("kv-krawedzie"), QueueState::Ready);
     EXPECT_EQ(service.JobCount(), jobs);
+  }
+}
+
+TEST(ProgressOnX11, StartsAnXServerAndSetsUpPrintingWithAStoppedService) {
+  testsupport::RunChildOnOwnXServer("ProgressOnX11.PrintSetupWithAStoppedService");
+}
+
+// The child: the print set-up asked for on the X server while the print
+// service of its own is stopped (SIGSTOP). The window beneath is painted
+// again when uncovered, the box naming the service comes, and "Anuluj"
+// gives the window back with no dialog; resumed instead, the dialog comes.
+TEST(ProgressOnX11, PrintSetupWithAStoppedService) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  reporttest::PrintService service;
+  QString why;
+  if (!service.Start(&why)) GTEST_SKIP() << "no print service of the test's own: " << why.toStdString();
+  reporttest::UseQueue("kv-ps");
+  QWidget window;
+  window.resize(400, 300);
+  window.setAutoFillBackground(true);
+  testsupport::ShowOnScreen(window);
+  for (const bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "the service answers again" : "Anuluj");
+    bool dialogCame = false;
+    ModalCapture dialogs;
+    dialogs.Answer("PrintDialog", [&](QDialog& dialog) {
+      dialogCame = true;
+      dialog.reject();
+    });
+    service.Pause();
+    Cover cover(window);
+    bool boxSeen = false;
+    // The wait holds the timers back: each look is posted to the window
+    // thread from a thread of its own, as the window system's events come.
+    const auto look = [&] {
+      cover.Step();
+      if (!cover.Restored() || boxSeen) return;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "PrintServiceWait" || !w->isVisible()) continue;
+        boxSeen = true;
+        if (resume) {
+          service.Resume();
+        } else if (auto* cancel = w->findChild<QPushButton*>("ButtonCancel")) {
+          testsupport::ClickMiddleOf(*cancel);
+        }
+      }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    bool chosen = false;
+    qint64 ms = 0;
+    {
+      const reporttest::PostedWatch watch(look);
+      chosen = PrinterSetup(&window);
+      ms = clock.elapsed();
+    }
+    service.Resume();
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(cover.Restored()) << cover.State();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(dialogCame, resume);
+    EXPECT_LT(ms, kPrintServiceBoxMs + kPrintServiceWaitMs);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window.isVisible());
   }
 }
 

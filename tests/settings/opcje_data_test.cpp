@@ -417,6 +417,12 @@ class OpcjeFailure : public OpcjeDataTest {
   void SetUp() override {
     OpcjeDataTest::SetUp();
     path = Db().Path();
+    ASSERT_TRUE(QDir().mkpath(platform::SettingsFolder() + QStringLiteral("system")));
+    {
+      QFile f(opcje::ZleceniaWarunkiUserPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("stare");
+    }
     d = Valid();
     d.nazwa = QStringLiteral("Nowa");
     d.fakturyNumer = QStringLiteral("44");
@@ -425,10 +431,6 @@ class OpcjeFailure : public OpcjeDataTest {
     d.magazynNr[0] = QStringLiteral("W9");
     d.konta = {{"X", "1", ""}};
     d.passExist = true;
-    ASSERT_TRUE(QDir().mkpath(platform::SettingsFolder() + QStringLiteral("system")));
-    QFile f(opcje::ZleceniaWarunkiUserPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("stare");
   }
   void ExpectNothingChanged(const QByteArray& fileBefore) {
     EXPECT_EQ(FileBytes(path), fileBefore);
@@ -678,6 +680,10 @@ TEST_F(OpcjeFailure, AConditionsFileThatCannotBeWrittenStoresNothing) {
   const QString user = opcje::ZleceniaWarunkiUserPath();
   ASSERT_TRUE(QFile::remove(user));
   ASSERT_TRUE(QDir().mkpath(user));
+  // Read as the dialog reads it once the folder took the file's place.
+  auto read = std::make_shared<OpcjeData>(*d.odczyt);
+  read->warunki = opcje::LoadOpcje(Db()).warunki;
+  d.odczyt = read;
   const QByteArray before = FileBytes(path);
   try {
     opcje::SaveOpcje(Db(), d, request);

@@ -637,6 +637,74 @@ TEST_F(OpcjeWindow, AccountsAnotherInstanceWroteMeanwhileAreKeptOrRefused) {
   EXPECT_EQ(Value("SELECT IFNULL(tel, '') FROM opcje_dane_firmy").toString(), tel);
 }
 
+// "Zapisz" with nothing changed writes no row: the file's data version
+// stays (another connection sees no commit) and no page is told to read
+// again.
+TEST_F(OpcjeWindow, ZapiszWithNothingChangedWritesNothing) {
+  // Once stored through the dialog, as a user's first save leaves it.
+  EXPECT_TRUE(Open([&](Opcje& w) { Save(w); }));
+  auto other = db::Database::Open(path, DatabasePassword());
+  const qint64 version = other->Scalar("PRAGMA data_version").toLongLong();
+  const QByteArray before = FileBytes();
+  QStringList told;
+  db::WriteListener kept;
+  kept = db::SetWriteListener([&](db::Database& database, const QVector<db::WrittenTable>& written) {
+    for (const db::WrittenTable& t : written) told << t.table;
+    if (kept) kept(database, written);
+  });
+  EXPECT_TRUE(Open([&](Opcje& w) {
+    for (const QString& caption : kCaptions) ClickNode(w, caption);
+    Save(w);
+  }));
+  db::SetWriteListener(kept);
+  EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+  EXPECT_EQ(other->Scalar("PRAGMA data_version").toLongLong(), version);
+  EXPECT_EQ(FileBytes(), before);
+}
+
+// The conditions file beside the database is saved as a record is: another
+// instance's newer text is kept by a save that did not change it, and
+// refuses one that did, with the record windows' message.
+TEST_F(OpcjeWindow, TheConditionsFileAnotherInstanceSavedIsKeptOrRefused) {
+  auto other = db::Database::Open(path, DatabasePassword());
+  // Instance B saves its text while A's dialog is open.
+  const auto saveInB = [&](const QString& text) {
+    opcje::OpcjeData b = opcje::LoadOpcje(*other);
+    b.warunki = text;
+    opcje::SaveRequest request;
+    request.sumowanie = opcje::StoredSumowanie(b.fakturyWedlug);
+    opcje::SaveOpcje(*other, b, request);
+  };
+  const auto conditions = [] {
+    QFile file(opcje::ZleceniaWarunkiUserPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("<brak>");
+  };
+  const QString tel = QStringLiteral("SELECT IFNULL(tel, '') FROM opcje_dane_firmy");
+  EXPECT_TRUE(Open([&](Opcje& w) {
+    saveInB(QStringLiteral("Warunki B"));
+    TypeInto(w.poleTxt[3], QStringLiteral("22 333"));
+    Save(w);
+  }));
+  EXPECT_EQ(conditions(), QStringLiteral("Warunki B"));
+  EXPECT_EQ(Value(tel).toString(), QStringLiteral("22 333"));
+
+  EXPECT_FALSE(Open([&](Opcje& w) {
+    vb::MsgBoxCapture boxes;
+    saveInB(QStringLiteral("Warunki B2"));
+    TypeInto(w.poleTxt[3], QStringLiteral("44 555"));
+    ClickNode(w, QStringLiteral("Zlecenia / zestawienia"));
+    userinput::Click(w.ZleceniaWarunki);
+    userinput::Retype(QStringLiteral("Warunki A"));
+    Save(w);
+    EXPECT_EQ(boxes.LastPrompt(), recordmark::kDataChanged);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ZleceniaWarunki->toPlainText(), QStringLiteral("Warunki A"));
+    userinput::Click(w.ButtonClose);
+  }));
+  EXPECT_EQ(conditions(), QStringLiteral("Warunki B2"));
+  EXPECT_EQ(Value(tel).toString(), QStringLiteral("22 333"));
+}
+
 TEST_F(OpcjeWindow, AFailedSaveKeepsTheDialogWithEveryEdit) {
   const QByteArray before = FileBytes();
   int failures = 1;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "invoices/print/fakturalayout.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -324,11 +325,13 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
       *marker = 1;
       const qint64 copies = qint64(oryginaly) + kopie + duplikaty;
       if (copies > std::numeric_limits<int>::max()) ThrowOverflow();
-      const std::optional<PrintRecord> company = LoadCompanyRecord(database);
-      if (!company) throw ReportError(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
       bool isId = false;
       const qint64 id = part.trimmed().toLongLong(&isId);
-      const std::optional<PrintRecord> invoice = isId ? LoadInvoiceRecord(database, id) : std::nullopt;
+      PrintedInvoice read =
+          isId ? LoadPrintedInvoice(database, id) : PrintedInvoice{LoadCompanyRecord(database), {}, {}};
+      const std::optional<PrintRecord> company = std::move(read.company);
+      if (!company) throw ReportError(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+      const std::optional<PrintRecord> invoice = std::move(read.invoice);
       if (!invoice) {
         // Nothing is printed, not even the invoices found before it.
         vb::MsgBox(QStringLiteral("Nie znaleziono faktury o identyfikatorze %1! Nic nie zostało wydrukowane.")
@@ -336,7 +339,7 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
                    vb::vbExclamation);
         return std::nullopt;
       }
-      const QVector<PrintRecord> lines = LoadInvoiceLines(database, id);
+      const QVector<PrintRecord> lines = std::move(read.lines);
       if (!inputs) {
         if (PrinterReady()) inputs = ReadLayoutInputs(templatePath, false);
         if (!inputs) {

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reporterror.h"
@@ -76,6 +77,15 @@ std::optional<PrintRecord> LoadCompanyRecord(db::Database& database) {
   PrintRecord record;
   for (const auto& [name, value] : firma.wiersz) record.Set(name, value);
   return record;
+}
+
+PrintedInvoice LoadPrintedInvoice(db::Database& database, qint64 id) {
+  const db::OneState oneState(database);
+  PrintedInvoice read;
+  read.company = LoadCompanyRecord(database);
+  read.invoice = LoadInvoiceRecord(database, id);
+  if (read.invoice) read.lines = LoadInvoiceLines(database, id);
+  return read;
 }
 
 QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id) {

@@ -41,6 +41,14 @@ std::optional<PrintRecord> LoadCompanyRecord(db::Database& database);
 // The lines of the invoice, always in the order they were stored (by row
 // id), so that two reads pair the same lines.
 QVector<PrintRecord> LoadInvoiceLines(db::Database& database, qint64 id);
+// What an invoice's printout reads, read in one state of the file: another
+// instance moving the invoice meanwhile leaves it whole or not found, never
+// printed without its lines.
+struct PrintedInvoice {
+  std::optional<PrintRecord> company, invoice;  // none when not found
+  QVector<PrintRecord> lines;
+};
+PrintedInvoice LoadPrintedInvoice(db::Database& database, qint64 id);
 
 // ---- Conversions of field values ---------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "invoices/korekta_sumy.h"
 #include "invoices/print/invoiceprint_data.h"
@@ -295,15 +296,16 @@ std::unique_ptr<VBReport> BuildKorektaPrintout(const QString& id, int copies, bo
     db::Database& database = *CurrentDatabase;
     bool isId = false;
     const qint64 invoiceId = id.trimmed().toLongLong(&isId);
-    const std::optional<PrintRecord> invoice = isId ? LoadInvoiceRecord(database, invoiceId) : std::nullopt;
+    PrintedInvoice read = isId ? LoadPrintedInvoice(database, invoiceId) : PrintedInvoice{};
+    const std::optional<PrintRecord> invoice = std::move(read.invoice);
     if (!invoice) {
       vb::MsgBox(
           QStringLiteral("Nie znaleziono faktury o identyfikatorze %1! Nic nie zostało wydrukowane.").arg(id),
           vb::vbExclamation);
       return nullptr;
     }
-    const std::optional<PrintRecord> company = LoadCompanyRecord(database);
-    const QVector<PrintRecord> lines = LoadInvoiceLines(database, invoiceId);
+    const std::optional<PrintRecord> company = std::move(read.company);
+    const QVector<PrintRecord> lines = std::move(read.lines);
     // The options of the login, read afresh when no main window holds them.
     const auto options = std::make_shared<const clsOptions>(AppOptions ? *AppOptions : clsOptions());
     FillKorekta(*report, *invoice, company, lines, copies, withOriginal, *options);

@@ -1,4 +1,5 @@
 #include "reports/lists/etykiety.h"
+#include "platform/db_onestate.h"
 
 #include <QImage>
 #include <QPainter>
@@ -126,6 +127,9 @@ QString EtykietaTowaru(const QString& uklad, const EtykietaTowar& t) {
 
 QStringList LoadEtykietyPrintData(db::Database& db, const QString& kind, const QStringList& ids,
                                   const QString& uklad) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   const bool towar = kind == kEtykietyTowar;
   const QString sql =
       towar

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/msgbox.h"
 #include "reports/lists/katalog_walk.h"
 #include "reports/printkit.h"
@@ -64,6 +65,9 @@ std::array<bool, 7> KontrahentOneFlagi(const QString& pola) {
 
 KontrahentOnePrintData LoadKontrahentOnePrintData(db::Database& db, qint64 id,
                                                   const std::array<bool, 7>& pola) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   KontrahentOnePrintData data;
   data.firma = CzytajFirme(db);
   db::RecordsetPtr rs = db.OpenRecordset(

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
@@ -102,6 +103,9 @@ QString KontaktWpis(const QString& klucz, qint64 id, qint64 kat) {
 }
 
 KontaktyPrintData LoadKontaktyPrintData(db::Database& db, const KontaktyOpcje& o) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   KontaktyPrintData data;
   data.firma = CzytajFirme(db);
   const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontakty"),

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
@@ -36,6 +37,9 @@ QString KontrahentInne(const std::array<bool, 5>& pola, const QString& fax, cons
 }
 
 KontrahenciPrintData LoadKontrahenciPrintData(db::Database& db, const KontrahenciOpcje& o) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   KontrahenciPrintData data;
   data.firma = CzytajFirme(db);
   const QList<listy::Katalog> katalogi = listy::ZbierzKatalogi(db, QStringLiteral("kategorie_kontrahenci"),

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
@@ -89,6 +90,9 @@ ZnakWaluty ZnakiWaluty(bool pokaz, int waluta) {
 }
 
 TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   TowarPrintData data;
   data.firma = CzytajFirme(db);
   data.rodzaj = o.rodzaj == 0 ? 0 : 1;
@@ -113,6 +117,9 @@ TowarPrintData LoadTowarPrintData(db::Database& db, const TowarOpcje& o) {
 }
 
 MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   MagazynPrintData data;
   data.firma = CzytajFirme(db);
   data.zakup = o.zakup;

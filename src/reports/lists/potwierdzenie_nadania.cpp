@@ -1,6 +1,7 @@
 #include "reports/lists/potwierdzenie_nadania.h"
 
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
@@ -22,6 +23,9 @@ QString Kwota(double value) { return FormatShown(value, QStringLiteral("0.00"));
 }  // namespace
 
 PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db, qint64 listId) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   PotwierdzenieNadaniaPrintData data;
   data.firma = CzytajFirme(db);
   db::RecordsetPtr rs = db.OpenRecordset(

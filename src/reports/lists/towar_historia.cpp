@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/crlf.h"
+#include "platform/db_onestate.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
@@ -36,6 +37,9 @@ QString RodzajDokumentu(int rodzaj) {
 
 TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QString& ids, const QDate& od,
                                                   const QDate& doDnia) {
+  // Its reads see one state of the file (another instance saving meanwhile
+  // waits for them).
+  const db::OneState oneState(db);
   TowarHistoriaPrintData data;
   data.firma = CzytajFirme(db);
   data.od = od;
