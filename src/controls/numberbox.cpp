@@ -44,6 +44,10 @@ outside::Bound KindBound(NumberBox::Kind kind) {
 outside::Bound NumberBox::FieldBound() const {
   outside::Bound bound = KindBound(kind_);
   if (highest_ && *highest_ < bound.high) bound.high = *highest_;
+  if (lowest_ && *lowest_ > bound.low) {
+    bound.low = *lowest_;
+    bound.lowIncluded = true;
+  }
   return bound;
 }
 
@@ -73,8 +77,9 @@ std::optional<double> NumberBox::Spelled() const {
 QString NumberBox::Message(const outside::Reading& reading) const {
   if (!own_.isEmpty()) return own_;
   if (kind_ == Kind::Counter && reading.fault != outside::Fault::None)
-    return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od 0 do %2.")
-        .arg(name_, vb::Format(FieldBound().high, QStringLiteral("#,##0")));
+    return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od %2 do %3.")
+        .arg(name_, vb::Format(FieldBound().low, QStringLiteral("0")),
+             vb::Format(FieldBound().high, QStringLiteral("#,##0")));
   return typed::Message(name_, reading, FieldBound());
 }
 

@@ -42,6 +42,9 @@ class NumberBox : public QLineEdit {
   // A field that holds less than its kind's bound (a label sheet's rows, a
   // margin in millimetres): the largest number it takes.
   void SetHighest(double highest) { highest_ = highest; }
+  // A field whose least number lies above its kind's (a document's number
+  // in its series starts at 1): the least number it takes.
+  void SetLowest(double lowest) { lowest_ = lowest; }
 
   // Blanks (also non-breaking ones) that group thousands are read past:
   // "1 000" is 1000. Off unless a window's boxes have always read so.
@@ -74,4 +77,5 @@ class NumberBox : public QLineEdit {
   Kind kind_ = Kind::Signed;
   bool blanks_ = false;
   std::optional<double> highest_;
+  std::optional<double> lowest_;
 };

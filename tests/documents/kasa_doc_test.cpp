@@ -81,9 +81,13 @@ TEST_F(KasaDoc, NumbersFollowTheReportCounters) {
     EXPECT_EQ(doc.poleTxt[0]->text(), "KP/8/" + year);
     EXPECT_EQ(doc.Combo1->currentText(), "Nowak");
     EXPECT_FALSE(doc.poleTxt[1]->isVisibleTo(&doc));
-    doc.poleTxt[0]->setText("abc");
-    Leave(doc.poleTxt[0]);
-    EXPECT_EQ(doc.poleTxt[0]->text(), "KP/0/" + year);
+    // A text that is no receipt's number stays as typed, for the save to
+    // refuse: it never becomes KP/0.
+    for (const char* typed : {"abc", "1,2,3", "-0", "0", "-5", "3000000000"}) {
+      doc.poleTxt[0]->setText(QString::fromLatin1(typed));
+      Leave(doc.poleTxt[0]);
+      EXPECT_EQ(doc.poleTxt[0]->text(), QString::fromLatin1(typed));
+    }
   }
   const qint64 kp = Save(kasa::KP, "10", "12");
   ASSERT_GT(kp, 0);
@@ -396,7 +400,7 @@ TEST_F(KasaDoc, TheNumberBoxRefusesANumberNoCounterHolds) {
   userinput::Click(doc.ButtonPobierz);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(
-      QStringLiteral("Pole „Numer dokumentu” nie jest liczbą całkowitą od 0 do")))
+      QStringLiteral("Pole „Numer dokumentu” nie jest liczbą całkowitą od 1 do")))
       << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(doc.poleTxt[0]->hasFocus());
   EXPECT_EQ(doc.poleTxt[0]->text(), "12,5");
@@ -426,12 +430,18 @@ TEST_F(KasaDoc, TheOpeningBalanceRefusesWhatNoBalanceHolds) {
   window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_raport&>(w).ButtonPobierz); };
   window.snapshot = [this](QWidget&) { return Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toString(); };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
-    const qint64 id = static_cast<Kasa_raport&>(w).Id();
+  window.stored = [this](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const auto& raport = static_cast<Kasa_raport&>(w);
+    const qint64 id = raport.Id();
     if (id <= 0) return std::nullopt;
+    if (&box == raport.poleTxt[1]) {
+      // The report's number, and the desk's last number with it.
+      EXPECT_EQ(Db().Scalar("SELECT last_numer FROM kasa WHERE id = ?", {desk}).toLongLong(), 12);
+      return Db().Scalar("SELECT numer FROM kasa_raport WHERE id = ?", {id}).toDouble();
+    }
     return Db().Scalar("SELECT stan_start FROM kasa_raport WHERE id = ?", {id}).toDouble();
   };
-  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
 }
 
 }  // namespace
