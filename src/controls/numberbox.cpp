@@ -51,6 +51,11 @@ outside::Bound NumberBox::FieldBound() const {
   return bound;
 }
 
+void NumberBox::SetAmountFormat(const QString& format) {
+  const qsizetype point = format.indexOf(QLatin1Char('.'));
+  decimals_ = point < 0 ? 0 : int(format.size() - point - 1);
+}
+
 QString NumberBox::Ungrouped(QString text) {
   text.remove(QChar(0x00A0));
   text.remove(QChar(0x202F));
@@ -67,7 +72,14 @@ outside::Reading NumberBox::Reading() const {
     if (!number) return {0, outside::Fault::NotANumber};
     if (std::isfinite(*number) && *number != std::trunc(*number)) return {0, outside::Fault::OutOfBound};
   }
-  return typed::Read(text, FieldBound());
+  outside::Reading reading = typed::Read(text, FieldBound());
+  if (reading.Ok() && decimals_) {
+    // 0,005 is 0,01 in a firm of two decimals; what rounds to nothing is 0,
+    // never -0.
+    reading.value = vb::Round(reading.value, *decimals_);
+    if (reading.value == 0) reading.value = 0;
+  }
+  return reading;
 }
 
 std::optional<double> NumberBox::Spelled() const {

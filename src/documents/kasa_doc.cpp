@@ -115,6 +115,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     cur->setText(QStringLiteral("0"));
     cur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed,
                   QStringLiteral("Proszę wypełnić pola z kwotami!"));
+    cur->SetAmountFormat(AmountFormat);
     cur->setObjectName(QStringLiteral("TabCur%1").arg(i));
     cur->setAlignment(Qt::AlignRight);
     cur->setGeometry(384, 28 + i * 28, 124, 22);
@@ -348,7 +349,7 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
         if (reading.fault == outside::Fault::NotANumber)
           box->setText(QStringLiteral("0"));
         else if (reading.Ok())
-          box->setText(vb::Format(reading.value, QStringLiteral("#,##0.00")));
+          box->setText(vb::Format(reading.value, QStringLiteral("#,##") + AmountFormat));
       }
   }
   return QDialog::eventFilter(watched, event);

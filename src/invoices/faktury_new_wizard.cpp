@@ -181,6 +181,7 @@ void Faktury_new_wizard::BuildWindow() {
   IsZaplacono = Check(tabNumer, QStringLiteral("Zapłacono:"), true, TwipsRect(120, 1500, 1710, 255));
   poleWaluta = new NumberBox(tabNumer);
   poleWaluta->SetField(QStringLiteral("Zapłacono"), NumberBox::Kind::Signed);
+  poleWaluta->SetAmountFormat(AmountFormat);
   poleWaluta->setGeometry(TwipsRect(1860, 1470, 1440, 315));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleData[2] = WizardDatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
@@ -780,7 +781,11 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.onlyMonthSprzedaz = OnlyMonth[0]->isChecked();
   f.onlyMonthTermin = OnlyMonth[1]->isChecked();
   f.isTermin = IsTermin->isChecked();
-  f.zaplacono = poleWaluta->text();
+  // The amount paid as the firm keeps amounts (0,005 is 0,01 in a firm of
+  // two decimals, 1e-320 nothing); a text the box refuses stays for the
+  // save's check to name.
+  const outside::Reading zaplacono = poleWaluta->Reading();
+  f.zaplacono = zaplacono.Ok() ? vb::CStr(zaplacono.value) : poleWaluta->text();
   f.sposob = Sposob->currentText();
   f.osoba = Osoby->currentText();
   const int konto = KontaList->currentIndex();

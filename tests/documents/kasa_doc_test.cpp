@@ -68,6 +68,8 @@ class KasaDoc : public ::testing::Test {
     return Db().Scalar(QStringLiteral("SELECT %1 FROM kasa_raport WHERE id = ?").arg(column), {report});
   }
   double Saldo(qint64 id) { return Db().Scalar("SELECT saldo FROM kasa_item WHERE id = ?", {id}).toDouble(); }
+  // The table of typed numbers over a new receipt's boxes.
+  void RunAmountTable();
 
   qint64 desk = -1, report = -1;
 };
@@ -287,6 +289,37 @@ TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
 // the box, 12 is the receipt's number and the report's counter. The
 // position boxes, which a new document hides, are the stored one's.
 TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
+  // In a firm of two decimals and in one of three: 0,005 is an entry of
+  // 0,01 or of 0,005, as the firm keeps amounts.
+  numberboxes::InBothAmountFormats([this] { RunAmountTable(); });
+}
+
+// An entry finer than the firm's amounts is stored as the firm keeps it,
+// so that the document's total and the report's balance agree with what
+// the window shows: 0,001 in a firm of two decimals is no amount ("Proszę
+// wypełnić pola z kwotami!"), 100,006 is 100,01 and the balance 200,01.
+TEST_F(KasaDoc, AnAmountIsStoredAsTheFirmKeepsAmounts) {
+  const QString kept = AmountFormat;
+  AmountFormat = QStringLiteral("0.00");
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(Save(kasa::KP, "0,001"), -1);
+  EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Proszę wypełnić pola z kwotami!"));
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(), 0);
+  const qint64 id = Save(kasa::KP, "100,006");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(
+      Db().Scalar("SELECT quote(item_0_val) || '/' || quote(razem) || '/' || quote(saldo) FROM kasa_item "
+                  "WHERE id = ?",
+                  {id})
+          .toString(),
+      "100.01/100.01/200.01");
+  AmountFormat = kept;
+}
+
+void KasaDoc::RunAmountTable() {
+  // Each run on a report as new.
+  Db().Execute("DELETE FROM kasa_item");
+  Db().Execute("UPDATE kasa_raport SET numer_kp = 0, numer_kw = 0, last_pozycja = 0");
   numberboxes::Window window;
   window.open = [this] {
     auto doc = std::make_unique<Kasa_Doc>(nullptr);
