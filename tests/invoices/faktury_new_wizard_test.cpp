@@ -852,18 +852,40 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
   EXPECT_EQ(p->Waluta->symbol, QStringLiteral("PLN"));
   EXPECT_FALSE(PrefillZFaktury(d, 99999, kursy, QString(), AmountFormat));
 
-  // EUR in the loaded table takes its rate; missing from it, złoty.
+  // EUR in the loaded table takes its rate. Missing from it, or at a rate
+  // there that is no rate (an older download's 0,00000001), the copy stays
+  // in EUR at the invoice's own rate and says so, naming the currency;
+  // never złoty at 1.
   const qint64 eur = invoice(0, false, 4.5);
   p = PrefillZFaktury(d, eur, kursy, QStringLiteral("Tabela 1"), AmountFormat);
   EXPECT_EQ(p->Waluta->kurs, 4.25);
   EXPECT_EQ(p->Waluta->tabela, QStringLiteral("Tabela 1"));
   EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
-  p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
-  EXPECT_EQ(p->Waluta->kurs, 1.0);
-  {
+  EXPECT_TRUE(p->UwagaKursu.isEmpty());
+  for (const QStringList& list : {QStringList{QStringLiteral("USD (dolar);3,9")},
+                                  QStringList{QStringLiteral("EUR (euro);0,00000001")}, QStringList{}}) {
+    SCOPED_TRACE(list.join(u' ').toStdString());
+    p = PrefillZFaktury(d, eur, list, QStringLiteral("Tabela 1"), AmountFormat);
+    ASSERT_TRUE(p && p->Waluta);
+    EXPECT_EQ(p->Waluta->kurs, 4.5);
+    EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
+    EXPECT_FALSE(p->KursOdmowa);
+    EXPECT_TRUE(p->UwagaKursu.contains(QStringLiteral("waluty EUR"))) << p->UwagaKursu.toStdString();
     auto w = PrepareFakturyNewWizard(*p, nullptr);
-    EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));
-    EXPECT_EQ(w->FakturaValues(), (QStringList{"123", "10,5"}));
+    EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: EUR"));
+  }
+  // No rate in the table and none stored: the copy is refused, the wizard
+  // never opens.
+  d.Execute(QStringLiteral("UPDATE faktury SET waluta_kurs = 0 WHERE id = ?"), {eur});
+  p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->KursOdmowa);
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(OpenFakturyNewWizard(*p, nullptr));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("waluty EUR")))
+        << boxes.LastPrompt().toStdString();
   }
 
   // A pro-forma becomes a sale with the next sale number; a purchase gets no
