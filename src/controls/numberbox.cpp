@@ -44,7 +44,16 @@ outside::Bound KindBound(NumberBox::Kind kind) {
 outside::Bound NumberBox::FieldBound() const {
   outside::Bound bound = KindBound(kind_);
   if (highest_ && *highest_ < bound.high) bound.high = *highest_;
+  if (lowest_ && *lowest_ > bound.low) {
+    bound.low = *lowest_;
+    bound.lowIncluded = true;
+  }
   return bound;
+}
+
+void NumberBox::SetAmountFormat(const QString& format) {
+  const qsizetype point = format.indexOf(QLatin1Char('.'));
+  decimals_ = point < 0 ? 0 : int(format.size() - point - 1);
 }
 
 QString NumberBox::Ungrouped(QString text) {
@@ -63,7 +72,14 @@ outside::Reading NumberBox::Reading() const {
     if (!number) return {0, outside::Fault::NotANumber};
     if (std::isfinite(*number) && *number != std::trunc(*number)) return {0, outside::Fault::OutOfBound};
   }
-  return typed::Read(text, FieldBound());
+  outside::Reading reading = typed::Read(text, FieldBound());
+  if (reading.Ok() && decimals_) {
+    // 0,005 is 0,01 in a firm of two decimals; what rounds to nothing is 0,
+    // never -0.
+    reading.value = vb::Round(reading.value, *decimals_);
+    if (reading.value == 0) reading.value = 0;
+  }
+  return reading;
 }
 
 std::optional<double> NumberBox::Spelled() const {
@@ -73,8 +89,9 @@ std::optional<double> NumberBox::Spelled() const {
 QString NumberBox::Message(const outside::Reading& reading) const {
   if (!own_.isEmpty()) return own_;
   if (kind_ == Kind::Counter && reading.fault != outside::Fault::None)
-    return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od 0 do %2.")
-        .arg(name_, vb::Format(FieldBound().high, QStringLiteral("#,##0")));
+    return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od %2 do %3.")
+        .arg(name_, vb::Format(FieldBound().low, QStringLiteral("0")),
+             vb::Format(FieldBound().high, QStringLiteral("#,##0")));
   return typed::Message(name_, reading, FieldBound());
 }
 

@@ -42,6 +42,18 @@ class NumberBox : public QLineEdit {
   // A field that holds less than its kind's bound (a label sheet's rows, a
   // margin in millimetres): the largest number it takes.
   void SetHighest(double highest) { highest_ = highest; }
+  // A field whose least number lies above its kind's (a document's number
+  // in its series starts at 1): the least number it takes.
+  void SetLowest(double lowest) { lowest_ = lowest; }
+
+  // A sum of money the firm keeps in its amount format ("0.00", or "0.000"
+  // for a firm of three decimals): the number is read rounded to the
+  // format's decimals by the house rounding (vb::Round), so that what is
+  // stored is what the window shows and rows and totals agree. Unit prices,
+  // quantities and rates keep their own formats and set none.
+  void SetAmountFormat(const QString& format);
+  // The decimals of that format; none for a box that keeps no amount.
+  std::optional<int> AmountDecimals() const { return decimals_; }
 
   // Blanks (also non-breaking ones) that group thousands are read past:
   // "1 000" is 1000. Off unless a window's boxes have always read so.
@@ -74,4 +86,6 @@ class NumberBox : public QLineEdit {
   Kind kind_ = Kind::Signed;
   bool blanks_ = false;
   std::optional<double> highest_;
+  std::optional<double> lowest_;
+  std::optional<int> decimals_;
 };

@@ -8,6 +8,7 @@
 #include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "platform/vbserial.h"
+#include "shared/numbering.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
 #include "shared/words.h"
@@ -28,7 +29,7 @@ KasaRecord KasaFrom(const db::Recordset& rs) {
   k.closed = rs.Field("closed").toBool();
   k.kasjer_nazwisko = NzStr(rs.Field("kasjer_nazwisko"));
   k.selected = rs.Field("selected").toBool();
-  k.last_numer = rs.Field("last_numer").toLongLong();
+  k.last_numer = numbering::StoredCounter(rs.Field("last_numer")).value_or(0);
   return k;
 }
 
@@ -45,8 +46,8 @@ RaportRecord RaportFrom(const db::Recordset& rs) {
   r.stan_end = companydb::Read(rs.Field("stan_end"), companydb::kasa_raport::stan_end).value;
   r.selected = rs.Field("selected").toBool();
   r.last_pozycja = rs.Field("last_pozycja").toLongLong();
-  r.numer_kp = rs.Field("numer_kp").toLongLong();
-  r.numer_kw = rs.Field("numer_kw").toLongLong();
+  r.numer_kp = numbering::StoredCounter(rs.Field("numer_kp")).value_or(0);
+  r.numer_kw = numbering::StoredCounter(rs.Field("numer_kw")).value_or(0);
   return r;
 }
 
@@ -348,13 +349,27 @@ bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const QStrin
   return !nazwa.isEmpty() && vb::IsNumeric(numer) && typed::Read(stan, typed::kSigned).Ok();
 }
 
-qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa) {
-  return db.Scalar(QStringLiteral("SELECT last_numer FROM kasa WHERE id = ?"), {idKasa}).toLongLong() + 1;
+qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa, bool* nieczytelny) {
+  const QVariant stored = db.Scalar(QStringLiteral("SELECT last_numer FROM kasa WHERE id = ?"), {idKasa});
+  if (const std::optional<qint64> counter = numbering::StoredCounter(stored.isNull() ? QVariant(0) : stored))
+    return *counter + 1;
+  if (nieczytelny) *nieczytelny = true;
+  // The desk's reports keep their numbers as typed: the highest of them
+  // that is a report's number.
+  qint64 highest = 0;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT numer FROM kasa_raport WHERE id_kasa = ? ORDER BY id"), {idKasa});
+  for (; !rs->Eof(); rs->MoveNext())
+    highest = qMax(highest, numbering::TypedCounter(NzStr(rs->Field(0)).trimmed()).value_or(0));
+  return highest + 1;
 }
 
 namespace {
 
 qint64 Raport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& input, const QDate& today) {
+  // A report's number is a counter of its desk: "1,5" or 1e308 is none.
+  const std::optional<qint64> numer = numbering::TypedCounter(input.numer.trimmed());
+  if (!numer) throw db::Error(db::errDataConversion, numbering::CounterRefusal(QStringLiteral("Numer")));
   db::Transaction transaction(db);
   const bool closed = input.date_end.has_value();
   const QVariant dateEnd = closed ? QVariant(*input.date_end) : QVariant(QDateTime(today, QTime(0, 0)));
@@ -366,9 +381,7 @@ qint64 Raport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& inp
                        "date_end, numer_kp, numer_kw) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
         {idKasa, input.nazwa, input.numer, input.stan_start, dayStart, closed, dateEnd});
     id = db.LastInsertId();
-    const double numer = outside::Parse(input.numer, outside::Spelling::Polish).value_or(0.0);
-    db.Execute(QStringLiteral("UPDATE kasa SET last_numer = ? WHERE id = ?"),
-               {qint64(std::trunc(numer)), idKasa});
+    db.Execute(QStringLiteral("UPDATE kasa SET last_numer = ? WHERE id = ?"), {*numer, idKasa});
   } else {
     db.Execute(QStringLiteral("UPDATE kasa_raport SET nazwa = ?, numer = ?, stan_start = ?, date_start = ?, "
                               "closed = ?, date_end = ? WHERE id = ?"),

@@ -192,8 +192,10 @@ bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const QStrin
 // last_numer set to the whole part of the number) or an existing one (the
 // opening-balance walk), then the closing balance. Returns the report's id.
 qint64 ZapiszRaport(db::Database& db, qint64 id, qint64 idKasa, const RaportInput& input, const QDate& today);
-// The number a new report of the desk is offered: last_numer + 1.
-qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa);
+// The number a new report of the desk is offered: last_numer + 1. An
+// unusable stored last_numer (no counter: "-5", 1e308) sets `nieczytelny`
+// and goes on from the highest number the desk's reports hold.
+qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa, bool* nieczytelny = nullptr);
 
 // Deletes a desk with all its reports and their entries.
 void UsunKase(db::Database& db, qint64 idKasa);

@@ -54,9 +54,10 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
       // The number and the position are whole numbers of the report's
       // counters; the window's own message names a position that is none.
       auto* box = new NumberBox(tab);
-      if (i == 0)
+      if (i == 0) {
         box->SetField(QStringLiteral("Numer dokumentu"), NumberBox::Kind::Counter);
-      else
+        box->SetLowest(1);
+      } else
         box->SetField(i == 1 ? QStringLiteral("Pozycja") : QStringLiteral("Nr raportu"),
                       NumberBox::Kind::Counter, QStringLiteral("Błędnie wypełnione pola z liczbami!"));
       liczby_[size_t(i)] = box;
@@ -114,6 +115,7 @@ Kasa_Doc::Kasa_Doc(KasaPage* page, QWidget* parent) : QDialog(parent), page_(pag
     cur->setText(QStringLiteral("0"));
     cur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed,
                   QStringLiteral("Proszę wypełnić pola z kwotami!"));
+    cur->SetAmountFormat(AmountFormat);
     cur->setObjectName(QStringLiteral("TabCur%1").arg(i));
     cur->setAlignment(Qt::AlignRight);
     cur->setGeometry(384, 28 + i * 28, 124, 22);
@@ -168,9 +170,9 @@ bool Kasa_Doc::NumerEdytowalny() const { return id_ < 0 && (kind_ == kasa::KP ||
 
 void Kasa_Doc::NumerFocusOut() {
   NumberBox* numer = liczby_[0];
-  // A text that is no number is 0; a number no counter holds (a fraction,
-  // one beyond the bound) stays as typed, for the save to name.
-  if (!numer->Spelled()) numer->setText(QStringLiteral("0"));
+  // A text that is no document's number ("abc", "-0", a fraction, one
+  // beyond the bound) stays as typed, for the save to name in the box: it
+  // never becomes a number of its own.
   const outside::Reading reading = numer->Reading();
   numerWzor_ = reading.Ok();
   if (!numerWzor_) return;
@@ -194,6 +196,7 @@ void Kasa_Doc::PrepareNew(qint64 IDRaport, int kind, const QString& Tytul, doubl
       poleTxt[2]->setText(nowy->numer_raportu);
       nr_ = nowy->nr;
       Combo1->setCurrentText(nowy->kasjer);
+      if (!nowy->uwagaLicznika.isEmpty()) vb::MsgBox(nowy->uwagaLicznika, vb::vbExclamation);
     }
   } catch (const db::Error& error) {
     vb::MsgBox(error.Description(), vb::vbCritical);
@@ -346,7 +349,7 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
         if (reading.fault == outside::Fault::NotANumber)
           box->setText(QStringLiteral("0"));
         else if (reading.Ok())
-          box->setText(vb::Format(reading.value, QStringLiteral("#,##0.00")));
+          box->setText(vb::Format(reading.value, QStringLiteral("#,##") + AmountFormat));
       }
   }
   return QDialog::eventFilter(watched, event);

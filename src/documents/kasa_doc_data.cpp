@@ -30,14 +30,49 @@ double DokumentKasowy::Razem() const {
   return sum;
 }
 
+LicznikRaportu CzytajLicznikRaportu(db::Database& db, qint64 idRaport, int kind) {
+  LicznikRaportu l;
+  if (kind != KP && kind != KW) return l;
+  const QVariant stored =
+      db.Scalar(QStringLiteral("SELECT %1 FROM kasa_raport WHERE id = ?")
+                    .arg(kind == KP ? QStringLiteral("numer_kp") : QStringLiteral("numer_kw")),
+                {idRaport});
+  if (const std::optional<qint64> counter =
+          numbering::StoredCounter(stored.isNull() ? QVariant(0) : stored)) {
+    l.numer = *counter;
+    return l;
+  }
+  l.nieczytelny = true;
+  QList<numbering::StoredNumber> numbers;
+  db::RecordsetPtr rs = db.OpenRecordset(
+      QStringLiteral("SELECT numer, data FROM kasa_item WHERE id_raport = ? AND kind = ? ORDER BY id"),
+      {idRaport, kind});
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const QDate date = rs->Field(1).toDateTime().date();
+    numbers << numbering::StoredNumber{NzStr(rs->Field(0)), date};
+  }
+  rs.reset();
+  // A document's number carries the year it was numbered in.
+  for (const numbering::StoredNumber& n : numbers)
+    l.numer = qMax(l.numer, numbering::HighestCounter(WzorNumeru(kind, n.date.year()), {n}));
+  return l;
+}
+
 std::optional<NowyDokument> PrzygotujNowy(db::Database& db, qint64 idRaport, int kind) {
   const std::optional<RaportRecord> raport = ReadRaport(db, idRaport);
   if (!raport) return std::nullopt;
   NowyDokument n;
   n.pozycja_nr = raport->last_pozycja + 1;
   n.numer_raportu = raport->numer;
-  if (kind == KP) n.nr = raport->numer_kp + 1;
-  if (kind == KW) n.nr = raport->numer_kw + 1;
+  if (kind == KP || kind == KW) {
+    const LicznikRaportu licznik = CzytajLicznikRaportu(db, idRaport, kind);
+    n.nr = licznik.numer + 1;
+    if (licznik.nieczytelny)
+      n.uwagaLicznika = numbering::UnusableCounterText(
+          kind == KP ? QStringLiteral("dokumentów KP raportu „%1”").arg(raport->nazwa)
+                     : QStringLiteral("dokumentów KW raportu „%1”").arg(raport->nazwa),
+          licznik.numer);
+  }
   if (const std::optional<KasaRecord> desk = ReadKasa(db, raport->id_kasa)) n.kasjer = desk->kasjer_nazwisko;
   return n;
 }
@@ -118,7 +153,7 @@ ZapisWynik Zapisz(db::Database& db, const DokumentKasowy& offered, qint64 nr, co
       doc.pozycja_nr = numbering::NextFreeCounter(
           qMax(doc.pozycja_nr, ostatnia) + 1, [&](qint64 p) { return PozycjaZajeta(db, doc.id_raport, p); });
     if (doc.kind == KP || doc.kind == KW) {
-      const qint64 licznik = !raport ? 0 : doc.kind == KP ? raport->numer_kp : raport->numer_kw;
+      const qint64 licznik = !raport ? 0 : CzytajLicznikRaportu(db, doc.id_raport, doc.kind).numer;
       const QString wzorNumeru = wzor.isEmpty() ? WzorNumeru(doc.kind, platform::Today().year()) : wzor;
       // A cash report's numbers have no restart period: its counter numbers
       // every document.

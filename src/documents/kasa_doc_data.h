@@ -59,7 +59,19 @@ struct NowyDokument {
   QString numer_raportu;
   qint64 nr = 0;
   QString kasjer;
+  // The report's stored counter of the kind was unusable: what the window
+  // tells once (nr then goes on from the highest number its documents hold).
+  QString uwagaLicznika;
 };
+
+// The report's last KP or KW counter, read by the counter's reading: an
+// unusable stored one ("-5", 1e308) marks `nieczytelny` and gives the
+// highest counter the report's documents of the kind hold.
+struct LicznikRaportu {
+  qint64 numer = 0;
+  bool nieczytelny = false;
+};
+LicznikRaportu CzytajLicznikRaportu(db::Database& db, qint64 idRaport, int kind);
 std::optional<NowyDokument> PrzygotujNowy(db::Database& db, qint64 idRaport, int kind);
 
 std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id);

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
+#include "shared/numbering.h"
 #include "shared/state.h"
 
 Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
@@ -29,7 +30,15 @@ Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   const char* captions[2] = {"Nazwa raportu:", "Numer:"};
   for (int i = 0; i < 2; ++i) {
     KasaCaption(tab, QString::fromUtf8(captions[i]), 12 + 30 * i);
-    poleTxt[size_t(i)] = new QLineEdit(tab);
+    if (i == 1) {
+      // The report's number is a counter of its desk, from 1.
+      numer_ = new NumberBox(tab);
+      numer_->SetField(QStringLiteral("Numer"), NumberBox::Kind::Counter);
+      numer_->SetLowest(1);
+      poleTxt[size_t(i)] = numer_;
+    } else {
+      poleTxt[size_t(i)] = new QLineEdit(tab);
+    }
     poleTxt[size_t(i)]->setObjectName(QStringLiteral("poleTxt%1").arg(i));
     poleTxt[size_t(i)]->setMaxLength(i == 0 ? 255 : 50);
     poleTxt[size_t(i)]->setGeometry(124, 12 + 30 * i, 220, 22);
@@ -64,12 +73,16 @@ bool Kasa_raport::PrepareNew(qint64 idKasa) {
   id_ = -1;
   idKasa_ = idKasa;
   qint64 numer = 1;
+  bool nieczytelny = false;
   try {
-    numer = kasa::NastepnyNumerRaportu(*CurrentDatabase, idKasa);
+    numer = kasa::NastepnyNumerRaportu(*CurrentDatabase, idKasa, &nieczytelny);
   } catch (const db::Error& error) {
     ShowDatabaseError(error);
     return false;
   }
+  if (nieczytelny)
+    vb::MsgBox(numbering::UnusableCounterText(QStringLiteral("raportów kasowych"), numer - 1),
+               vb::vbExclamation);
   poleData[0]->setDateTime(QDateTime(platform::Today(), QTime(0, 0)));
   SetClosingDate(poleDataCheck, poleData[1], QDateTime());
   // Nothing is carried over from the desk's other reports.
@@ -92,13 +105,20 @@ bool Kasa_raport::GetInfo(qint64 id) {
 }
 
 void Kasa_raport::ButtonPobierz_Click() {
-  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), poleTxt[1]->text(), poleWaluta->text())) {
+  if (poleTxt[0]->text().isEmpty() || numer_->IsEmpty()) {
+    vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
+    return;
+  }
+  // The number is refused in its box, naming it, before anything is stored.
+  const std::optional<qint64> numer = numer_->TakeCounter();
+  if (!numer) return;
+  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), QString::number(*numer), poleWaluta->text())) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;
   }
   kasa::RaportInput input;
   input.nazwa = poleTxt[0]->text();
-  input.numer = poleTxt[1]->text();
+  input.numer = QString::number(*numer);
   input.stan_start = poleWaluta->Reading().value;
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();

@@ -47,4 +47,5 @@ class Kasa_raport : public QDialog {
  private:
   qint64 id_ = -1;
   qint64 idKasa_ = -1;
+  NumberBox* numer_ = nullptr;  // poleTxt(1), read as the report's counter
 };

@@ -260,6 +260,9 @@ void OknoEdytora::WczytajNumeracje(zamowienia::Kind rodzaj) {
     Forma_Numeru = state.forma;
     rodzaj_ = rodzaj;
     if (IsNew()) {
+      if (state.nieczytelny)
+        vb::MsgBox(numbering::UnusableCounterText(zamowienia::StatusWord(rodzaj), state.numer),
+                   vb::vbExclamation);
       const QDate today = numbering::Today();
       offeredCounter_ = Numer_Dok =
           zamowienia::FreeCounter(*CurrentDatabase, rodzaj, state.forma,
@@ -288,7 +291,22 @@ void OknoEdytora::PokazZapisane(const KontrahentBlok& kontrahent, const QDateTim
 void OknoEdytora::GenerujNumer() {
   Numer_Dok = numbering::CounterFromText(numer_->text(), Numer_Dok);
   numer_->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, dataWystawienia_->date()));
+  numerOdrzucony_ = false;
   follower_.Built(dataWystawienia_->date());
+}
+
+void OknoEdytora::NumerOpuszczony() {
+  // Only a counter becomes the document's number: any other text ("-5",
+  // "1,5", "abc", 3000000000) stays in the box for the save to refuse,
+  // the counter unchanged.
+  const QString text = numer_->text();
+  // The box may hold the document's number itself (numbers compare without
+  // letter case in the file).
+  const bool zbudowany =
+      text.compare(numbering::GenerujNumer(Forma_Numeru, Numer_Dok, dataWystawienia_->date()),
+                   Qt::CaseInsensitive) == 0;
+  numerOdrzucony_ = !zbudowany && !text.trimmed().isEmpty() && !numbering::TypedCounter(text);
+  if (!numerOdrzucony_) GenerujNumer();
 }
 
 void OknoEdytora::DataWystawieniaZmieniona() {
@@ -311,8 +329,13 @@ void OknoEdytora::DataWystawieniaZmieniona() {
     GenerujNumer();
 }
 
-void OknoEdytora::DokonczNumer() {
-  if (IsNew() && numer_->hasFocus()) GenerujNumer();
+bool OknoEdytora::DokonczNumer() {
+  if (IsNew() && numer_->hasFocus()) NumerOpuszczony();
+  if (!IsNew() || !numerOdrzucony_) return true;
+  vb::MsgBox(numbering::CounterRefusal(QStringLiteral("Numer")), vb::vbExclamation);
+  numer_->setFocus();
+  numer_->selectAll();
+  return false;
 }
 
 bool OknoEdytora::ZastapicDokument() {
@@ -348,11 +371,11 @@ bool OknoEdytora::eventFilter(QObject* watched, QEvent* event) {
   for (QLineEdit* box : jednowierszowe_) {
     if (!box || watched != box) continue;
     if (event->type() == QEvent::FocusIn) {
-      if (box == numer_ && IsNew()) box->setText(QString::number(Numer_Dok));
+      if (box == numer_ && IsNew() && !numerOdrzucony_) box->setText(QString::number(Numer_Dok));
       // After the click that gave the focus has placed the cursor.
       QTimer::singleShot(0, box, [box] { box->selectAll(); });
     } else if (event->type() == QEvent::FocusOut && box == numer_ && IsNew()) {
-      RunGuarded([this] { GenerujNumer(); });
+      RunGuarded([this] { NumerOpuszczony(); });
     }
   }
   return QDialog::eventFilter(watched, event);
@@ -383,7 +406,7 @@ void OknoEdytoraLinii::ZaladujSiatke() {
 }
 
 bool OknoEdytoraLinii::GotowyDoZapisu() {
-  DokonczNumer();
+  if (!DokonczNumer()) return false;
   if (linie_.Count() > 0) return true;
   vb::MsgBox(QStringLiteral("Brak towaru!"), vb::vbExclamation);
   return false;

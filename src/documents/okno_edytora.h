@@ -84,6 +84,9 @@ class OknoEdytora : public QDialog {
   // issue date into the number box; a numeric text in the box becomes
   // Numer_Dok.
   void GenerujNumer();
+  // The number box left: a counter typed there becomes the number (built
+  // again), any other text stays as typed for the save to refuse.
+  void NumerOpuszczony();
 
   // The text of poletxt(i), whichever box stands for it; "" (or nothing
   // set) for an index beyond the editor's boxes.
@@ -167,8 +170,9 @@ class OknoEdytora : public QDialog {
   // date keeps the date of the load.
   void PokazZapisane(const KontrahentBlok& kontrahent, const QDateTime& data);
   // Enter saves while the number box shows the bare counter: the number is
-  // formed first, as leaving the box would.
-  void DokonczNumer();
+  // formed first, as leaving the box would. False, after the refusal naming
+  // the box (the focus back in it), while it holds a text that is no counter.
+  bool DokonczNumer();
   // "Dokument o podanym numerze już istnieje w bazie. …": true to replace.
   static bool ZastapicDokument();
   // The document to replace before a save: the one `found` holding the
@@ -200,6 +204,8 @@ class OknoEdytora : public QDialog {
  private:
   // The counter offered at the load of a new document (0: none).
   qint64 offeredCounter_ = 0;
+  // The number box holds a text the counter reading refused.
+  bool numerOdrzucony_ = false;
   // A new document's number keeps to the period of its issue date.
   void DataWystawieniaZmieniona();
   numbering::DateFollower follower_;

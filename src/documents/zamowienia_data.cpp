@@ -216,7 +216,31 @@ NumberingState LoadNumbering(db::Database& db, Kind kind) {
   const QDateTime lastDate = last ? vb::CDate(QVariant(last->trimmed())) : QDateTime();
   s.last = lastDate.isValid() ? lastDate.date()
                               : QDate::fromString(QString::fromLatin1(k.seededLast), Qt::ISODate);
-  s.numer = WholePart(Option(db, k.numberKey)).value_or(0);
+  // The counter by the counter's reading; an unusable one ("-5", "9e18",
+  // "abc") goes on from the highest number the kind's documents hold in the
+  // period of the last date.
+  const std::optional<QString> stored = Option(db, k.numberKey);
+  if (!stored) return s;
+  if (const std::optional<qint64> counter = numbering::StoredCounter(stored->trimmed())) {
+    s.numer = *counter;
+    return s;
+  }
+  s.nieczytelny = true;
+  QList<numbering::StoredNumber> all;
+  db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT numer, data FROM %1 WHERE %2 ORDER BY rowid")
+                                             .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.rows)));
+  for (; !rs->Eof(); rs->MoveNext())
+    all << numbering::StoredNumber{NzStr(rs->Field(0)), rs->Field(1).toDateTime().date()};
+  rs.reset();
+  // The last numbered document is the latest of the kind: its period's
+  // numbers go on.
+  for (const numbering::StoredNumber& n : all)
+    if (n.date.isValid() && n.date > s.last) s.last = n.date;
+  const numbering::Series seria = SeriaZamowien(s);
+  QList<numbering::StoredNumber> ofPeriod;
+  for (const numbering::StoredNumber& n : all)
+    if (numbering::SamePeriod(seria, s.last, n.date)) ofPeriod << n;
+  s.numer = numbering::HighestCounter(s.forma, ofPeriod);
   return s;
 }
 

@@ -90,6 +90,9 @@ struct NumberingState {
   QString okres;  // "0" monthly, "1" yearly; other values never restart
   QDate last;
   qint64 numer = 0;
+  // The stored counter was no counter: `numer` is the highest its documents
+  // hold, and the editor says so once.
+  bool nieczytelny = false;
 };
 NumberingState LoadNumbering(db::Database& db, Kind kind);
 // The state as the numbering rules take it.

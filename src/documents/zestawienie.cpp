@@ -173,25 +173,31 @@ void Zestawienie::Check1_Click() {
 }
 
 bool Zestawienie::eventFilter(QObject* watched, QEvent* event) {
+  // A text that is no number in the hours or the hourly rate is told as it
+  // is left, never turned into 0 unsaid: the box then holds 0 and the focus.
+  const auto notANumber = [](NumberBox* box) {
+    // After the focus has settled, so that taking it back sticks.
+    QTimer::singleShot(0, box, [box] {
+      vb::MsgBox(QStringLiteral("Wprowadzona wartość nie jest liczbą!"), vb::vbExclamation);
+      if (auto* price = dynamic_cast<PriceEdit*>(box))
+        price->SetText(QStringLiteral("0"));
+      else
+        box->setText(QStringLiteral("0"));
+      box->setFocus();
+    });
+  };
   if (watched == poleWaluta[0]) {
     if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, poleWaluta[0], [box = poleWaluta[0]] { box->selectAll(); });
     } else if (event->type() == QEvent::FocusOut &&
                poleWaluta[0]->Reading().fault == outside::Fault::NotANumber) {
-      poleWaluta[0]->SetText(QStringLiteral("0"));
+      notANumber(poleWaluta[0]);
     }
     return QDialog::eventFilter(watched, event);
   }
-  NumberBox* hours = godziny_;
-  if (watched == hours && event->type() == QEvent::FocusOut &&
-      hours->Reading().fault == outside::Fault::NotANumber) {
-    // After the focus has settled, so that taking it back sticks.
-    QTimer::singleShot(0, hours, [hours] {
-      vb::MsgBox(QStringLiteral("Wprowadzona wartość nie jest liczbą!"), vb::vbExclamation);
-      hours->setText(QStringLiteral("0"));
-      hours->setFocus();
-    });
-  }
+  if (watched == godziny_ && event->type() == QEvent::FocusOut &&
+      godziny_->Reading().fault == outside::Fault::NotANumber)
+    notANumber(godziny_);
   return OknoEdytora::eventFilter(watched, event);
 }
 

@@ -110,7 +110,7 @@ zlecenia::Zlecenie Zlecenie::Document() const {
 }
 
 void Zlecenie::ButtonOK_Click() {
-  DokonczNumer();
+  if (!DokonczNumer()) return;
   if (poletxt[0]->text().isEmpty()) {
     vb::MsgBox(QStringLiteral("Proszę podać numer dokumentu!"), vb::vbExclamation);
     return;

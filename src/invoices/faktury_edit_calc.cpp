@@ -46,9 +46,13 @@ double CenaZapisana(const QString& stored) {
 
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }
 
+// A total beyond what an amount holds (999 lines of 9e14) shows the mark,
+// as every list does, never its 18 digits.
+QString Total(double value) { return FormatShown(value, QStringLiteral("0.00")); }
+
 QString OneLine(const Kwoty& k, const QString& unit) {
   return QStringLiteral("Wartość netto: [%1] %4; VAT: [%2] %4; brutto: [%3] %4")
-      .arg(Amount(k.netto), Amount(k.vat), Amount(k.brutto), unit);
+      .arg(Total(k.netto), Total(k.vat), Total(k.brutto), unit);
 }
 
 }  // namespace

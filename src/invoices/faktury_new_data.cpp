@@ -61,25 +61,54 @@ void Insert(db::Database& db, const QString& table, const QList<std::pair<const 
 
 // ---- Numbering ---------------------------------------------------------------
 
+void UstawLicznik(Licznik& l, const QVariant& stored, const QString& wzor,
+                  const std::function<QList<numbering::StoredNumber>()>& numbers) {
+  if (!stored.isNull()) {
+    if (const std::optional<qint64> counter = numbering::StoredCounter(stored)) {
+      l.numer = *counter;
+      return;
+    }
+    l.nieczytelny = true;
+  }
+  // The last numbered document is the latest of the series: its period's
+  // numbers go on.
+  const QList<numbering::StoredNumber> all = numbers();
+  for (const numbering::StoredNumber& n : all)
+    if (n.date.isValid() && (!l.ostatnia.isValid() || n.date > l.ostatnia)) l.ostatnia = n.date;
+  const numbering::Series seria = Seria(l);
+  QList<numbering::StoredNumber> ofPeriod;
+  for (const numbering::StoredNumber& n : all)
+    if (!l.ostatnia.isValid() || numbering::SamePeriod(seria, l.ostatnia, n.date)) ofPeriod << n;
+  l.numer = numbering::HighestCounter(wzor, ofPeriod);
+}
+
+QString NieczytelnyLicznik(const Licznik& l, const QString& seria) {
+  return l.nieczytelny ? numbering::UnusableCounterText(seria, l.numer) : QString();
+}
+
 Licznik LoadLicznik(db::Database& db, bool proforma) {
   Licznik l;
+  QVariant stored = qint64(0);
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
       "SELECT numer, ostatnia, zerowanie, zerowanie_okres FROM faktury_opcje ORDER BY rowid LIMIT 1"));
   if (!rs->Eof()) {
-    l.numer = rs->Field(0).toLongLong();
+    stored = rs->Field(0);
     l.ostatnia = DateOf(rs->Field(1));
     l.zerowanie = rs->Field(2).toBool();
     l.okres = NzStr(rs->Field(3)).trimmed();
   }
   CloseRecordset(rs);
   if (proforma) {
-    // The whole-number part of the stored text; a text that is no number
-    // starts the series again.
-    const stored::Number n =
-        stored::FromText(OptionText(db, QStringLiteral("proforma_numer")), stored::Kind::Counter);
-    l.numer = n.number ? qint64(n.value) : 0;
+    stored = db.Scalar(QStringLiteral("SELECT wartosc FROM options WHERE nazwa = ?"),
+                       {QStringLiteral("proforma_numer")});
     l.ostatnia = DateOf(OptionText(db, QStringLiteral("proforma_last")));
   }
+  UstawLicznik(l, stored, LoadFirma(db).wzor, [&] {
+    return NumeryOkresu(db,
+                        QStringLiteral("SELECT numer, data_wystawienia FROM faktury WHERE rodzaj = 0 AND "
+                                       "proforma = ? ORDER BY rowid"),
+                        {proforma ? -1 : 0});
+  });
   return l;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
@@ -28,8 +29,28 @@ struct Licznik {
   QDate ostatnia;  // invalid when empty or unreadable
   bool zerowanie = false;
   QString okres;  // "0" monthly, "1" yearly
+  // The stored counter was no counter ("-5", "1e308", "abc"): `numer` is
+  // then the highest counter the series' documents hold, and the window
+  // that prepares a document says so once (NieczytelnyLicznik).
+  bool nieczytelny = false;
 };
 Licznik LoadLicznik(db::Database& db, bool proforma);
+
+// Sets the counter of `licznik` (its last date and restart settings read)
+// from the stored value by the counter's reading (numbering::StoredCounter).
+// An unusable one marks it `nieczytelny` and takes the highest counter of
+// the series' documents (`numbers`, with their dates, read only then) in
+// the period of the last one (the last date moves up to it), or of all
+// when the series does not restart.
+// Nothing stored (an older file without the option) goes on from the
+// documents without a word.
+void UstawLicznik(Licznik& licznik, const QVariant& stored, const QString& wzor,
+                  const std::function<QList<numbering::StoredNumber>()>& numbers);
+
+// What the window that prepares a document of the series (`seria`, in the
+// genitive: "faktur pro forma") tells the user about an unusable counter;
+// empty when the counter was read.
+QString NieczytelnyLicznik(const Licznik& licznik, const QString& seria);
 
 // Whether the counter restarts today. An empty last date counts as another
 // month, but not as another year.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "invoices/faktury_new_wizard.h"
+#include "platform/msgbox.h"
 #include "scheduler/graphicalcalendar.h"
 #include "shared/kontrahentblok.h"
 #include "shared/modal.h"
@@ -59,6 +60,8 @@ std::unique_ptr<Faktury_new_wizard> PrepareFakturyNewWizard(const FakturaNewPref
 }
 
 bool OpenFakturyNewWizard(const FakturaNewPrefill& prefill, QWidget* parent) {
+  if (!prefill.UwagaKursu.isEmpty()) vb::MsgBox(prefill.UwagaKursu, vb::vbExclamation);
+  if (prefill.KursOdmowa) return false;
   std::unique_ptr<Faktury_new_wizard> w = PrepareFakturyNewWizard(prefill, parent);
   return ShowModal(*w) == QDialog::Accepted;
 }

@@ -43,6 +43,11 @@ struct FakturaNewPrefill {
   QVector<fakturynew::Linia> Lista;
   // The currency; unset keeps złoty.
   std::optional<WalutaDokumentu> Waluta;
+  // What the user is told before the wizard opens (a copy whose currency's
+  // rate the rate table does not give); with KursOdmowa the wizard does not
+  // open at all (no rate to keep either).
+  QString UwagaKursu;
+  bool KursOdmowa = false;
   std::optional<int> Wedlug;
 };
 

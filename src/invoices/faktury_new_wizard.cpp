@@ -181,6 +181,7 @@ void Faktury_new_wizard::BuildWindow() {
   IsZaplacono = Check(tabNumer, QStringLiteral("Zapłacono:"), true, TwipsRect(120, 1500, 1710, 255));
   poleWaluta = new NumberBox(tabNumer);
   poleWaluta->SetField(QStringLiteral("Zapłacono"), NumberBox::Kind::Signed);
+  poleWaluta->SetAmountFormat(AmountFormat);
   poleWaluta->setGeometry(TwipsRect(1860, 1470, 1440, 315));
   poleWaluta->setAlignment(Qt::AlignRight);
   poleData[2] = WizardDatePicker(tabNumer, TwipsRect(3360, 1470, 1400, 315));
@@ -354,7 +355,12 @@ void Faktury_new_wizard::Form_Load() {
   // next number of the firm's counter.
   if (!sprzedaz) return;
   poleUwagi[1]->setPlainText(fakturynew::LoadFakturyAdd(db));
-  const numbering::Series seria = fakturynew::Seria(fakturynew::LoadLicznik(db, IsItProforma));
+  const fakturynew::Licznik stored = fakturynew::LoadLicznik(db, IsItProforma);
+  const numbering::Series seria = fakturynew::Seria(stored);
+  if (const QString unusable = fakturynew::NieczytelnyLicznik(
+          stored, IsItProforma ? QStringLiteral("faktur pro forma") : QStringLiteral("faktur VAT"));
+      !unusable.isEmpty())
+    vb::MsgBox(unusable, vb::vbExclamation);
   const qint64 licznik =
       fakturynew::StartCounter(db, IsItProforma, today_, numbering::AskRestart, Forma_Numeru);
   Numer_Faktury = qint32(std::clamp<qint64>(licznik, 1, std::numeric_limits<qint32>::max()));
@@ -397,6 +403,7 @@ void Faktury_new_wizard::GenerujNumer() {
       throw std::overflow_error("Przepełnienie");
     Numer_Faktury = qint32(n);
     poleNumer->setText(numbering::GenerujNumer(Forma_Numeru, Numer_Faktury, Kalendarz->value()));
+    numerOdrzucony_ = false;
     follower_.Built(Kalendarz->value());
   };
   try {
@@ -409,12 +416,18 @@ void Faktury_new_wizard::GenerujNumer() {
 }
 
 void Faktury_new_wizard::poleNumer_GotFocus() {
-  if (Rodzaj == 0 && !IsItProforma) poleNumer->setText(QString::number(Numer_Faktury));
+  // A number the box refused stays as typed, for the user to mend.
+  if (Rodzaj == 0 && !IsItProforma && !numerOdrzucony_) poleNumer->setText(QString::number(Numer_Faktury));
   QTimer::singleShot(0, poleNumer, &QLineEdit::selectAll);
 }
 
 void Faktury_new_wizard::poleNumer_LostFocus() {
-  if (Rodzaj == 0 && !IsItProforma) GenerujNumer();
+  if (Rodzaj != 0 || IsItProforma) return;
+  // Only a counter becomes the invoice's number: any other text ("-5",
+  // 3000000000, "1,5", "abc") stays in the box, and leaving the step names
+  // the field, the counter unchanged.
+  numerOdrzucony_ = !poleNumer->text().trimmed().isEmpty() && !numbering::TypedCounter(poleNumer->text());
+  if (!numerOdrzucony_) GenerujNumer();
 }
 
 void Faktury_new_wizard::Kalendarz_DateChange() {
@@ -690,6 +703,11 @@ bool Faktury_new_wizard::CheckStep(int krok, bool leaving) {
         Warn(QStringLiteral("Proszę podać numer faktury!"));
         return false;
       }
+      if (numerOdrzucony_) {
+        Warn(numbering::CounterRefusal(QStringLiteral("Numer faktury")));
+        poleNumer->setFocus();
+        return false;
+      }
       // The amount paid is refused here, in its box, before the next step
       // says the invoice was made; so is a sum the invoice cannot hold.
       if (leaving) {
@@ -763,7 +781,11 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   f.onlyMonthSprzedaz = OnlyMonth[0]->isChecked();
   f.onlyMonthTermin = OnlyMonth[1]->isChecked();
   f.isTermin = IsTermin->isChecked();
-  f.zaplacono = poleWaluta->text();
+  // The amount paid as the firm keeps amounts (0,005 is 0,01 in a firm of
+  // two decimals, 1e-320 nothing); a text the box refuses stays for the
+  // save's check to name.
+  const outside::Reading zaplacono = poleWaluta->Reading();
+  f.zaplacono = zaplacono.Ok() ? vb::CStr(zaplacono.value) : poleWaluta->text();
   f.sposob = Sposob->currentText();
   f.osoba = Osoby->currentText();
   const int konto = KontaList->currentIndex();

@@ -180,6 +180,8 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   // The counter the wizard offered for the issue date's period (0 for a
   // purchase).
   qint32 offeredCounter_ = 0;
+  // The number box holds a text the counter reading refused (a sale).
+  bool numerOdrzucony_ = false;
   // Today's date at the load, and the counter that follows the issue date
   // into other periods.
   QDate today_;

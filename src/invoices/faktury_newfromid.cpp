@@ -6,6 +6,8 @@
 #include "invoices/kursy_data.h"
 #include "mainwindow/panel.h"
 #include "platform/clock.h"
+#include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/kontrahentblok.h"
 #include "shared/state.h"
@@ -41,22 +43,42 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   k.Symbol.clear();
   p.Kontrahent = k;
 
-  // The rate of the table loaded now; złoty when the currency is not in it,
-  // or its rate there is no rate (never a rate of 0 or below).
-  double kurs = 1;
+  // The rate of the table loaded now. An invoice in a currency stays in
+  // it: when the table does not give the currency's rate (missing, or a
+  // rate an older download kept that is no rate), the copy keeps the
+  // invoice's own rate and the user is told, naming the currency; with no
+  // rate to keep either the copy is refused. Never złoty at 1 unasked.
   const QString waluta = t("waluta");
-  if (companydb::Read(rs->Field("waluta_kurs"), companydb::faktury::waluta_kurs).value != 1.0 &&
-      !kursy.isEmpty()) {
+  const QString symbol = t("waluta_symbol");
+  const stored::Number stored = companydb::Read(rs->Field("waluta_kurs"), companydb::faktury::waluta_kurs);
+  if (stored.value != 1.0) {
+    std::optional<double> kurs;
     for (const QString& entry : kursy) {
       const int semi = entry.indexOf(QLatin1Char(';'));
       if (entry.left(semi) == waluta) {
-        kurs = kursy::KursZListy(entry).value_or(1.0);
+        kurs = kursy::KursZListy(entry);
         break;
       }
     }
+    const QString nazwa = symbol.isEmpty() ? waluta : symbol;
+    if (kurs) {
+      p.Waluta = WalutaDokumentu{waluta, symbol, tytul, *kurs};
+    } else if (outside::Check(stored.Summed(), outside::kRate).Ok()) {
+      p.Waluta = WalutaDokumentu{waluta, symbol, t("waluta_tabela"), stored.value};
+      p.UwagaKursu = QStringLiteral(
+                         "Tabela kursów nie podaje kursu waluty %1. Nowa faktura zachowuje walutę i "
+                         "kurs faktury (%2); sprawdź go przed zapisem.")
+                         .arg(nazwa, vb::Format(stored.value, QStringLiteral("0.0000")));
+    } else {
+      p.KursOdmowa = true;
+      p.UwagaKursu = QStringLiteral(
+                         "Tabela kursów nie podaje kursu waluty %1, a kurs faktury nie jest kursem. "
+                         "Proszę pobrać kursy walut przed wystawieniem faktury na podstawie tej.")
+                         .arg(nazwa);
+    }
+  } else {
+    p.Waluta = WalutaDokumentu{QString(), QStringLiteral("PLN"), QString(), 1};
   }
-  p.Waluta = kurs != 1.0 ? WalutaDokumentu{waluta, t("waluta_symbol"), tytul, kurs}
-                         : WalutaDokumentu{QString(), QStringLiteral("PLN"), QString(), 1};
   CloseRecordset(rs);
 
   db::RecordsetPtr lines = db.OpenRecordset(

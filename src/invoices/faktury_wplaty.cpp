@@ -384,6 +384,7 @@ void Faktury_wplaty_item::BuildWindow() {
   label(QStringLiteral("Kwota:"), TwipsRect(120, 1290, 1200, 255));
   poleCur = new NumberBox(this);
   poleCur->SetField(QStringLiteral("Kwota"), NumberBox::Kind::Signed, QStringLiteral("Niewłaściwa kwota!"));
+  poleCur->SetAmountFormat(AmountFormat);
   poleCur->setGeometry(TwipsRect(1440, 1245, 1455, 315));
 
   Option1 = new QRadioButton(QStringLiteral("Gotówka"), this);
@@ -438,6 +439,14 @@ bool Faktury_wplaty_item::GetInfo(qint64 id) {
 void Faktury_wplaty_item::ButtonSave_Click() {
   const std::optional<double> kwota = poleCur->Take();
   if (!kwota) return;
+  // A payment is an amount of the firm's format: one that rounds to nothing
+  // (0,001 in a firm of two decimals) is no payment.
+  if (*kwota == 0 && poleCur->Spelled().value_or(0) != 0) {
+    vb::MsgBox(QStringLiteral("Niewłaściwa kwota!"), vb::vbExclamation);
+    poleCur->setFocus();
+    poleCur->selectAll();
+    return;
+  }
   fakturywplaty::Wplata w;
   w.id = id_;
   w.data = poleData->date();

@@ -49,16 +49,24 @@ namespace {
 
 fakturynew::Licznik LicznikKorekt(db::Database& db) {
   fakturynew::Licznik l;
+  QVariant stored = qint64(0);
   db::RecordsetPtr rs = db.OpenRecordset(QStringLiteral(
       "SELECT korekta_numer, korekta_ostatnia, zerowanie, zerowanie_okres FROM faktury_opcje ORDER BY rowid "
       "LIMIT 1"));
   if (!rs->Eof()) {
-    l.numer = rs->Field(0).toLongLong();
+    stored = rs->Field(0);
     l.ostatnia = DateOf(rs->Field(1));
     l.zerowanie = rs->Field(2).toBool();
     l.okres = NzStr(rs->Field(3)).trimmed();
   }
   rs.reset();
+  fakturynew::UstawLicznik(l, stored, fakturynew::LoadFirma(db).wzor, [&] {
+    return fakturynew::NumeryOkresu(
+        db,
+        QStringLiteral("SELECT korekta_numer, korekta_data FROM faktury WHERE rodzaj = 0 AND korekta <> 0 "
+                       "ORDER BY rowid"),
+        {});
+  });
   return l;
 }
 
@@ -138,7 +146,9 @@ Przygotowanie Przygotuj(db::Database& db, qint64 id, const QDate& today, const s
   }
   p.dzis = today;
   if (sprzedaz) {
-    p.seria = SeriaKorekt(db);
+    const fakturynew::Licznik licznik = LicznikKorekt(db);
+    p.seria = fakturynew::Seria(licznik);
+    p.uwagaLicznika = fakturynew::NieczytelnyLicznik(licznik, QStringLiteral("korekt"));
     p.numerFaktury = NastepnyNumer(db, today, ask, p.forma);
   }
   p.sprzedawca = sprzedaz ? firma : kontrahent;

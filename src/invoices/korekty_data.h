@@ -73,6 +73,7 @@ struct Przygotowanie {
   std::optional<qint64> numerFaktury;       // sale only
   QString forma;                            // the number pattern
   numbering::Series seria;                  // the correction counter as read (sale only)
+  QString uwagaLicznika;                    // the stored counter was unusable: what to tell, once
   QDate dzis;                               // the today the number was chosen for
   QStringList sprzedawca, nabywca;          // four texts each
   QString walutaKod;                        // "PLN" when the invoice has none

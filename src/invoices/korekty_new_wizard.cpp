@@ -519,6 +519,7 @@ bool Faktury_Korekta(qint64 id, const std::function<void()>& edit) {
   }
   const korekty::Przygotowanie p =
       korekty::Przygotuj(db, id, numbering::Today(), numbering::AskRestart, AmountFormat);
+  if (!p.uwagaLicznika.isEmpty()) vb::MsgBox(p.uwagaLicznika, vb::vbExclamation);
   Korekty_new_wizard w(p.rodzaj, Panel::Instance());
   w.Kontrahent_ID.clear();
   WypelnijKorekte(w, p);

@@ -79,7 +79,9 @@ std::optional<qint64> Whole(const Number& number) {
 }
 
 std::optional<qint64> ReadCounter(const QVariant& value, const Column& column) {
-  return Whole(Read(value, column));
+  const std::optional<qint64> whole = Whole(Read(value, column));
+  if (!whole || *whole < 0 || *whole > qint64(outside::kMaxCounter)) return std::nullopt;
+  return whole;
 }
 
 }  // namespace stored

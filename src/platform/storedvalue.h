@@ -76,7 +76,10 @@ Number Read(const QVariant& value, const Column& column);
 // one, as the program rounds counters; none for a value that is no number
 // or lies out of bound.
 std::optional<qint64> Whole(const Number& number);
-// A stored counter, read by the reader of its column's form.
+// A stored counter, read by the reader of its column's form: the whole
+// number from 0 (no document numbered yet) to outside::kMaxCounter (a
+// Long); none for a number below or beyond, so that a series never goes
+// on from -5 or 1e308.
 std::optional<qint64> ReadCounter(const QVariant& value, const Column& column);
 
 }  // namespace stored

@@ -2,10 +2,12 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/outsidenumber.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 
@@ -29,8 +31,29 @@ QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date) {
   return number;
 }
 
-qint64 CounterFromText(const QString& text, qint64 current) {
-  return stored::ReadCounter(text, {stored::Form::Text, stored::Kind::Counter}).value_or(current);
+std::optional<qint64> StoredCounter(const QVariant& value) {
+  return stored::ReadCounter(value, {stored::Form::Integer, stored::Kind::Counter});
+}
+
+std::optional<qint64> TypedCounter(const QString& text, qint64 lowest) {
+  const std::optional<double> number = outside::Parse(text, outside::Spelling::Polish);
+  if (!number || !std::isfinite(*number) || *number != std::trunc(*number)) return std::nullopt;
+  if (*number < double(lowest) || *number > double(kMaxCounter)) return std::nullopt;
+  return qint64(*number);
+}
+
+QString CounterRefusal(const QString& field, qint64 lowest) {
+  return QStringLiteral("Pole „%1” nie jest liczbą całkowitą od %2 do %3.")
+      .arg(field, QString::number(lowest), vb::Format(double(kMaxCounter), QStringLiteral("#,##0")));
+}
+
+qint64 CounterFromText(const QString& text, qint64 current) { return TypedCounter(text).value_or(current); }
+
+QString UnusableCounterText(const QString& series, qint64 highest) {
+  return QStringLiteral(
+             "Zapisany licznik numeracji %1 jest nieprawidłowy (nie jest liczbą całkowitą od 0 do %2).\r\n"
+             "Numeracja będzie kontynuowana od najwyższego numeru zapisanych dokumentów (%3).")
+      .arg(series, vb::Format(double(kMaxCounter), QStringLiteral("#,##0")), QString::number(highest));
 }
 
 namespace {
@@ -104,6 +127,15 @@ qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date) 
   return counter;
 }
 
+qint64 HighestCounter(const QString& forma, const QList<StoredNumber>& numbers) {
+  qint64 highest = 0;
+  for (const StoredNumber& n : numbers) {
+    const qint64 counter = CounterOf(forma, n.numer, n.date);
+    if (counter <= kMaxCounter) highest = qMax(highest, counter);
+  }
+  return highest;
+}
+
 qint64 OfferFor(const Series& s, const QDate& date, const QDate& today, qint64 current, const QString& forma,
                 const std::function<QList<StoredNumber>(const QDate& first, const QDate& last)>& stored,
                 const std::function<bool(const QString&)>& taken) {
@@ -113,8 +145,7 @@ qint64 OfferFor(const Series& s, const QDate& date, const QDate& today, qint64 c
   const QDate first =
       s.okres == QLatin1String("0") ? QDate(date.year(), date.month(), 1) : QDate(date.year(), 1, 1);
   const QDate last = (s.okres == QLatin1String("0") ? first.addMonths(1) : first.addYears(1)).addDays(-1);
-  for (const StoredNumber& n : stored(first, last))
-    highest = qMax(highest, CounterOf(forma, n.numer, n.date));
+  highest = qMax(highest, HighestCounter(forma, stored(first, last)));
   return FreeOffer(highest + 1, build, taken);
 }
 

@@ -19,19 +19,45 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace numbering {
 
 // The number a pattern gives for the counter on the date.
 QString GenerujNumer(const QString& forma, qint64 counter, const QDate& date);
 
-// The counter a number box holds: its text read as a stored counter is
-// (stored::ReadCounter: Polish number text; a fraction goes to the nearest
-// whole number, a half to the even one); any other text, or a number
-// beyond what a counter holds (±922 337 203 685 477), gives `current`
-// unchanged.
+// The one reading of a counter, wherever it comes from. A series' counter
+// is a whole number from 0 (no document numbered yet) to kMaxCounter (a
+// Long); a document's number in its series is one from 1.
+inline constexpr qint64 kMaxCounter = 2147483647;
+
+// A series' counter as stored (an option's text, an integer column), read
+// by stored::ReadCounter: none when it is no number, lies below 0 or beyond
+// kMaxCounter (an older file's "-5", "9e18" or "abc").
+std::optional<qint64> StoredCounter(const QVariant& value);
+
+// A counter typed into a document's number box: the whole number as typed
+// ("007" is 7), from `lowest` to kMaxCounter; none for any other text
+// ("1,5", "-5", "-0", "abc", 3000000000): nothing rounds a text into a
+// counter.
+std::optional<qint64> TypedCounter(const QString& text, qint64 lowest = 1);
+
+// The refusal of a typed counter, naming the field as the window captions
+// it: "Pole „Numer dokumentu” nie jest liczbą całkowitą od 1 do
+// 2 147 483 647."
+QString CounterRefusal(const QString& field, qint64 lowest = 1);
+
+// The counter a number box holds when its number is built again (a date
+// changed): TypedCounter of its text, or `current` unchanged for any other
+// text (the box holds the built number, or a number the window refused).
 qint64 CounterFromText(const QString& text, qint64 current);
+
+// What the user is told once when a series' stored counter is unusable:
+// the series named ("faktur pro forma"), and the counter it goes on from
+// (the highest its documents hold).
+QString UnusableCounterText(const QString& series, qint64 highest);
 
 // Today's date for the numbering rules: the program's clock
 // (platform/clock.h), which a test may set to its chosen "today".
@@ -81,6 +107,10 @@ struct StoredNumber {
 // (the digits standing for "[nr]"); 0 when the number is not of that
 // pattern or the pattern has no counter.
 qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date);
+
+// The highest counter the numbers hold (CounterOf on each one's date) within
+// a counter's range; 0 for none.
+qint64 HighestCounter(const QString& forma, const QList<StoredNumber>& numbers);
 
 // The counter a new document dated `date` is offered. When the series'
 // counter numbers it (Counted): `current`, the counter its window chose for

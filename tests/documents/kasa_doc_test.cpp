@@ -68,6 +68,8 @@ class KasaDoc : public ::testing::Test {
     return Db().Scalar(QStringLiteral("SELECT %1 FROM kasa_raport WHERE id = ?").arg(column), {report});
   }
   double Saldo(qint64 id) { return Db().Scalar("SELECT saldo FROM kasa_item WHERE id = ?", {id}).toDouble(); }
+  // The table of typed numbers over a new receipt's boxes.
+  void RunAmountTable();
 
   qint64 desk = -1, report = -1;
 };
@@ -81,9 +83,13 @@ TEST_F(KasaDoc, NumbersFollowTheReportCounters) {
     EXPECT_EQ(doc.poleTxt[0]->text(), "KP/8/" + year);
     EXPECT_EQ(doc.Combo1->currentText(), "Nowak");
     EXPECT_FALSE(doc.poleTxt[1]->isVisibleTo(&doc));
-    doc.poleTxt[0]->setText("abc");
-    Leave(doc.poleTxt[0]);
-    EXPECT_EQ(doc.poleTxt[0]->text(), "KP/0/" + year);
+    // A text that is no receipt's number stays as typed, for the save to
+    // refuse: it never becomes KP/0.
+    for (const char* typed : {"abc", "1,2,3", "-0", "0", "-5", "3000000000"}) {
+      doc.poleTxt[0]->setText(QString::fromLatin1(typed));
+      Leave(doc.poleTxt[0]);
+      EXPECT_EQ(doc.poleTxt[0]->text(), QString::fromLatin1(typed));
+    }
   }
   const qint64 kp = Save(kasa::KP, "10", "12");
   ASSERT_GT(kp, 0);
@@ -283,6 +289,37 @@ TEST_F(KasaDoc, DeleteKeepsPositionsUnique) {
 // the box, 12 is the receipt's number and the report's counter. The
 // position boxes, which a new document hides, are the stored one's.
 TEST_F(KasaDoc, EveryAmountBoxRefusesWhatNoAmountHolds) {
+  // In a firm of two decimals and in one of three: 0,005 is an entry of
+  // 0,01 or of 0,005, as the firm keeps amounts.
+  numberboxes::InBothAmountFormats([this] { RunAmountTable(); });
+}
+
+// An entry finer than the firm's amounts is stored as the firm keeps it,
+// so that the document's total and the report's balance agree with what
+// the window shows: 0,001 in a firm of two decimals is no amount ("Proszę
+// wypełnić pola z kwotami!"), 100,006 is 100,01 and the balance 200,01.
+TEST_F(KasaDoc, AnAmountIsStoredAsTheFirmKeepsAmounts) {
+  const QString kept = AmountFormat;
+  AmountFormat = QStringLiteral("0.00");
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(Save(kasa::KP, "0,001"), -1);
+  EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Proszę wypełnić pola z kwotami!"));
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM kasa_item").toLongLong(), 0);
+  const qint64 id = Save(kasa::KP, "100,006");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(
+      Db().Scalar("SELECT quote(item_0_val) || '/' || quote(razem) || '/' || quote(saldo) FROM kasa_item "
+                  "WHERE id = ?",
+                  {id})
+          .toString(),
+      "100.01/100.01/200.01");
+  AmountFormat = kept;
+}
+
+void KasaDoc::RunAmountTable() {
+  // Each run on a report as new.
+  Db().Execute("DELETE FROM kasa_item");
+  Db().Execute("UPDATE kasa_raport SET numer_kp = 0, numer_kw = 0, last_pozycja = 0");
   numberboxes::Window window;
   window.open = [this] {
     auto doc = std::make_unique<Kasa_Doc>(nullptr);
@@ -396,7 +433,7 @@ TEST_F(KasaDoc, TheNumberBoxRefusesANumberNoCounterHolds) {
   userinput::Click(doc.ButtonPobierz);
   ASSERT_EQ(boxes.Calls().size(), 1);
   EXPECT_TRUE(boxes.LastPrompt().startsWith(
-      QStringLiteral("Pole „Numer dokumentu” nie jest liczbą całkowitą od 0 do")))
+      QStringLiteral("Pole „Numer dokumentu” nie jest liczbą całkowitą od 1 do")))
       << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(doc.poleTxt[0]->hasFocus());
   EXPECT_EQ(doc.poleTxt[0]->text(), "12,5");
@@ -426,12 +463,18 @@ TEST_F(KasaDoc, TheOpeningBalanceRefusesWhatNoBalanceHolds) {
   window.save = [](QWidget& w) { userinput::Click(static_cast<Kasa_raport&>(w).ButtonPobierz); };
   window.snapshot = [this](QWidget&) { return Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toString(); };
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
-  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
-    const qint64 id = static_cast<Kasa_raport&>(w).Id();
+  window.stored = [this](QWidget& w, NumberBox& box) -> std::optional<double> {
+    const auto& raport = static_cast<Kasa_raport&>(w);
+    const qint64 id = raport.Id();
     if (id <= 0) return std::nullopt;
+    if (&box == raport.poleTxt[1]) {
+      // The report's number, and the desk's last number with it.
+      EXPECT_EQ(Db().Scalar("SELECT last_numer FROM kasa WHERE id = ?", {desk}).toLongLong(), 12);
+      return Db().Scalar("SELECT numer FROM kasa_raport WHERE id = ?", {id}).toDouble();
+    }
     return Db().Scalar("SELECT stan_start FROM kasa_raport WHERE id = ?", {id}).toDouble();
   };
-  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  EXPECT_EQ(numberboxes::RunTable(window), 2);
 }
 
 }  // namespace

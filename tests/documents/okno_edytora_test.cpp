@@ -108,11 +108,18 @@ TEST_F(OknoEdytoraTest, TheNumberBoxShowsTheCounterWhileFocusedAndFormsTheNumber
     userinput::Click(other);
     EXPECT_EQ(number->text(), "12/" + year);
     EXPECT_EQ(editor->Numer_Dok, 12);
-    // A text that is no number keeps the counter.
+    // A text that is no counter keeps the counter and stays as typed, to
+    // be mended: focused again, it is still there.
     userinput::Click(number);
     userinput::Retype(QStringLiteral("abc"));
     userinput::Click(other);
-    EXPECT_EQ(number->text(), "12/" + year);
+    EXPECT_EQ(number->text(), "abc");
+    EXPECT_EQ(editor->Numer_Dok, 12);
+    userinput::Click(number);
+    EXPECT_EQ(number->text(), "abc");
+    userinput::Retype(QStringLiteral("13"));
+    userinput::Click(other);
+    EXPECT_EQ(number->text(), "13/" + year);
     editor->hide();
   }
 }

@@ -144,10 +144,12 @@ TEST_F(ZamowieniaData, NumberTexts) {
     EXPECT_EQ(numbering::GenerujNumer(QString::fromUtf8(c.pattern), c.counter, march5),
               QString::fromUtf8(c.number))
         << c.pattern << " " << c.counter;
-  // The number box read on leaving: halves to even, other text keeps it.
-  EXPECT_EQ(numbering::CounterFromText("2,5", 9), 2);
-  EXPECT_EQ(numbering::CounterFromText("3,5", 9), 4);
-  EXPECT_EQ(numbering::CounterFromText("abc", 9), 9);
+  // The number box read on leaving: a counter as typed; a fraction, a
+  // number below 1 or beyond a Long and any other text keep it.
+  EXPECT_EQ(numbering::CounterFromText("007", 9), 7);
+  EXPECT_EQ(numbering::CounterFromText("2147483647", 9), 2147483647);
+  for (const char* text : {"2,5", "3,5", "abc", "-5", "-0", "0", "3000000000", "1e308", "1,2,3", "1e-320"})
+    EXPECT_EQ(numbering::CounterFromText(QString::fromLatin1(text), 9), 9) << text;
 }
 
 TEST_F(ZamowieniaData, NumberingStateOfANewFirmAndOfMissingKeys) {

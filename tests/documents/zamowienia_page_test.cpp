@@ -448,12 +448,19 @@ TEST_F(ZamowieniaPageTest, NumberBoxAndChecksInOrder) {
     // The box shows the bare counter while it has the focus.
     userinput::Click(z.poletxt[0]);
     EXPECT_EQ(z.poletxt[0]->text(), "1");
+    // A text that is no counter stays as typed, the counter unchanged, and
+    // the save refuses it naming the box, the focus back in it.
     userinput::Retype("2,5");
     userinput::Click(z.poletxt[1]);
-    EXPECT_EQ(z.poletxt[0]->text(), "02/" + QString::number(platform::Today().year()));
-    userinput::Click(z.poletxt[0]);
-    userinput::Retype("3,5");
+    EXPECT_EQ(z.poletxt[0]->text(), "2,5");
+    EXPECT_EQ(z.Numer_Dok, 1);
+    userinput::Click(z.ButtonOK);
+    EXPECT_EQ(boxes.LastPrompt(), numbering::CounterRefusal(QStringLiteral("Numer")));
+    EXPECT_TRUE(z.poletxt[0]->hasFocus());
+    EXPECT_EQ(z.poletxt[0]->text(), "2,5");
+    userinput::Retype("4");
     userinput::Click(z.poletxt[1]);
+    EXPECT_EQ(z.poletxt[0]->text(), "04/" + QString::number(platform::Today().year()));
     EXPECT_EQ(z.Numer_Dok, 4);
     userinput::Click(z.poletxt[0]);
     userinput::Retype("abc");

@@ -280,13 +280,20 @@ TEST_F(ZestawienieTest, BoxesKeysAndThePicker) {
     EXPECT_EQ(z.poletxt[1]->text(), "0");
     EXPECT_TRUE(z.poletxt[1]->hasFocus());
     userinput::Retype("2,5");
-    // The rate: "abc" silently "0"; a number shown in the amount format.
-    userinput::Click(z.poleWaluta[0]);
-    userinput::Retype("abc");
-    boxes.Clear();
-    userinput::Click(z.poletxt[0]);
-    EXPECT_TRUE(boxes.Calls().isEmpty());
-    EXPECT_EQ(z.poleWaluta[0]->text(), "0,00");
+    // The rate, as the hours: "abc" or "1,2,3" told as the box is left,
+    // "0" and the focus back, never 0,00 unsaid; a number shown in the
+    // amount format.
+    for (const char* typed : {"abc", "1,2,3"}) {
+      userinput::Click(z.poleWaluta[0]);
+      userinput::Retype(typed);
+      boxes.Clear();
+      userinput::Click(z.poletxt[0]);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(boxes.LastPrompt(), "Wprowadzona wartość nie jest liczbą!") << typed;
+      EXPECT_EQ(boxes.Calls().size(), 1) << typed;
+      EXPECT_TRUE(z.poleWaluta[0]->hasFocus()) << typed;
+      EXPECT_EQ(z.poleWaluta[0]->Text(), "0") << typed;
+    }
     userinput::Click(z.poleWaluta[0]);
     userinput::Retype("1234,5");
     userinput::Click(z.poletxt[0]);

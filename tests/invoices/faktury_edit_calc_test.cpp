@@ -4,6 +4,7 @@
 
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
+#include "platform/storedvalue.h"
 #include "support/testsupport.h"
 
 using namespace fakturyedit;
@@ -102,6 +103,18 @@ TEST(FakturyEditTotals, EmptyRowOfACancelledAddCountsNothing) {
   PrzeliczListe(s, {}, {});
   EXPECT_EQ(FormatTotals({s.RazemNetto(), s.RazemVat(), s.RazemBrutto()}, {}, 1.0, "").text,
             Utf8("Wartość netto: [0,00] zł; VAT: [0,00] zł; brutto: [0,00] zł"));
+}
+
+// Totals beyond what an amount holds (999 stored lines of 9e14, two typed
+// of 5e14) show the mark in the editor's label, as the lists do; the save
+// refuses them on its own.
+TEST(FakturyEditTotals, TotalsBeyondAnAmountShowTheMark) {
+  const QString mark = stored::OutOfBoundMark();
+  EXPECT_EQ(FormatTotals({899100000000000000.0, 1e15, 899100000000001000.0}, {}, 1.0, "").text,
+            Utf8("Wartość netto: [") + mark + Utf8("] zł; VAT: [") + mark + Utf8("] zł; brutto: [") + mark +
+                Utf8("] zł"));
+  EXPECT_EQ(FormatTotals({1000.0, 230.0, 1230.0}, {}, 1.0, "").text,
+            Utf8("Wartość netto: [1000,00] zł; VAT: [230,00] zł; brutto: [1230,00] zł"));
 }
 
 TEST(FakturyEditKorekta, DifferencesAndCorrectedTotals) {

@@ -560,13 +560,22 @@ TEST_F(FakturyNewWizard, NumbersFollowThePatternAndTheCalendar) {
   w->Kalendarz->setValue(QDate(2024, 4, 1));
   EXPECT_EQ(w->poleNumer->text(), QStringLiteral("17/04/24"));
 
-  // A number beyond the counter's range: "Wystąpił błąd" and counter 1.
+  // A text that is no counter ("-5", a number beyond a Long, a fraction)
+  // stays as typed when the box is left, the counter unchanged: no invoice
+  // is ever numbered -05 or 01 by it. A rebuild (the calendar) takes the
+  // counter again.
   vb::MsgBoxCapture boxes;
-  w->poleNumer->setText(QStringLiteral("99999999999"));
-  w->GenerujNumer();
-  EXPECT_EQ(boxes.LastPrompt(), Utf8("Wystąpił błąd"));
-  EXPECT_EQ(w->Numer_Faktury, 1);
-  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("01/04/24"));
+  for (const char* typed : {"-5", "-0", "0", "3000000000", "99999999999", "1e308", "abc", "1,5", "1,2,3"}) {
+    SCOPED_TRACE(typed);
+    w->poleNumer_GotFocus();
+    w->poleNumer->setText(QString::fromLatin1(typed));
+    w->poleNumer_LostFocus();
+    EXPECT_EQ(w->poleNumer->text(), QString::fromLatin1(typed));
+    EXPECT_EQ(w->Numer_Faktury, 17);
+    w->GenerujNumer();
+    EXPECT_EQ(w->poleNumer->text(), QStringLiteral("17/04/24"));
+  }
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(FakturyNewWizard, OffersAndPrintsTheUsersOwnTemplates) {
@@ -843,18 +852,40 @@ TEST_F(FakturyNewWizard, NewFromAnInvoice) {
   EXPECT_EQ(p->Waluta->symbol, QStringLiteral("PLN"));
   EXPECT_FALSE(PrefillZFaktury(d, 99999, kursy, QString(), AmountFormat));
 
-  // EUR in the loaded table takes its rate; missing from it, złoty.
+  // EUR in the loaded table takes its rate. Missing from it, or at a rate
+  // there that is no rate (an older download's 0,00000001), the copy stays
+  // in EUR at the invoice's own rate and says so, naming the currency;
+  // never złoty at 1.
   const qint64 eur = invoice(0, false, 4.5);
   p = PrefillZFaktury(d, eur, kursy, QStringLiteral("Tabela 1"), AmountFormat);
   EXPECT_EQ(p->Waluta->kurs, 4.25);
   EXPECT_EQ(p->Waluta->tabela, QStringLiteral("Tabela 1"));
   EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
-  p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
-  EXPECT_EQ(p->Waluta->kurs, 1.0);
-  {
+  EXPECT_TRUE(p->UwagaKursu.isEmpty());
+  for (const QStringList& list : {QStringList{QStringLiteral("USD (dolar);3,9")},
+                                  QStringList{QStringLiteral("EUR (euro);0,00000001")}, QStringList{}}) {
+    SCOPED_TRACE(list.join(u' ').toStdString());
+    p = PrefillZFaktury(d, eur, list, QStringLiteral("Tabela 1"), AmountFormat);
+    ASSERT_TRUE(p && p->Waluta);
+    EXPECT_EQ(p->Waluta->kurs, 4.5);
+    EXPECT_EQ(p->Waluta->symbol, QStringLiteral("EUR"));
+    EXPECT_FALSE(p->KursOdmowa);
+    EXPECT_TRUE(p->UwagaKursu.contains(QStringLiteral("waluty EUR"))) << p->UwagaKursu.toStdString();
     auto w = PrepareFakturyNewWizard(*p, nullptr);
-    EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));
-    EXPECT_EQ(w->FakturaValues(), (QStringList{"123", "10,5"}));
+    EXPECT_EQ(w->ButtonWaluta->Caption(), QStringLiteral("Waluta: EUR"));
+  }
+  // No rate in the table and none stored: the copy is refused, the wizard
+  // never opens.
+  d.Execute(QStringLiteral("UPDATE faktury SET waluta_kurs = 0 WHERE id = ?"), {eur});
+  p = PrefillZFaktury(d, eur, {QStringLiteral("USD (dolar);3,9")}, QStringLiteral("Tabela 1"), AmountFormat);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->KursOdmowa);
+  {
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(OpenFakturyNewWizard(*p, nullptr));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().contains(QStringLiteral("waluty EUR")))
+        << boxes.LastPrompt().toStdString();
   }
 
   // A pro-forma becomes a sale with the next sale number; a purchase gets no
@@ -1238,6 +1269,101 @@ TEST_F(FakturyNewWizard, TheAmountPaidIsRefusedInStepThree) {
     EXPECT_EQ(w.Krok(), 3);
     EXPECT_FALSE(w.Opis[6]->isVisible());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sale invoice's number box of the shown wizard, typed as a user does:
+// a text that is no counter ("-5", 3000000000, "1,5", "abc", "-0") stays
+// in the box when it is left, "Dalej" refuses it naming the field with the
+// focus back in the box, the counter as it was and nothing stored; a
+// counter typed then is the invoice's number.
+TEST_F(FakturyNewWizard, ANumberThatIsNoCounterIsRefusedInItsBox) {
+  for (const char* typed : {"-5", "3000000000", "1e308", "1,5", "abc", "-0"}) {
+    SCOPED_TRACE(typed);
+    auto w = Sale();
+    w->KontrahentInfo().Nazwa = QStringLiteral("Jan");
+    w->KontrahentRefresh();
+    Line(*w, {"A", "", "szt.", "", "1", "", "23", "1,23", "0"}, "", "1,23");
+    w->Lista->item(0, 7)->setText(QStringLiteral("1,23"));
+    w->Lista->item(0, 5)->setText(QStringLiteral("-"));
+    w->MakeSum();
+    w->CalculateValues();
+    w->show();
+    vb::MsgBoxCapture boxes;
+    for (int step = 1; step < 3; ++step) testsupport::ClickButton(*w, QStringLiteral("Dalej"));
+    ASSERT_EQ(w->Krok(), 3) << boxes.LastPrompt().toStdString();
+    const qint32 counter = w->Numer_Faktury;
+    userinput::Click(w->poleNumer);
+    EXPECT_EQ(w->poleNumer->text(), QString::number(counter));
+    userinput::Retype(QString::fromLatin1(typed));
+    userinput::Click(w->poleWaluta);
+    EXPECT_EQ(w->poleNumer->text(), QString::fromLatin1(typed));
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    testsupport::ClickButton(*w, QStringLiteral("Dalej"));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), numbering::CounterRefusal(QStringLiteral("Numer faktury")));
+    EXPECT_EQ(w->Krok(), 3);
+    EXPECT_TRUE(w->poleNumer->hasFocus());
+    EXPECT_EQ(w->poleNumer->text(), QString::fromLatin1(typed));
+    EXPECT_EQ(w->Numer_Faktury, counter);
+    userinput::Retype(QStringLiteral("12"));
+    userinput::Click(w->poleWaluta);
+    EXPECT_EQ(w->Numer_Faktury, 12);
+    EXPECT_TRUE(w->poleNumer->text().startsWith(QStringLiteral("12/"))) << w->poleNumer->text().toStdString();
+    testsupport::ClickButton(*w, QStringLiteral("Dalej"));
+    EXPECT_EQ(w->Krok(), 4) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("faktury")), 0);
+    w->hide();
+  }
+}
+
+// A stored counter no counter is (an older file, a hand edit: "1e308",
+// "-5", "9e18", "abc", "") is told once, naming the series, and the series
+// goes on from the highest number its invoices hold; the next save stores
+// a counter again.
+TEST_F(FakturyNewWizard, AnUnusableStoredCounterIsToldAndTheSeriesGoesOnFromItsInvoices) {
+  const QDate today = platform::Today();
+  const QString wzor = fakturynew::LoadFirma(*CurrentDatabase).wzor;
+  for (const int proforma : {-1, 0})
+    for (const int n : {3, 8})
+      testsupport::ExecuteAsStored(
+          *CurrentDatabase,
+          QStringLiteral(
+              "INSERT INTO faktury (numer, rodzaj, proforma, data_wystawienia) VALUES (?, 0, ?, ?)"),
+          {numbering::GenerujNumer(wzor, proforma ? n : n + 1, today), proforma,
+           QDateTime(today, QTime(0, 0))});
+  for (const char* stored : {"1e308", "-1e308", "-5", "9e18", "abc", "Inf", ""}) {
+    SCOPED_TRACE(stored);
+    CurrentDatabase->Execute(QStringLiteral("UPDATE options SET wartosc = ? WHERE nazwa = 'proforma_numer'"),
+                             {QString::fromLatin1(stored)});
+    FakturaNewPrefill p;
+    p.IsItProforma = true;
+    vb::MsgBoxCapture boxes;
+    boxes.Answer(vb::vbOK);  // the unusable counter told
+    boxes.Answer(vb::vbNo);  // the restart question
+    auto w = PrepareFakturyNewWizard(p, nullptr);
+    ASSERT_TRUE(w);
+    QStringList told;
+    for (const vb::MsgBoxCall& call : boxes.Calls())
+      if ((call.buttons & 0x70) != vb::vbQuestion) told << call.prompt;
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("faktur pro forma"))) << told[0].toStdString();
+    EXPECT_EQ(w->Numer_Faktury, 9);
+  }
+  // The sale invoices' counter, an integer column a hand edit filled.
+  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET numer = -5"));
+  vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbOK);
+  boxes.Answer(vb::vbNo);
+  auto w = PrepareFakturyNewWizard(FakturaNewPrefill{}, nullptr);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(boxes.Calls().isEmpty());
+  EXPECT_TRUE(boxes.Calls()[0].prompt.contains(QStringLiteral("faktur VAT")))
+      << boxes.Calls()[0].prompt.toStdString();
+  EXPECT_EQ(w->Numer_Faktury, 10);
 }
 
 }  // namespace

@@ -184,9 +184,10 @@ TEST_F(SzablonyData, PrefillTakesTheLoadedRateOrFallsBackToZloty) {
 
   for (const QStringList& table : {QStringList{}, QStringList{QStringLiteral("USD (dolar);3,9")}}) {
     auto z = PrefillZSzablonu(*db_, s, table, QStringLiteral("Tabela 7"), QStringLiteral("0.00"));
-    EXPECT_EQ(z->Waluta->kurs, 1.0);
-    EXPECT_EQ(z->Waluta->symbol, QStringLiteral("PLN"));
-    EXPECT_TRUE(z->Waluta->tabela.isEmpty());
+    // The table does not give EUR: the template's own rate, told.
+    EXPECT_DOUBLE_EQ(z->Waluta->kurs, 4);
+    EXPECT_EQ(z->Waluta->symbol, QStringLiteral("EUR"));
+    EXPECT_FALSE(z->UwagaKursu.isEmpty());
   }
   db_->Execute(QStringLiteral("UPDATE faktury SET waluta_kurs = 1 WHERE id = ?"), {s});
   EXPECT_EQ(PrefillZSzablonu(*db_, s, kursy, QString(), QStringLiteral("0.00"))->Waluta->symbol,

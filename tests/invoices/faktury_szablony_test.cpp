@@ -166,14 +166,19 @@ TEST_F(SzablonyWindow, PlainChooseOpensTheWizardFilledFromTheTemplate) {
     auto& wizard = static_cast<Faktury_new_wizard&>(dialog);
     ++shown;
     EXPECT_EQ(wizard.Lista->rowCount(), 1);
-    EXPECT_EQ(wizard.ButtonWaluta->Caption(), QStringLiteral("Waluta: PLN"));  // no rate table loaded
+    // No rate table loaded: the template's currency at its own rate, told.
+    EXPECT_EQ(wizard.ButtonWaluta->Caption(), QStringLiteral("Waluta: EUR"));
     EXPECT_FALSE(wizard.poleNumer->text().isEmpty());
     wizard.done(QDialog::Rejected);
   });
   vb::MsgBoxCapture boxes;
+  boxes.Answer(vb::vbOK);
   boxes.Answer(vb::vbNo);
   w.ButtonOK_Click();
   EXPECT_EQ(shown, 1);
+  ASSERT_FALSE(boxes.Calls().isEmpty());
+  EXPECT_TRUE(boxes.Calls()[0].prompt.contains(QStringLiteral("waluty EUR")))
+      << boxes.Calls()[0].prompt.toStdString();
   EXPECT_EQ(Count(QStringLiteral("faktury")), 1);
 }
 

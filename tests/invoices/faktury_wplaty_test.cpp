@@ -201,6 +201,8 @@ TEST_F(FakturyWplatyData, FailedWritesLeaveTheTableAsItWas) {
 
 class FakturyWplatyWindow : public ::testing::Test {
  protected:
+  // The table of typed numbers over a new payment's amount, in the firm's format.
+  void RunPaymentTable();
   void SetUp() override {
     CurrentDatabase = newcompany::Create();
     ASSERT_TRUE(CurrentDatabase);
@@ -724,9 +726,37 @@ TEST_F(FakturyWplatyWindow, RowsShowTheMainWindowPictures) {
 }
 
 // The amount of a new payment given the table of typed numbers
-// (support/numberboxes.h): "Niewłaściwa kwota!" for an amount no payment
-// holds, nothing stored; 12,50 is the payment's.
+// (support/numberboxes.h), in a firm of two decimals and in one of three:
+// "Niewłaściwa kwota!" for an amount no payment holds, nothing stored;
+// 12,50 is the payment's, 0,005 is stored as the firm keeps amounts (0,01,
+// or 0,005), never finer than the invoice shows it.
 TEST_F(FakturyWplatyWindow, TheAmountRefusesWhatNoPaymentHolds) {
+  numberboxes::InBothAmountFormats([this] { RunPaymentTable(); });
+}
+
+// A payment that rounds to nothing in the firm's amounts (0,001 in a firm
+// of two decimals) is no payment: refused in its box, no row stored.
+TEST_F(FakturyWplatyWindow, APaymentThatRoundsToNothingIsRefused) {
+  const QString kept = AmountFormat;
+  AmountFormat = QStringLiteral("0.00");
+  Faktury_edit& e = Open(faktura_);
+  auto list = Window(e);
+  Faktury_wplaty_item item(*list);
+  item.PrepareNew(30);
+  item.show();
+  QApplication::processEvents();
+  userinput::Click(item.poleCur);
+  userinput::Retype(QStringLiteral("0,001"));
+  const qint64 before = Db().Scalar("SELECT COUNT(*) FROM faktury_wplaty").toLongLong();
+  vb::MsgBoxCapture boxes;
+  userinput::Click(item.ButtonSave);
+  EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Niewłaściwa kwota!"));
+  EXPECT_TRUE(item.poleCur->hasFocus());
+  EXPECT_EQ(Db().Scalar("SELECT COUNT(*) FROM faktury_wplaty").toLongLong(), before);
+  AmountFormat = kept;
+}
+
+void FakturyWplatyWindow::RunPaymentTable() {
   Faktury_edit& e = Open(faktura_);
   auto list = Window(e);
   numberboxes::Window window;

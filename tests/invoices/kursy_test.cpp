@@ -340,15 +340,16 @@ TEST_F(KursyWindowTest, ARateThatIsNoNumberAboveZeroKeepsTheTableAndTheCopyInZlo
   EXPECT_EQ(copy().kurs, 4.0123);
   EXPECT_EQ(copy().symbol, QStringLiteral("EUR"));
 
-  // The same tables stored by an older program: the copy is in złoty.
+  // The same tables stored by an older program: the copy stays in EUR at
+  // the invoice's own rate, and the user is told.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate.left(20).toStdString());
     kursyfixture::WriteFile(platform::EncodeCp1250(table(c.rate)));
     LoadKursy();
     ASSERT_EQ(GetKursyList().size(), 2);
     const WalutaDokumentu waluta = copy();
-    EXPECT_EQ(waluta.kurs, 1.0);
-    EXPECT_EQ(waluta.symbol, QStringLiteral("PLN"));
+    EXPECT_EQ(waluta.kurs, 4.5);
+    EXPECT_EQ(waluta.symbol, QStringLiteral("EUR"));
   }
   // A rate with a dot is read as the currency dialog reads it, by both.
   kursyfixture::WriteFile(platform::EncodeCp1250(table(QStringLiteral("4.2631"))));

@@ -132,8 +132,8 @@ TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
 
 // A counter read back: the whole number it holds, a fraction to the
 // nearest and a half to the even one as the program rounds counters, and
-// none for a text that is no number or a number no counter holds (an
-// older file's 1E+300 would overflow the conversion).
+// none for a text that is no number or a number no counter holds (below 0,
+// beyond a Long: an older file's 1E+300 would overflow the conversion).
 TEST(StoredValue, ACounterIsReadAsTheWholeNumberItHolds) {
   using stored::Form;
   using stored::Kind;
@@ -146,11 +146,17 @@ TEST(StoredValue, ACounterIsReadAsTheWholeNumberItHolds) {
       {QStringLiteral(" 40 "), Form::Text, 40},
       {QStringLiteral("2,5"), Form::Text, 2},
       {QStringLiteral("3,5"), Form::Text, 4},
-      {QStringLiteral("-3"), Form::Text, -3},
+      {QStringLiteral("-3"), Form::Text, std::nullopt},
+      {QStringLiteral("-0"), Form::Text, 0},
+      {QStringLiteral("9e18"), Form::Text, std::nullopt},
+      {QStringLiteral("-1e308"), Form::Text, std::nullopt},
+      {QStringLiteral("Inf"), Form::Text, std::nullopt},
       {QStringLiteral("007/03/2010"), Form::Text, std::nullopt},
       {QStringLiteral(""), Form::Text, std::nullopt},
       {QStringLiteral("1E+300"), Form::Text, std::nullopt},
-      {QVariant(qint64(922337203685477)), Form::Integer, 922337203685477},
+      {QVariant(qint64(2147483647)), Form::Integer, 2147483647},
+      {QVariant(qint64(2147483648)), Form::Integer, std::nullopt},
+      {QVariant(qint64(922337203685477)), Form::Integer, std::nullopt},
       {QVariant(qint64(922337203685478)), Form::Integer, std::nullopt},
       {QVariant(qint64(12)), Form::Integer, 12},
       {QVariant(), Form::Integer, std::nullopt},

@@ -104,8 +104,8 @@ TEST_F(SettingsNumberBoxes, TheDocumentCounters) {
     const QString sql = StoredText(field);
     if (sql.isEmpty()) return std::nullopt;
     const QString text = Text(sql);
-    // Stored as the whole number read, not as typed around it.
-    EXPECT_EQ(text, QStringLiteral("12")) << field.toStdString();
+    // Stored as the whole number read ("0" for -0), not as typed around it.
+    EXPECT_EQ(text, QString::number(text.toLongLong())) << field.toStdString();
     return text.toDouble();
   };
   EXPECT_EQ(numberboxes::RunTable(window), 11);

@@ -110,8 +110,8 @@ TEST(NumberPatternExample, ExpandsAsTheDocumentsNumber) {
       {"[nr]-[nr]", "3", "3-3"},
       {"[DD]/[Nr]", "7", "[DD]/[Nr]"},  // another case is plain text
       {"[nr]/[rr]##", "1234", "1234/26"},
-      {"[nr]/[rr]##", "abc", "abc/26"},  // a text that is no number stays
-      {"[nr]/[rr]##", "12,6", "13/26"},  // the counter rule of the boxes
+      {"[nr]/[rr]##", "abc", "abc/26"},    // a text that is no number stays
+      {"[nr]/[rr]##", "12,6", "12,6/26"},  // no counter either: the boxes refuse it
       {"[nr]/[mmmm]", "2", "2/marzec"},
       {"", "5", ""},
   };
@@ -207,8 +207,8 @@ TEST_F(OpcjeDataTest, ASaveStoresEveryValueAsTheBoxesHoldIt) {
 }
 
 TEST_F(OpcjeDataTest, LastInvoiceNumbersAreWholeNumbers) {
-  const std::pair<const char*, qint64> cases[] = {
-      {"12,6", 13}, {"12,5", 12}, {"13,5", 14}, {"abc", 0}, {"", 0}};
+  const std::pair<const char*, qint64> cases[] = {{"12", 12}, {"007", 7},        {"12,6", 0}, {"13,5", 0},
+                                                  {"-5", 0},  {"3000000000", 0}, {"abc", 0},  {"", 0}};
   for (const auto& [text, stored] : cases) {
     OpcjeData d = Valid();
     d.fakturyNumer = QString::fromUtf8(text);

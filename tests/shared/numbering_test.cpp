@@ -3,6 +3,9 @@
 // keep their period.
 #include <gtest/gtest.h>
 
+#include <QVariant>
+#include <optional>
+
 #include <QSet>
 
 #include "platform/msgbox.h"
@@ -36,21 +39,87 @@ TEST(Numbering, PatternsExpand) {
   }
 }
 
+// A document's number typed into its box: a whole number from 1 to a
+// Long's bound as typed; anything else leaves the counter (11) as it was,
+// and a typed one is refused naming the field.
 TEST(Numbering, CounterFromTheNumberBox) {
   struct Case {
     const char* text;
     qint64 expected;  // from a current counter of 11
   } cases[] = {
-      {"20", 20},       {"2,5", 2},  // halves to even
-      {"3,5", 4},       {"2,6", 3},     {" 40 ", 40},
-      {"abc", 11},      {"", 11},       {"007/03/2010", 11},  // a whole number leaves the counter
-      {"40000", 40000}, {"1E+300", 11}, {"9,3E+17", 11},      // beyond what a counter holds
-      {"-3", -3},
+      {"20", 20},
+      {"007", 7},
+      {" 40 ", 40},
+      {"40000", 40000},
+      {"2147483647", 2147483647},
+      {"2,5", 11},
+      {"3,5", 11},
+      {"1,5", 11},
+      {"0,005", 11},
+      {"1e-320", 11},  // no fraction
+      {"abc", 11},
+      {"", 11},
+      {"1,2,3", 11},
+      {"007/03/2010", 11},
+      {"2147483648", 11},
+      {"3000000000", 11},
+      {"1E+300", 11},
+      {"1e308", 11},
+      {"-1e308", 11},
+      {"9,3E+17", 11},
+      {"922337203685478", 11},  // beyond what a counter holds
+      {"-3", 11},
+      {"-0", 11},
+      {"0", 11},  // below the first number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(numbering::CounterFromText(QString::fromUtf8(c.text), 11), c.expected);
   }
+  // A series' counter as the settings hold it starts at 0.
+  EXPECT_EQ(numbering::TypedCounter(QStringLiteral("0"), 0), 0);
+  EXPECT_EQ(numbering::TypedCounter(QStringLiteral("-0"), 0), 0);
+  EXPECT_EQ(numbering::TypedCounter(QStringLiteral("-5"), 0), std::nullopt);
+  EXPECT_EQ(numbering::CounterRefusal(QStringLiteral("Numer faktury")),
+            QString::fromUtf8(
+                "Pole „Numer faktury” nie jest liczbą całkowitą od 1 do 2\u00A0147\u00A0483\u00A0647."));
+}
+
+// A series' stored counter (an option's text, an integer column an older
+// file or a hand edit filled): 0 to a Long's bound; anything else is none,
+// so that the series goes on from its documents and says so.
+TEST(Numbering, AStoredCounterIsACountersNumberOrNone) {
+  const struct {
+    QVariant stored;
+    std::optional<qint64> read;
+  } cases[] = {
+      {QStringLiteral("0"), 0},
+      {QStringLiteral("41"), 41},
+      {QVariant(qint64(12)), 12},
+      {QVariant(qint64(2147483647)), 2147483647},
+      {QVariant(qint64(2147483648)), std::nullopt},
+      {QStringLiteral("-5"), std::nullopt},
+      {QStringLiteral("9e18"), std::nullopt},
+      {QStringLiteral("1e308"), std::nullopt},
+      {QStringLiteral("-1e308"), std::nullopt},
+      {QVariant(1e308), std::nullopt},
+      {QStringLiteral("abc"), std::nullopt},
+      {QStringLiteral("Inf"), std::nullopt},
+      {QStringLiteral(""), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(numbering::StoredCounter(c.stored), c.read) << c.stored.toString().toStdString();
+  // The series goes on from the highest number its documents hold.
+  const QDate march5(2024, 3, 5);
+  EXPECT_EQ(numbering::HighestCounter(QStringLiteral("[nr]/[mm]/[rr]##"),
+                                      {{QStringLiteral("07/03/24"), march5},
+                                       {QStringLiteral("12/03/24"), march5},
+                                       {QStringLiteral("inny"), march5},
+                                       {QStringLiteral("99999999999/03/24"), march5}}),
+            12);
+  EXPECT_TRUE(
+      numbering::UnusableCounterText(QStringLiteral("faktur pro forma"), 12)
+          .startsWith(QString::fromUtf8("Zapisany licznik numeracji faktur pro forma jest nieprawidłowy")));
 }
 
 TEST(Numbering, RestartPeriods) {

@@ -1,9 +1,11 @@
 #pragma once
 // The table of typed numbers every number box of a shown window is given,
 // as a user types them: numbers no column holds (1e308, -1e308, 1e20, one
-// above the largest amount, a text of two commas) are refused with a
-// message, the window stays open with the focus in the box and nothing is
-// stored; 12,50 (12 in a counter) is stored as typed. The boxes are the
+// above the largest amount, a text of two commas, a word) are refused with
+// a message, the window stays open with the focus in the box and nothing is
+// stored; -5 only where the field takes a sign; 12,50 (12 in a counter) is
+// stored as typed, 0,005 rounded to the firm's amounts where the box keeps
+// one. A counter also refuses a fraction and a number beyond a Long. The boxes are the
 // window's own NumberBox children, found by walking the window, so that a
 // box a window gains is in the table without a word here.
 //
@@ -28,6 +30,7 @@
 
 #include "controls/numberbox.h"
 #include "platform/msgbox.h"
+#include "shared/state.h"
 #include "support/userinput.h"
 
 namespace numberboxes {
@@ -44,32 +47,59 @@ struct Row {
   double value = 0;  // what Stored and Zero store
 };
 
-// The rows for a box of `kind`.
-inline std::vector<Row> RowsFor(NumberBox::Kind kind) {
+// The rows for a box of `kind` whose least number is `low` and which keeps
+// amounts of `decimals` (none: a price, a quantity, a rate or no amount).
+inline std::vector<Row> RowsFor(NumberBox::Kind kind, double low = 0, std::optional<int> decimals = {}) {
   std::vector<Row> rows;
-  for (const char* beyond : {"1e308", "-1e308", "1e20", "922337203685478", "1,2,3"})
+  for (const char* beyond : {"1e308", "-1e308", "1e20", "922337203685478", "1,2,3", "abc"})
     rows.push_back({QString::fromLatin1(beyond), Outcome::Refused});
   switch (kind) {
     case NumberBox::Kind::Counter:
-      // A counter is a whole number: 12,50 and 1e-320 are none.
-      rows.push_back({QStringLiteral("1e-320"), Outcome::Refused});
-      rows.push_back({QStringLiteral("12,50"), Outcome::Refused});
+      // A counter is a whole number as typed: 12,50, 1,5, 0,005 and 1e-320
+      // are none, nor is one beyond a Long; -0 is 0, below a document's 1.
+      for (const char* none : {"1e-320", "12,50", "1,5", "0,005", "-5", "3000000000"})
+        rows.push_back({QString::fromLatin1(none), Outcome::Refused});
+      rows.push_back({QStringLiteral("-0"), low > 0 ? Outcome::Refused : Outcome::Zero, 0});
       rows.push_back({QStringLiteral("12"), Outcome::Stored, 12});
       break;
     case NumberBox::Kind::Rate:
       // A rate is above 0.
-      rows.push_back({QStringLiteral("1e-320"), Outcome::Refused});
+      for (const char* none : {"1e-320", "-0", "-5"})
+        rows.push_back({QString::fromLatin1(none), Outcome::Refused});
+      rows.push_back({QStringLiteral("0,005"), Outcome::Stored, 0.005});
       rows.push_back({QStringLiteral("12,50"), Outcome::Stored, 12.5});
       break;
     case NumberBox::Kind::Signed:
     case NumberBox::Kind::Amount:
     case NumberBox::Kind::Percent:
-      // Too small for a double's full precision: 0, as a smaller one reads.
+      // Too small for a double's full precision: 0, as a smaller one reads;
+      // and so is -0.
       rows.push_back({QStringLiteral("1e-320"), Outcome::Zero, 0});
+      rows.push_back({QStringLiteral("-0"), Outcome::Zero, 0});
+      if (kind == NumberBox::Kind::Signed)
+        rows.push_back({QStringLiteral("-5"), Outcome::Stored, -5});
+      else
+        rows.push_back({QStringLiteral("-5"), Outcome::Refused});
+      // An amount is stored as the firm keeps amounts: 0,01 in a firm of two
+      // decimals, 0,005 in one of three. A price, a quantity, a discount or
+      // a weight keeps its own format.
+      if (decimals) rows.push_back({QStringLiteral("0,005"), Outcome::Stored, *decimals < 3 ? 0.01 : 0.005});
       rows.push_back({QStringLiteral("12,50"), Outcome::Stored, 12.5});
       break;
   }
   return rows;
+}
+
+// Runs `run` in a firm of two decimals and in one of three (AmountFormat),
+// the firm's own format back afterwards.
+inline void InBothAmountFormats(const std::function<void()>& run) {
+  const QString kept = AmountFormat;
+  for (const QString& format : {QStringLiteral("0.00"), QStringLiteral("0.000")}) {
+    SCOPED_TRACE(format.toStdString());
+    AmountFormat = format;
+    run();
+  }
+  AmountFormat = kept;
 }
 
 // Every number box of the window, in the order the window made them.
@@ -141,12 +171,14 @@ inline int RunTable(const Window& window) {
     NumberBox* probeBox = BoxesOf(*probe)[index];
     const QString field = probeBox->FieldName();
     const NumberBox::Kind kind = probeBox->FieldKind();
+    const double low = probeBox->FieldBound().low;
+    const std::optional<int> decimals = probeBox->AmountDecimals();
     const bool elsewhere = window.elsewhere && window.elsewhere(*probe, *probeBox);
     probe.reset();
     if (elsewhere) continue;
     ++covered;
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
-    for (const Row& row : RowsFor(kind)) {
+    for (const Row& row : RowsFor(kind, low, decimals)) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
       Shown shown(window.open().release(), ClosedFirst{window.close});
       NumberBox* box = BoxesOf(*shown)[index];
