@@ -29,14 +29,8 @@ foreach(var COMMANDS CLANG WORK)
   endif()
 endforeach()
 
-# The build folder may have been configured before clang was installed: the
-# compiler is looked for again when the check runs.
-if(NOT EXISTS "${CLANG}")
-  find_program(clang_now NAMES clang++ clang++-14)
-  if(clang_now)
-    set(CLANG "${clang_now}")
-  endif()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/find_clang.cmake")
+kolvane_find_clang()
 if(NOT EXISTS "${CLANG}")
   message("clang++ is not installed (package clang): the check was passed over")
   return()

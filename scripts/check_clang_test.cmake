@@ -7,14 +7,8 @@
 if(NOT DEFINED CHECK OR NOT DEFINED CLANG OR NOT DEFINED WORK)
   message(FATAL_ERROR "usage: cmake -DCHECK=<check_clang.cmake> -DCLANG=<clang++> -DWORK=<folder> -P check_clang_test.cmake")
 endif()
-# The build folder may have been configured before clang was installed: the
-# compiler is looked for again when the check runs.
-if(NOT EXISTS "${CLANG}")
-  find_program(clang_now NAMES clang++ clang++-14)
-  if(clang_now)
-    set(CLANG "${clang_now}")
-  endif()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/find_clang.cmake")
+kolvane_find_clang()
 if(NOT EXISTS "${CLANG}")
   message("clang++ is not installed (package clang): the check's test was passed over")
   return()

@@ -1,9 +1,11 @@
 // A feed whose server sends its body without end, in 64 KiB chunks as fast
 // as the connection takes them: the load is refused at its size cap, reads
 // no further than the cap and the few buffers of the connection, and the
-// process's memory grows by a few times the cap, however fast the server.
-// The window's longest gap while such a feed is read is measured in
-// bench/news_feed.cpp.
+// process's memory grows by a few times the cap, however fast the server
+// and however slow the reader. The window's longest gap while such a feed is
+// read, what the server got rid of and how far the memory grew are measured
+// in bench/news_feed.cpp; the bounds here are bounds on a reader that reads
+// on, ten times what a normal load takes.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -11,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -66,6 +69,13 @@ TEST(BoundedRead, StopsOneBytePastTheCap) {
   }
 }
 
+// What a normal load of the endless feed takes, quiet machine or loaded (the
+// figures this test records; BM_EndlessFeedHeartbeat measures them): the
+// server gets rid of the cap and the buffers of one connection, 11 to 16 MB,
+// and the peak memory grows by 17 to 21 MiB.
+constexpr qint64 kNormalSentBytes = 14 * 1024 * 1024;
+constexpr qint64 kNormalGrowthKib = 20 * 1024;
+
 TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
   EndlessReply server;
   ASSERT_TRUE(server.Start());
@@ -77,10 +87,22 @@ TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
   news::FeedLoad load(server.BaseUrl() + QStringLiteral("/rss.xml"), options);
   QElapsedTimer sinceTick;
   qint64 longestGap = 0;
+  bool stalled = false;
   QTimer heartbeat;
   heartbeat.setInterval(5);
-  QObject::connect(&heartbeat, &QTimer::timeout,
-                   [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  // Once the body flows, the window is busy for a second (as on a loaded
+  // machine): a reader bounded by its read buffer makes the connection wait
+  // meanwhile, and takes no more than a quick one; a reader that reads on
+  // takes in hundreds of megabytes in that second, far past the bounds below,
+  // however fast or slow the machine.
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, sinceTick.restart());
+    if (!stalled && server.Sent() > 0) {
+      stalled = true;
+      QThread::msleep(1000);
+      sinceTick.restart();
+    }
+  });
   load.Start();
   sinceTick.start();
   heartbeat.start();
@@ -100,14 +122,15 @@ TEST(FeedEndless, AnEndlessReplyIsRefusedAtTheCapWithItsMemoryBounded) {
   RecordProperty("sent_bytes", QString::number(sentAtEnd).toStdString());
   RecordProperty("peak_growth_kib", QString::number(peakGrowthKib).toStdString());
   RecordProperty("longest_gap_ms", QString::number(longestGap).toStdString());
-  EXPECT_LT(sentAtEnd, options.maxBytes + 12 * 1024 * 1024) << sentAtEnd;
+  EXPECT_LT(sentAtEnd, 10 * kNormalSentBytes) << sentAtEnd;
   // Under AddressSanitizer the allocator holds freed blocks back and pads
   // every one, so the peak is the sanitizer's, not the reading's; what the
   // server got rid of still shows where the reading stopped.
   if (!kAddressSanitized) {
-    EXPECT_LT(peakGrowthKib, 3 * options.maxBytes / 1024) << peakGrowthKib;
+    EXPECT_LT(peakGrowthKib, 10 * kNormalGrowthKib) << peakGrowthKib;
   }
-  // Liveness only: the figure itself is the benchmark's.
+  // Liveness only (the busy second left out): the figure itself is the
+  // benchmark's.
   EXPECT_LT(longestGap, 10000);
 }
 

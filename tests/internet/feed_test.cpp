@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -368,9 +369,11 @@ TEST_F(FeedLoaderTest, AFeedBehindUpToFiveRedirectsLoadsMoreOrALoopFail) {
   };
   // The first request and the five redirects followed, no more: the chain
   // asks for each of its steps but never the sixth redirect's /r0, and the
-  // loop ends after six requests. The client may send one of them again on
-  // a new connection when the server has closed the one it used, which is
-  // no redirect followed: the loop is allowed that one more.
+  // loop ends after six requests. The client may send a request again on a
+  // new connection when the server has closed the one it used (on a busy
+  // machine for more than one of them), which is no redirect followed: the
+  // loop's two addresses take turns, so a request the same as the one before
+  // it is such a repeat and is not counted.
   for (const QString& path : {QStringLiteral("/r6/tooltips.xml"), QStringLiteral("/petla-a.xml")}) {
     const qsizetype before = server.Requests().size();
     const auto fetch = Fetched(server.BaseUrl() + path, options);
@@ -382,10 +385,15 @@ TEST_F(FeedLoaderTest, AFeedBehindUpToFiveRedirectsLoadsMoreOrALoopFail) {
         EXPECT_GE(requestedSince(before, QStringLiteral("/r%1/tooltips.xml").arg(n)), 1) << n;
       EXPECT_EQ(requestedSince(before, QStringLiteral("/r0/tooltips.xml")), 0);
     } else {
-      const int asked = requestedSince(before, QStringLiteral("/petla-a.xml")) +
-                        requestedSince(before, QStringLiteral("/petla-b.xml"));
-      EXPECT_GE(asked, 6);
-      EXPECT_LE(asked, 7);
+      QByteArrayList asked;
+      for (qsizetype i = before; i < server.Requests().size(); ++i) {
+        const QByteArray line = server.Requests()[i].left(server.Requests()[i].indexOf(' ', 4));
+        if ((line == "GET /petla-a.xml" || line == "GET /petla-b.xml") &&
+            (asked.isEmpty() || asked.last() != line))
+          asked.append(line);
+      }
+      EXPECT_EQ(asked.size(), 6) << asked.join(", ").toStdString();
+      EXPECT_EQ(asked.value(0), "GET /petla-a.xml");
     }
   }
 }
