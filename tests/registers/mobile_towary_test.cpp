@@ -526,7 +526,8 @@ TEST_F(MobileWindowTest, UploadGoesThroughTheStatusWindow) {
 
   // A stored price that is no number sends nothing.
   vb::MsgBoxCapture boxes;
-  Db().Execute(QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = ?"), {kabel});
+  testsupport::ExecuteAsStored(Db(), QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = ?"),
+                               {kabel});
   ModalCapture none;
   userinput::Click(w->ButtonGet);
   EXPECT_TRUE(none.Shown().isEmpty());
