@@ -15,6 +15,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "internet/mobile_data.h"
@@ -389,6 +390,46 @@ TEST_F(MobileWindowTest, TheCategoriesMenuRunsTheEntryChosen) {
       Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM kategorie_towar_mobile WHERE id = ?"), {id}).toInt(),
       1);
   EXPECT_TRUE(Node(*w, przewody));
+}
+
+// An item an older version stored with a stock of 1e20 and a weight kept as
+// the text "1,5": the window shows the mark for the stock and the weight
+// it is; the weight box is a number box of the column's kind, which refuses
+// a weight below 0 and stores nothing.
+TEST_F(MobileWindowTest, ItemSettingsShowStoredNumbersByTheirColumnsAndTakeAWeightOfItsBound) {
+  vb::MsgBoxCapture boxes;
+  mobile::Opublikuj(Db(), {kabel}, true, 1);
+  Db().Execute(
+      QStringLiteral("UPDATE towar SET brutto = 100, mobile_brutto = 100, mobile_brutto_promocja = 100 "
+                     "WHERE id = ?"),
+      {kabel});
+  testsupport::ExecuteAsStored(
+      Db(), QStringLiteral("UPDATE towar SET stan = 1e20, waga = '1,5' WHERE id = ?"), {kabel});
+  auto w = Open();
+  ASSERT_EQ(w->List->Count(), 1);
+  ModalCapture modal;
+  int opened = 0;
+  modal.Answer(
+      QStringLiteral("MobileTowar"),
+      [&](QDialog& dialog) {
+        auto& t = static_cast<MobileTowar&>(dialog);
+        ++opened;
+        EXPECT_EQ(t.opis[5]->text(), QStringLiteral("poza zakresem"));
+        EXPECT_EQ(t.poleTxt[4]->text(), QStringLiteral("1,5"));
+        ASSERT_TRUE(qobject_cast<NumberBox*>(t.poleTxt[4]));
+        userinput::Click(t.poleTxt[4]);
+        userinput::Retype(QStringLiteral("-5"));
+        boxes.Clear();
+        testsupport::ClickButton(t, QStringLiteral("Zapisz"));
+        EXPECT_EQ(boxes.Calls().size(), 1);
+        EXPECT_TRUE(t.isVisible());
+        t.reject();
+      },
+      true);
+  testsupport::DoubleClickAt(*w, RowPlace(*w, 1));
+  ASSERT_EQ(opened, 1);
+  db::RecordsetPtr rs = Db().OpenRecordset(QStringLiteral("SELECT waga FROM towar WHERE id = ?"), {kabel});
+  EXPECT_EQ(rs->StoredField(0).toString(), QStringLiteral("1,5"));
 }
 
 TEST_F(MobileWindowTest, ItemSettingsSavePricesAndColourTheRow) {
