@@ -3,6 +3,8 @@
 // write check.
 #include "database/tables_columns.h"
 
+#include <optional>
+
 #include "database/columnkinds_install.h"
 #include "platform/db_columnkinds.h"
 
@@ -45,5 +47,13 @@ void InstallColumnKinds() {
   db::CounterColumnHook = [](const QString& table, const QString& column) {
     const companydb::Column* declared = companydb::FindNumberColumn(table, column);
     return declared && declared->kind == stored::Kind::Counter;
+  };
+  db::DeclaredNumberHook = [](const QString& table, const QString& column) -> std::optional<stored::Column> {
+    const companydb::Column* declared = companydb::FindNumberColumn(table, column);
+    // A warehouse series' last number is kept as the text the user gave
+    // the series ("W1", "K/1"), read as a counter by its own reader.
+    if (!declared || (declared->kind == stored::Kind::Counter && declared->type == db::dbText))
+      return std::nullopt;
+    return companydb::Stored(*declared);
   };
 }

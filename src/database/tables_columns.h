@@ -199,6 +199,12 @@ stored::Column Stored(const Column& column);
 inline stored::Number Read(const QVariant& value, const Column& column) {
   return stored::Read(value, Stored(column));
 }
+// A stored value a caller holds as the file has it (a working copy's text
+// of a line price), read as the layer reads the column: an older file's
+// "23.99" as the price it spells, a text that is no number as none (the mark).
+inline stored::Number ReadAsDeclared(const QVariant& value, const Column& column) {
+  return stored::Read(stored::Declared(value, Stored(column)), Stored(column));
+}
 // A stored counter of a declared column (a series' last number).
 inline std::optional<qint64> ReadCounter(const QVariant& value, const Column& column) {
   return stored::ReadCounter(value, Stored(column));

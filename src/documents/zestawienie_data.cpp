@@ -49,9 +49,11 @@ QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, cons
     l.nazwa = NzStr(rs->Field(1));
     l.indeks = NzStr(rs->Field(2));
     l.jm = NzStr(rs->Field(3));
-    l.ilosc = companydb::Read(rs->Field(4), companydb::lines::ilosc).value;
+    // As stored: a quantity no amount holds goes back unchanged with the
+    // line (the editor marks it and its save neither zeroes nor loses it).
+    l.ilosc = companydb::Read(rs->StoredField(4), companydb::lines::ilosc).value;
     l.vat = NzStr(rs->Field(5));
-    l.brutto = NzStr(rs->Field(6));
+    l.brutto = NzStr(rs->StoredField(6));  // the text as stored, priced by Cena
     l.rowid = rs->Field(7).toLongLong();
     linie.append(l);
   }
@@ -158,7 +160,9 @@ double IloscZTekstu(const QString& text) {
   return outside::Parse(FormatNum(text, QStringLiteral("0.000")), outside::Spelling::Polish).value_or(0.0);
 }
 
-double Cena(const QString& brutto) { return companydb::Read(brutto, companydb::lines::brutto).value; }
+double Cena(const QString& brutto) {
+  return companydb::ReadAsDeclared(brutto, companydb::lines::brutto).value;
+}
 
 double NettoLinii(const QString& brutto, const QString& vat) {
   return vat::NettoZBrutto(Cena(brutto), vat::ProcentCalkowity(vat));

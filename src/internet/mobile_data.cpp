@@ -27,7 +27,9 @@ bool Flag(const QVariant& value) { return value.isValid() && !value.isNull() && 
 bool StoredNumber(const QVariant& value, stored::Kind kind, const char* column, qint64 id, double* out) {
   if (!value.isValid() || value.isNull()) return false;
   const stored::Number read = stored::FromDouble(value, kind);
-  if (!read.number)
+  // A value the layer reads as no number of its column (an older file's
+  // "abc") is sent as none either.
+  if (!read.number || stored::IsUnusable(value))
     throw std::runtime_error(QStringLiteral("Towar %1: wartość \"%2\" w polu %3 nie jest liczbą.")
                                  .arg(id)
                                  .arg(value.toString(), QString::fromLatin1(column))

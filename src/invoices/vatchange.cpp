@@ -6,6 +6,7 @@
 
 #include "database/tables_columns.h"
 #include "invoices/vat.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/guard.h"
 #include "shared/state.h"
@@ -75,9 +76,13 @@ void ChangeTaxForm::Oblicz(db::Recordset& rs, const QString& staraStawka, const 
   for (const companydb::Column& column : {companydb::towar::brutto, companydb::towar::brutto_export}) {
     const QVariant value = rs.Field(QString::fromLatin1(column.name));
     if (value.isNull() || !value.isValid()) continue;
+    // A price no number of its kind is (an older file's "abc", 1e20) has no
+    // net price to keep: it stays as it is stored, marked wherever shown.
+    const stored::Number brutto = companydb::Read(value, column);
+    if (!brutto.inBound) continue;
     // The net price kept is the quotient form, as this change always
     // computed it; the new gross is stored unrounded.
-    const double netto = vat::NettoZBruttoIloraz(companydb::Read(value, column).value, pOld);
+    const double netto = vat::NettoZBruttoIloraz(brutto.value, pOld);
     rs.SetField(QString::fromLatin1(column.name), vat::BruttoZNetto(netto, pNew));
   }
   rs.SetField(QStringLiteral("vat"), nowaStawka);

@@ -259,7 +259,8 @@ QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
   QVariant result;
   try {
     d->Bind(s, params);
-    if (d->Step(s) && sqlite3_column_count(s->st) > 0) result = FromColumn(s->kinds.value(0), s->st, 0);
+    if (d->Step(s) && sqlite3_column_count(s->st) > 0) 
+      result = ThroughDeclaration(s->DeclaredAt(0), FromColumn(s->kinds.value(0), s->st, 0));
   } catch (...) {
     d->Release(s);
     throw;

@@ -157,6 +157,14 @@ class Recordset {
   QVariant Field(const QString& name) const;
   QVariant Field(int index) const;
   QVariant operator[](const QString& name) const { return Field(name); }
+  // A declared number column (db::DeclaredNumberHook) gives its value read
+  // through its declaration (stored::Declared: a text an older file kept as
+  // the number it spells, a value no number of its kind is as
+  // stored::UnusableValue()). StoredField gives what the file holds, as the
+  // column's type reads it, for a caller that needs the stored form itself
+  // (a copy of a row, an upgrade's step).
+  QVariant StoredField(const QString& name) const;
+  QVariant StoredField(int index) const;
   // A name written as a literal is looked up without building a QString
   // first (loops over large tables name every field of every row).
   template <size_t N>
@@ -181,7 +189,9 @@ class Recordset {
   // does not convert it); false for anything else (a Single column's
   // number, which is rounded through a float, among them).
   bool FieldDouble(int index, double* value) const;
-  // The field as Field(index) converted by QVariant: ValueInt64 as
+  // The field as Field(index) converted by QVariant (a declared number
+  // column's ValueDouble as vb::CDbl reads it, ValueText as vb::CStr writes
+  // it): ValueInt64 as
   // toLongLong(), ValueDouble as toDouble(), ValueText as toString(),
   // ValueDateTime as toDateTime(), ValueBool as toBool(), the same values,
   // and the same errors; a stored value of the type asked for is read

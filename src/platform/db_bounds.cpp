@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/db.h"
@@ -50,7 +51,38 @@ bool SameValue(sqlite3_value* a, sqlite3_value* b) {
   const int type = sqlite3_value_type(a);
   if (type != sqlite3_value_type(b)) return false;
   if (type == SQLITE_INTEGER) return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+  if (type == SQLITE_TEXT)
+    return sqlite3_value_bytes(a) == sqlite3_value_bytes(b) &&
+           std::memcmp(sqlite3_value_text(a), sqlite3_value_text(b), size_t(sqlite3_value_bytes(a))) == 0;
   return sqlite3_value_double(a) == sqlite3_value_double(b);
+}
+
+// Whether a value written to a checked column is one it may hold.
+bool Holds(const BoundColumn& column, sqlite3_value* value, bool* counterFault) {
+  const int type = sqlite3_value_type(value);
+  double d = 0;
+  if (type == SQLITE_FLOAT) {
+    d = sqlite3_value_double(value);
+  } else if (type == SQLITE_INTEGER) {
+    if (!(column.flags & (BoundColumn::kNumber | BoundColumn::kCounter))) return true;
+    d = double(sqlite3_value_int64(value));
+  } else if (type == SQLITE_TEXT) {
+    // A text that is no number its readers read (an "Inf", a "NaN", an
+    // "abc") in a number column: what a number there may not be either.
+    if (!(column.flags & (BoundColumn::kNumber | BoundColumn::kDeclared))) return true;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                           sqlite3_value_bytes(value));
+    return stored::TextHoldsNumber(text, column.kind);
+  } else {
+    return true;
+  }
+  if (!std::isfinite(d)) return false;
+  if ((column.flags & BoundColumn::kNumber) && !stored::InAmountBound(d)) return false;
+  if ((column.flags & BoundColumn::kCounter) && !InCounterBound(d)) {
+    *counterFault = true;
+    return false;
+  }
+  return true;
 }
 
 // Every row the engine is about to insert or change in the file's own
@@ -70,6 +102,9 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
     impl->boundLastTable = table;
     impl->boundLast = bound;
   }
+  // A table the statement was not known to write (a trigger's): each of
+  // its values, held to no bound but finiteness.
+  static const BoundColumn kAnyColumn{};
   const int n = sqlite3_preupdate_count(handle);
   // A changed row holds anew only what its UPDATE assigns; each value is
   // asked for alone, since the engine copies every one asked for.
@@ -77,30 +112,21 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
   const int checked = assigned ? int(bound->updated.size()) : bound ? int(bound->columns.size()) : n;
   for (int j = 0; j < checked; ++j) {
     const int k = assigned ? bound->updated[size_t(j)] : j;
-    const int i = bound ? bound->columns[size_t(k)] : k;
-    const bool number = bound && bound->number[size_t(k)];
-    const bool counter = bound && bound->counter[size_t(k)];
+    const BoundColumn& column = bound ? bound->columns[size_t(k)] : kAnyColumn;
+    const int i = bound ? column.column : k;
     sqlite3_value* value = nullptr;
     if (i >= n || sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
-    const int type = sqlite3_value_type(value);
-    double d = 0;
-    if (type == SQLITE_FLOAT)
-      d = sqlite3_value_double(value);
-    else if (type == SQLITE_INTEGER && (number || counter))
-      d = double(sqlite3_value_int64(value));
-    else
-      continue;
-    if (std::isfinite(d) && (!number || stored::InAmountBound(d)) && (!counter || InCounterBound(d)))
-      continue;
+    bool counterFault = false;
+    if (Holds(column, value, &counterFault)) continue;
     // A row changed in another column keeps what this one held.
     sqlite3_value* before = nullptr;
     if (operation == SQLITE_UPDATE && sqlite3_preupdate_old(handle, i, &before) == SQLITE_OK && before &&
         SameValue(value, before))
       continue;
-    const QString column = bound && i < bound->info->columns.size() ? bound->info->columns.at(i).name
-                                                                    : QStringLiteral("kolumna %1").arg(i + 1);
-    const QString field = QString::fromUtf8(table) + u'.' + column;
-    impl->boundFault = counter && std::isfinite(d) ? CounterRefusedText(field) : ValueRefusedText(field);
+    const QString name = bound && i < bound->info->columns.size() ? bound->info->columns.at(i).name
+                                                                  : QStringLiteral("kolumna %1").arg(i + 1);
+    const QString field = QString::fromUtf8(table) + u'.' + name;
+    impl->boundFault = counterFault ? CounterRefusedText(field) : ValueRefusedText(field);
     return;
   }
 }
@@ -108,6 +134,7 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
 }  // namespace
 
 std::function<bool(const QString& table, const QString& column)> CounterColumnHook;
+std::function<std::optional<stored::Column>(const QString& table, const QString& column)> DeclaredNumberHook;
 
 QString CounterRefusedText(const QString& field) {
   return QStringLiteral("Wartość pola '%1' nie jest liczbą całkowitą od 0 do %2; nic nie zostało zapisane.")
@@ -167,16 +194,27 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     for (const QString& name : s->writes) {
       std::shared_ptr<TableInfo> info = Table(name);
       if (!info) continue;
-      BoundTable bound{info->name.toUtf8(), info, {}, {}, {}, {}, s->updates.contains(info->name.toLower())};
+      BoundTable bound{info->name.toUtf8(), info, {}, {}, s->updates.contains(info->name.toLower())};
       const QStringList assigned = s->updates.value(info->name.toLower());
       for (int i = 0; i < info->columns.size(); ++i) {
-        const Kind kind = info->columns.at(i).kind;
-        if (kind == Kind::Text || kind == Kind::Date) continue;
-        if (assigned.contains(info->columns.at(i).name, Qt::CaseInsensitive))
+        const ColumnInfo& c = info->columns.at(i);
+        const std::optional<stored::Column> declared =
+            DeclaredNumberHook ? DeclaredNumberHook(info->name, c.name) : std::nullopt;
+        // The table's counter holds whole numbers alone; a text or date
+        // column's affinity turns a number into its text, so only a
+        // declared number column kept as text is looked at among them.
+        if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) continue;
+        BoundColumn column;
+        column.column = i;
+        if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
+        if (CounterColumnHook && CounterColumnHook(info->name, c.name)) column.flags |= BoundColumn::kCounter;
+        if (declared) {
+          column.flags |= BoundColumn::kDeclared;
+          column.kind = declared->kind;
+        }
+        if (assigned.contains(c.name, Qt::CaseInsensitive))
           bound.updated.push_back(int(bound.columns.size()));
-        bound.columns.push_back(i);
-        bound.number.push_back(NumberColumn(kind));
-        bound.counter.push_back(CounterColumnHook && CounterColumnHook(info->name, info->columns.at(i).name));
+        bound.columns.push_back(column);
       }
       s->boundTables.push_back(std::move(bound));
     }

@@ -4,6 +4,9 @@
 // tables_columns.h), so they reach it through a hook set once at start-up.
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "platform/storedvalue.h"
 
 namespace db {
 
@@ -14,6 +17,14 @@ namespace db {
 // percentages are held to no bound of their own on write (a stored discount
 // or markup of 0 is sound).
 extern std::function<bool(const QString& table, const QString& column)> CounterColumnHook;
+
+// The declaration of table.column when it holds a number (its stored form
+// and kind), none for any other column. The layer reads such a column's
+// values through it (stored::Declared) by every read, and refuses a text
+// written to it that is no number its kind holds. Asked when a statement is
+// prepared, from any thread that reads. Unset, no column is declared.
+extern std::function<std::optional<stored::Column>(const QString& table, const QString& column)>
+    DeclaredNumberHook;
 
 // The refusal of a value a counter column cannot hold, for `field`
 // ("table.column").

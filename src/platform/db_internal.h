@@ -10,9 +10,11 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 
 namespace db::internal {
 
@@ -28,6 +30,11 @@ Kind KindOfDataType(int type);
 QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col);
 QVariant RawColumn(sqlite3_stmt* st, int col);
 QVariant FromStorage(Kind kind, const QVariant& raw);
+// A value as FromColumn or FromStorage gives it, of a column that may be a
+// declared number column: read through its declaration (stored::Declared),
+// except while the thread writes rows as a stored file holds them (the
+// upgrade, a fixture), whose steps read what the file holds.
+QVariant ThroughDeclaration(const stored::Column* declared, QVariant value);
 // Converts a value assigned by a caller to the column's storage form; throws
 // Error (data type conversion, overflow) when it cannot be stored.
 QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString& fieldName);
@@ -73,19 +80,29 @@ class FieldIndex {
 
 struct TableInfo;
 
+// A column of a table a statement writes whose values are looked at: its
+// place, whether it is a number column (held to the amounts' bound, a text
+// in it to one its readers read as a number), whether it is declared a
+// counter (CounterColumnHook: a whole number from 0 to outside::kMaxCounter)
+// and whether it is a declared number column (DeclaredNumberHook, of `kind`:
+// a text in it must be a number of its kind).
+struct BoundColumn {
+  enum : unsigned char { kNumber = 1, kCounter = 2, kDeclared = 4 };
+  int column = 0;
+  unsigned char flags = 0;
+  stored::Kind kind = stored::Kind::None;
+};
+
 // A table a statement writes, with its facts, for the check of the numbers
 // it stores (db_bounds.cpp); the name as the engine reports it.
 struct BoundTable {
   QByteArray name;
   std::shared_ptr<TableInfo> info;
-  // The columns whose values are looked at, and whether each is a number
-  // column (held to the amounts' bound); a text or date column's affinity
-  // turns a number into its text, so none of its values is a number.
-  std::vector<int> columns;
-  std::vector<bool> number;
-  // ... and whether each is declared a counter (CounterColumnHook): a whole
-  // number from 0 to outside::kMaxCounter.
-  std::vector<bool> counter;
+  // The columns whose values are looked at: every one but the table's
+  // counter and its text and date columns (a text or date column's affinity
+  // turns a number into its text), and a declared number column kept as
+  // text.
+  std::vector<BoundColumn> columns;
   // Of those, the places (in `columns`) that the statement's UPDATEs
   // assign: a changed row's other columns keep what they held. Known only
   // when the engine named the table's assigned columns as it prepared the
@@ -110,6 +127,14 @@ struct Stmt {
   // at every step, since a cached statement is prepared once.
   QVector<int> owned;
   QVector<Kind> kinds;
+  // Each result column's declaration when it is a declared number column of
+  // a stored table (db::DeclaredNumberHook), whose values are handed out
+  // read through it (Declared); empty when no column is one.
+  std::vector<std::optional<stored::Column>> declared;
+  // The declaration of result column i, null for none.
+  const stored::Column* DeclaredAt(int i) const {
+    return size_t(i) < declared.size() && declared[size_t(i)] ? &*declared[size_t(i)] : nullptr;
+  }
   QStringList names;
   FieldIndex index;
   QStringList reads;   // the stored tables the statement reads (db::ReadTables)

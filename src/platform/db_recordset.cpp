@@ -11,6 +11,8 @@
 
 #include "platform/clock.h"
 #include "platform/db_internal.h"
+#include "platform/storedvalue.h"
+#include "platform/vb.h"
 #include "platform/vb_internal.h"
 
 namespace db {
@@ -325,7 +327,18 @@ struct Recordset::Impl {
 
   qint64 CurrentRowid() const { return Raw(rowidCol).toLongLong(); }
 
+  // A field as the caller reads it: a declared number column's value read
+  // through its declaration (ThroughDeclaration), any other as stored.
   QVariant Value(int visible) const {
+    const int col = visible + hidden;
+    const stored::Column* declared = base->DeclaredAt(col);
+    if (!declared) [[likely]]
+      return StoredValue(visible);
+    return ThroughDeclaration(declared, StoredValue(visible));
+  }
+
+  // The field as its column's type holds it, with no declaration read.
+  QVariant StoredValue(int visible) const {
     int col = visible + hidden;
     if (edit != EditMode::None && editChecked && toTable.value(visible, -1) >= 0)
       return FromStorage(base->kinds.at(col), buf[size_t(toTable.at(visible))].Value());
@@ -347,7 +360,7 @@ struct Recordset::Impl {
   // as the engine writes it (the digits, a minus before them).
   bool Utf8(int visible, const char** text, int* size) const {
     const int col = visible + hidden;
-    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy() || base->DeclaredAt(col)) return false;
     const Kind kind = base->kinds.at(col);
     sqlite3_value* cell = Cell(col);
     const int type = sqlite3_value_type(cell);
@@ -371,7 +384,9 @@ struct Recordset::Impl {
     sqlite3_value* cell = Cell(col);
     if (sqlite3_value_type(cell) != SQLITE_INTEGER) return false;
     *value = sqlite3_value_int64(cell);
-    return true;
+    // A declared number column's number past its bound is read through its
+    // declaration.
+    return !base->DeclaredAt(col) || stored::InAmountBound(double(*value)) || WritesAsStored();
   }
 
   bool Double(int visible, double* value) const {
@@ -389,7 +404,7 @@ struct Recordset::Impl {
         (type == SQLITE_FLOAT && kind != Kind::Boolean && kind != Kind::Single && kind != Kind::Text);
     if (!asDouble) return false;
     *value = sqlite3_value_double(cell);
-    return true;
+    return !base->DeclaredAt(col) || stored::InAmountBound(*value) || WritesAsStored();
   }
 
   // The current row's stored cell of a visible column, when the row is
@@ -399,6 +414,7 @@ struct Recordset::Impl {
   sqlite3_value* StoredCell(int visible, Kind* kind) const {
     if (edit != EditMode::None || deleted || !onRow || RowCopy()) return nullptr;
     const int col = visible + hidden;
+    if (base->DeclaredAt(col)) return nullptr;  // read through its declaration
     *kind = base->kinds.at(col);
     return Cell(col);
   }
@@ -1164,6 +1180,17 @@ QVariant Recordset::Field(int index) const {
   return d->Value(index);
 }
 
+QVariant Recordset::StoredField(const QString& name) const {
+  int v = d->Column(name);
+  if (v < 0) throw MakeError(errItemNotFound, name);
+  return d->StoredValue(v);
+}
+
+QVariant Recordset::StoredField(int index) const {
+  if (index < 0 || index >= d->VisibleCount()) throw MakeError(errItemNotFound, QString::number(index));
+  return d->StoredValue(index);
+}
+
 bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Utf8(index, text, size);
@@ -1188,6 +1215,10 @@ qint64 Recordset::ValueInt64(int index) const {
 double Recordset::ValueDouble(int index) const {
   double value = 0;
   if (FieldDouble(index, &value)) return value;
+  // A declared number column kept as text gives its text in the program's
+  // form: its number is read so.
+  if (index >= 0 && index < d->VisibleCount() && d->base->DeclaredAt(index + d->hidden))
+    return vb::CDbl(Field(index));
   return Field(index).toDouble();
 }
 
@@ -1200,7 +1231,12 @@ QString Recordset::ValueText(int index) const {
       const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
       return text ? QString::fromUtf8(text, sqlite3_value_bytes(cell)) : QString();
     }
-  return Field(index).toString();
+  const QVariant value = Field(index);
+  // A declared number column's text column keeps giving its number in the
+  // program's form (a comma, "12,3"), the mark for a value no number is.
+  if (index >= 0 && index < d->VisibleCount() && d->base->DeclaredAt(index + d->hidden))
+    return vb::CStr(value);
+  return value.toString();
 }
 
 QDateTime Recordset::ValueDateTime(int index) const {

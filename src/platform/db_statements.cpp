@@ -11,11 +11,15 @@
 #include <QVector>
 #include <atomic>
 #include <cctype>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/db.h"
+#include "platform/db_columnkinds.h"
 #include "platform/db_internal.h"
 #include "platform/db_onestate.h"
+#include "platform/storedvalue.h"
 
 namespace db {
 
@@ -179,9 +183,22 @@ void Stmt::Describe(int gen) {
   int n = sqlite3_column_count(st);
   kinds.resize(n);
   names.clear();
+  declared.clear();
   for (int i = 0; i < n; ++i) {
     kinds[i] = KindFromDecltype(sqlite3_column_decltype(st, i));
     names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    if (!DeclaredNumberHook) continue;
+    // A column read straight from a stored table (not computed) is read by
+    // its table's declaration.
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    const char* schema = sqlite3_column_database_name(st, i);
+    if (!table || !origin || !schema || std::strcmp(schema, "main") != 0) continue;
+    std::optional<stored::Column> column =
+        DeclaredNumberHook(QString::fromUtf8(table), QString::fromUtf8(origin));
+    if (!column) continue;
+    declared.resize(size_t(n));
+    declared[size_t(i)] = column;
   }
   index.Build(names);
 }

@@ -391,6 +391,11 @@ QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col) {
   return RawColumn(st, col);
 }
 
+QVariant ThroughDeclaration(const stored::Column* declared, QVariant value) {
+  if (!declared || WritesAsStored()) return value;
+  return stored::Declared(value, *declared);
+}
+
 QVariant FromStorage(Kind kind, const QVariant& raw) {
   if (!raw.isValid()) return raw;
   int id = raw.typeId();

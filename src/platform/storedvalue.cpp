@@ -3,11 +3,28 @@
 #include <QLatin1StringView>
 #include <QStringView>
 #include <cmath>
+#include <limits>
+#include <mutex>
 
 #include "platform/outsidenumber.h"
 #include "platform/vb.h"
 
 namespace stored {
+
+QVariant UnusableValue() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    QMetaType::registerConverter<Unusable, QString>([](Unusable) { return OutOfBoundMark(); });
+    QMetaType::registerConverter<Unusable, double>(
+        [](Unusable) { return std::numeric_limits<double>::quiet_NaN(); });
+    QMetaType::registerConverter<Unusable, float>(
+        [](Unusable) { return std::numeric_limits<float>::quiet_NaN(); });
+  });
+  static const QVariant value = QVariant::fromValue(Unusable{});
+  return value;
+}
+
+bool IsUnusable(const QVariant& value) { return value.metaType() == QMetaType::fromType<Unusable>(); }
 
 bool InAmountBound(double value) {
   return outside::Check(value, {-outside::kMaxAmount, outside::kMaxAmount, true}).Ok();
@@ -30,19 +47,46 @@ namespace {
 // reads back as the 0 it always was.
 Number BoundedNumber(double value, bool number, Kind kind) {
   Number n;
-  n.value = number ? value : 0.0;
+  n.value = number ? value : 0.0;  // NaN for a value that is no number (ParsedStored)
   n.number = number;
   n.inBound = number && (kind == Kind::None ? std::isfinite(value) : InAmountBound(value));
   return n;
 }
 
+// A text an older file kept with a point for the decimal comma ("23.99",
+// "12.30"), never written by the program, which writes a comma: read as the
+// number it spells when it has one point and no comma.
+bool ParsedWithPoint(const QString& text, double* number) {
+  if (text.count(u'.') != 1 || text.contains(u',')) return false;
+  QString comma = text;
+  comma.replace(u'.', u',');
+  bool ok = false;
+  *number = vb::CDbl(comma, &ok);
+  return ok;
+}
+
 // A stored value as vb::CDbl reads it: a number column's value as it is
 // (a yes/no as -1 and 0, a single through float), a text by the Polish form
-// the program writes (vb::CStr).
+// the program writes (vb::CStr). The layer's value for one no number is
+// (UnusableValue), and for a kind of stored number the mark a list wrote
+// for one in a text of its own, are a number out of bound.
 Number ParsedStored(const QVariant& value, Kind kind) {
+  if (IsUnusable(value)) return BoundedNumber(std::numeric_limits<double>::quiet_NaN(), true, kind);
   bool ok = false;
   const double number = vb::CDbl(value, &ok);
+  if (!ok && kind != Kind::None && value.typeId() == QMetaType::QString &&
+      *static_cast<const QString*>(value.constData()) == OutOfBoundMark())
+    return BoundedNumber(std::numeric_limits<double>::quiet_NaN(), true, kind);
   return BoundedNumber(number, ok, kind);
+}
+
+// A stored text as the layer reads it for its number column: the program's
+// form, or an older file's point; none for a text that is neither.
+std::optional<double> StoredTextNumber(const QString& text) {
+  bool ok = false;
+  double number = vb::CDbl(text, &ok);
+  if (ok || ParsedWithPoint(text.trimmed(), &number)) return number;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,6 +115,45 @@ Number Read(const QVariant& value, const Column& column) {
       break;
   }
   return FromText(value, column.kind);
+}
+
+QVariant Declared(const QVariant& value, const Column& column) {
+  const Kind kind = column.kind == Kind::None ? Kind::Amount : column.kind;
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+    case QMetaType::Bool:
+      return value;
+    case QMetaType::Double:
+      return InAmountBound(*static_cast<const double*>(value.constData())) ? value : UnusableValue();
+    case QMetaType::LongLong:
+      return InAmountBound(double(*static_cast<const qlonglong*>(value.constData()))) ? value
+                                                                                      : UnusableValue();
+    case QMetaType::QString:
+      break;
+    default:
+      return IsUnusable(value) ? value : UnusableValue();
+  }
+  const QString& text = *static_cast<const QString*>(value.constData());
+  if (text.trimmed().isEmpty()) return QVariant();
+  const std::optional<double> number = StoredTextNumber(text);
+  if (!number || !BoundedNumber(*number, true, kind).inBound) return UnusableValue();
+  // A column kept as text keeps its text where the program's readers read
+  // it as it is (the form its callers take, copy and write back); an older
+  // file's point is handed out in the program's form.
+  if (column.form == Form::Text) {
+    bool plain = false;
+    vb::CDbl(text, &plain);
+    return plain ? value : QVariant(vb::CStr(*number));
+  }
+  if (column.form == Form::Integer && *number == std::floor(*number)) return QVariant(qlonglong(*number));
+  return QVariant(*number);
+}
+
+bool TextHoldsNumber(const QString& text, Kind kind) {
+  if (text.trimmed().isEmpty()) return true;
+  const std::optional<double> number = StoredTextNumber(text);
+  return number && BoundedNumber(*number, true, kind == Kind::None ? Kind::Amount : kind).inBound;
 }
 
 std::optional<qint64> Whole(const Number& number) {

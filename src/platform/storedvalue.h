@@ -10,11 +10,27 @@
 // declared with their form and kind where the tables are defined
 // (database/tables_columns.h); a window or a report reads a stored amount
 // as stored::Read(field, <its column>) and never parses it itself.
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <optional>
 
 namespace stored {
+
+// The one value a declared number column hands out for what it holds but no
+// number of its kind can be (a text that is no number, an infinity, a number
+// past its bound): the data layer gives it in place of the stored value, so
+// that whatever a caller does with it, it never shows as "Inf", "NaN" or
+// digits, nor as 0. As a text (toString, vb::CStr, vb::Format) it is the mark
+// "poza zakresem"; as a number (toDouble, vb::CDbl) Not-a-Number, which a sum
+// keeps and every formatter shows as the mark; no write takes it.
+struct Unusable {
+  friend bool operator==(Unusable, Unusable) { return true; }
+};
+
+// The value itself (its conversions are registered before it is first made).
+QVariant UnusableValue();
+bool IsUnusable(const QVariant& value);
 
 // Whether a stored number is one an amount, a price, a quantity or a rate
 // can hold: finite and within ±outside::kMaxAmount.
@@ -71,6 +87,18 @@ Number FromInteger(const QVariant& value, Kind kind);
 // The reader of the column's form.
 Number Read(const QVariant& value, const Column& column);
 
+// The value the data layer hands out for a stored value of a declared number
+// column: Null for Null or an empty text; the stored number itself when its
+// kind holds it; the number a text spells (the program's form "12,30",
+// "1 234,56", or the point an older file wrote, "23.99"), as a number, or for
+// a column kept as text as its text in the program's form (the text itself
+// when it is in that form already); UnusableValue() for anything else.
+QVariant Declared(const QVariant& value, const Column& column);
+
+// Whether a text written to a number column is one its readers read as a
+// number its kind holds; an empty text is none and is left as it is.
+bool TextHoldsNumber(const QString& text, Kind kind);
+
 // A counter's whole number (a document's number in its series, the last
 // number given): the value to the nearest whole number, a half to the even
 // one, as the program rounds counters; none for a value that is no number
@@ -83,3 +111,5 @@ std::optional<qint64> Whole(const Number& number);
 std::optional<qint64> ReadCounter(const QVariant& value, const Column& column);
 
 }  // namespace stored
+
+Q_DECLARE_METATYPE(stored::Unusable)

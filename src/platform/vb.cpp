@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
 #include "platform/vbnumbertext.h"
@@ -822,7 +823,9 @@ double CCur(double value) {
 // ---- Number text ------------------------------------------------------------
 
 QString Format(double value, const QString& pattern) {
-  if (!std::isfinite(value)) return GeneralNumber(value, 15, kDecimalComma);
+  // No amount is infinite: a sum that holds a stored value no number is
+  // (stored::Unusable, Not-a-Number) shows the mark, as the value does.
+  if (!std::isfinite(value)) return stored::OutOfBoundMark();
   return FormatNumber(value, pattern, LookupNumberPattern(pattern));
 }
 
@@ -898,7 +901,10 @@ QString Format(const QVariant& value, const QString& pattern) {
   return text;
 }
 
-QString CStr(double value) { return GeneralNumber(value, 15, kDecimalComma); }
+QString CStr(double value) {
+  if (!std::isfinite(value)) return stored::OutOfBoundMark();
+  return GeneralNumber(value, 15, kDecimalComma);
+}
 
 double CDblOfCStr(double value) {
   if (!std::isfinite(value)) return 0;
@@ -957,7 +963,10 @@ bool CDblOfPlainUtf8(const char* text, int size, double* value) {
   return true;
 }
 
-QString CStrSingle(float value) { return GeneralNumber(static_cast<double>(value), 7, kDecimalComma); }
+QString CStrSingle(float value) {
+  if (!std::isfinite(value)) return stored::OutOfBoundMark();
+  return GeneralNumber(static_cast<double>(value), 7, kDecimalComma);
+}
 
 QString CStr(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
@@ -994,6 +1003,10 @@ bool IsNumeric(const QVariant& value) {
 double CDbl(const QVariant& value, bool* ok) {
   if (ok) *ok = false;
   if (!value.isValid() || value.isNull()) return 0;
+  if (stored::IsUnusable(value)) {
+    if (ok) *ok = true;
+    return std::numeric_limits<double>::quiet_NaN();
+  }
   if (IsNumberType(value)) {
     if (ok) *ok = true;
     return NumberOf(value);

@@ -57,7 +57,9 @@ struct Kandydat {
   double wplaty = 0;    // own currency
   double kurs = 1;
   QString symbol;
-  bool Zalegla() const { return brutto > wplaty; }
+  // An invoice whose gross or payments are a stored value no amount is
+  // (Not-a-Number as read) stays among the debts, its sums marked.
+  bool Zalegla() const { return !(brutto <= wplaty); }
   // Paid in złoty, rounded to grosze.
   double WplatyZl() const { return vb::R2(wplaty * kurs); }
 };

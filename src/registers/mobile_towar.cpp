@@ -155,7 +155,16 @@ MobileTowar::MobileTowar(QWidget* parent) : QDialog(parent) {
   const int textRows[5] = {3600, 5040, 5760, 660, 1020};
   for (int k = 2; k <= 6; ++k) {
     QWidget* page = k <= 4 ? ogolne : szczegoly;
-    poleTxt[size_t(k)] = new QLineEdit(page);
+    if (k == 4) {
+      // The weight is a stored quantity (towar.waga): a number box of its
+      // kind, not below 0 and within the amounts' bound.
+      auto* waga = new NumberBox(page);
+      waga->SetField(QStringLiteral("Waga w przesyłce (g)"), NumberBox::Kind::Amount,
+                     QStringLiteral("Błędna waga!"));
+      poleTxt[size_t(k)] = waga;
+    } else {
+      poleTxt[size_t(k)] = new QLineEdit(page);
+    }
     poleTxt[size_t(k)]->setObjectName(QStringLiteral("poleTxt%1").arg(k));
     poleTxt[size_t(k)]->setGeometry(dialogs::TwipsToPx(2760), PageY(textRows[k - 2]),
                                     dialogs::TwipsToPx(3855), dialogs::TwipsToPx(315));
@@ -276,6 +285,8 @@ void MobileTowar::ButtonSave_Click() {
   std::optional<double> ceny[2];
   for (size_t i = 0; i < 2; ++i)
     if (!(ceny[i] = poleWaluta[i]->Take())) return;
+  const std::optional<double> waga = static_cast<NumberBox*>(poleTxt[4])->Take();
+  if (!waga) return;
   mobile::ZapisTowaru zapis;
   zapis.vat = opis[4]->text();
   zapis.netto = *ceny[0];
@@ -283,7 +294,7 @@ void MobileTowar::ButtonSave_Click() {
   zapis.promocja = Check1->isChecked();
   zapis.pokazuj = Check2->isChecked();
   zapis.polecam = Check3->isChecked();
-  zapis.waga = poleTxt[4]->text();
+  zapis.waga = vb::CStr(*waga);
   zapis.img = poleTxt[5]->text();
   zapis.imgSmall = poleTxt[6]->text();
   // The description is kept with the line breaks of the firm's other texts.

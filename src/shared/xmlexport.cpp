@@ -139,6 +139,7 @@ QByteArray EncodeWithReferences(const QString& text) {
 // store one (1e308, Inf) or as a list formula shows one (the mark): a data
 // file carries neither its digits nor the mark.
 bool OutOfBound(const QVariant& value) {
+  if (stored::IsUnusable(value)) return true;
   if (value.typeId() == QMetaType::Double) return !stored::FromDouble(value, stored::Kind::Amount).inBound;
   if (value.typeId() != QMetaType::QString) return false;
   const QString text = value.toString();

@@ -94,6 +94,8 @@ const std::vector<Hook>& Hooks() {
       WIRED(TowarHistoriaPrintHook),
       // The layer's write check reads the declared counters.
       WIRED(db::CounterColumnHook),
+      // ... and every read and write of a declared number column its declaration.
+      WIRED(db::DeclaredNumberHook),
   };
   return hooks;
 }

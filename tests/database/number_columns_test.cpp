@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
 #include "reports/lists/listcolumns.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
 // an older version let through, which the reader marks.
 TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
   db::Transaction transaction(Db());
-  Db().Execute(QStringLiteral(
-      "INSERT INTO faktury_pola (kat, nazwa, brutto) VALUES (1, 'a', '12,3'), (1, 'b', '1E+300')"));
+  testsupport::ExecuteAsStored(
+      Db(), QStringLiteral(
+                "INSERT INTO faktury_pola (kat, nazwa, brutto) VALUES (1, 'a', '12,3'), (1, 'b', '1E+300')"));
   db::RecordsetPtr rs(
       Db().OpenRecordset(QStringLiteral("SELECT brutto FROM faktury_pola WHERE kat = 1 ORDER BY rowid")));
   const stored::Number first =
@@ -183,7 +185,6 @@ TEST_F(NumberColumnsOfTheFile, TheLayerHoldsTheDeclaredCountersToACountersNumber
     EXPECT_EQ(error, c.stored ? 0 : int(db::errDataConversion))
         << c.column << " = " << c.value.toString().toStdString();
   }
-  db::CounterColumnHook = nullptr;
 }
 
 }  // namespace

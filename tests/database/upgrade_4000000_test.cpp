@@ -311,7 +311,8 @@ TEST_F(UpgradeStepsTest, FlaggedStatementsBecomeOrdersWithTheirLines) {
   auto database = File(4000013);
   database->Execute("DELETE FROM zestawienia WHERE zamowienie <> 0");
   database->Execute("DELETE FROM zestawienia_pola");
-  database->Execute(
+  testsupport::ExecuteAsStored(
+      *database,
       "INSERT INTO zestawienia (id, numer, nazwa, zamowienie, zamowienie_ok, godziny_cena, kod) VALUES "
       "(5, 'Z/5', NULL, -1, -1, '2006-05-02', '30-001'), (9, 'Z/9', 'Firma B', -1, 0, NULL, NULL), "
       "(12, 'Z/12', 'Firma C', -1, NULL, NULL, NULL)");
@@ -346,7 +347,7 @@ TEST_F(UpgradeStepsTest, FlaggedStatementsBecomeOrdersWithTheirLines) {
   order.reset();
 
   auto failing = File(4000013);
-  failing->Execute("UPDATE zestawienia SET godziny_cena = 'abc' WHERE zamowienie <> 0");
+  testsupport::ExecuteAsStored(*failing, "UPDATE zestawienia SET godziny_cena = 'abc' WHERE zamowienie <> 0");
   const qint64 flagged = Count(*failing, "zestawienia", "zamowienie <> 0");
   ASSERT_GT(flagged, 0);
   vb::MsgBoxCapture box;

@@ -12,6 +12,7 @@
 #include "database/companydb.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
+#include "platform/owned_writes.h"
 #include "platform/paths.h"
 #include "shared/state.h"
 #include "support/oldcompany.h"
@@ -33,13 +34,16 @@ class UpgradeStepsTest : public ::testing::Test {
     EXPECT_TRUE(oldcompany::WriteCompanyFile(version, path_, options, &error)) << error.toStdString();
     return db::Database::Open(path_, DatabasePassword());
   }
+  // What a step stored, as the file holds it (a number column's text too,
+  // which a reading through the column's declaration gives as its number).
   static QVariant Get(db::Database& database, const QString& sql, const QVariantList& params = {}) {
+    const db::OwnerScope stored(db::kEveryOwner);
     return database.Scalar(sql, params);
   }
   static QStringList Column(db::Database& database, const QString& sql) {
     QStringList values;
     for (auto rs = database.OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
-      values << (rs->Field(0).isValid() ? rs->Field(0).toString() : QStringLiteral("<Null>"));
+      values << (rs->StoredField(0).isValid() ? rs->StoredField(0).toString() : QStringLiteral("<Null>"));
     return values;
   }
   static long Version(db::Database& database) {

@@ -246,8 +246,10 @@ TEST_F(ZamowienieData, AFailingSaveWritesNothing) {
 TEST_F(ZamowienieData, WzFromAnOrder) {
   QList<zamowienie::Linia> linie = Lines();
   linie.append({"", "Bez towaru", "", "szt.", 1.5, "23", "12,3456"});
-  linie.append({"", "Zła cena", "", "szt.", 1, "23", "abc"});
+  linie.append({"", "Zła cena", "", "szt.", 1, "23", "0"});
   const qint64 id = Order(linie);
+  // A price an older version let through, which no save takes now.
+  testsupport::ExecuteAsStored(Db(), "UPDATE zamowienia_pola SET brutto = 'abc' WHERE nazwa = 'Zła cena'");
   const QDateTime now(QDate(2024, 5, 6), QTime(14, 35, 12));
   std::optional<MagazynNewDocRequest> r = zamowienie::WzZZamowienia(Db(), id, now, AmountFormat);
   ASSERT_TRUE(r);
@@ -267,7 +269,7 @@ TEST_F(ZamowienieData, WzFromAnOrder) {
                       {"Śruba M6", "S-6", "szt.", "3", "23", "12,30", QString::number(screw), "12,3"},
                       {"Klej", "K-1", "kg", "1", "8", "54,00", QString::number(glue), "54"},
                       {"Bez towaru", "", "szt.", "1,5", "23", "12,35", "", "12,3456"},
-                      {"Zła cena", "", "szt.", "1", "23", "0,00", "", "0"},
+                      {"Zła cena", "", "szt.", "1", "23", "poza zakresem", "", "0"},
                   }));
   // Without lines: the contractor alone; a gone order: nothing.
   const qint64 empty = Order({});
@@ -311,13 +313,14 @@ TEST_F(ZamowienieData, InvoiceFromAnOrder) {
   // A two-line name; a line whose price is no number; an order without
   // lines; three decimals.
   Db().Execute("UPDATE zamowienia SET nazwa = ? WHERE id = ?", {"Firma A\r\nOddział 2", id});
-  Db().Execute("UPDATE zamowienia_pola SET brutto = 'abc' WHERE nazwa = 'Klej'");
   FakturaNewPrefill q = Invoice(fakturazam::Zrodlo::Zamowienie, id);
   EXPECT_TRUE(q.KontrahentEtykieta->startsWith("Firma A...\r\n"));
   EXPECT_EQ(q.Kontrahent->Nazwa, "Firma A\r\nOddział 2");
-  EXPECT_EQ(q.Lista[1].cells[5], "0,00");
-  EXPECT_EQ(q.Lista[1].cells[7], "0,00");
-  EXPECT_EQ(q.Lista[1].cena, "0");
+  // A price an older version let through that is no number: no invoice
+  // takes it, as it takes no price past every amount.
+  testsupport::ExecuteAsStored(Db(), "UPDATE zamowienia_pola SET brutto = 'abc' WHERE nazwa = 'Klej'");
+  EXPECT_THROW(Invoice(fakturazam::Zrodlo::Zamowienie, id), db::Error);
+  testsupport::ExecuteAsStored(Db(), "UPDATE zamowienia_pola SET brutto = '54' WHERE nazwa = 'Klej'");
   AmountFormat = "0.000";
   EXPECT_EQ(Invoice(fakturazam::Zrodlo::Zamowienie, id).Lista[0].cells[5], "10,000");
   EXPECT_TRUE(Invoice(fakturazam::Zrodlo::Zamowienie, Order({})).Lista.isEmpty());
@@ -376,14 +379,21 @@ TEST_F(ZamowienieData, InvoiceFromAStatement) {
     const char* netto;
     const char* brutto;
   };
-  for (const Case& c : {Case{0, "", 0, "0,00", "0,00"}, Case{2.5, "abc", -1, "0,00", "0,00"},
-                        Case{QVariant(), "40", -1, "0,00", "0,00"}, Case{2.5, "40", 0, "100,00", "123,00"}}) {
-    Db().Execute("UPDATE zestawienia SET godziny = ?, godziny_cena = ?, godziny_is = ? WHERE id = ?",
-                 {c.godziny, c.cena, c.flag, id});
+  for (const Case& c : {Case{0, "", 0, "0,00", "0,00"}, Case{QVariant(), "40", -1, "0,00", "0,00"},
+                        Case{2.5, "40", 0, "100,00", "123,00"}}) {
+    testsupport::ExecuteAsStored(
+        Db(), "UPDATE zestawienia SET godziny = ?, godziny_cena = ?, godziny_is = ? WHERE id = ?",
+        {c.godziny, c.cena, c.flag, id});
     p = Invoice(fakturazam::Zrodlo::ZestawienieTowar, id);
     EXPECT_EQ(p.Lista.last().cells.mid(4, 4), (Row{"1", c.netto, "23", c.brutto}))
         << c.godziny.toString().toStdString() << " " << c.cena.toString().toStdString();
   }
+  // A rate an older version let through that is no number: no invoice
+  // takes the labour's value.
+  testsupport::ExecuteAsStored(
+      Db(), "UPDATE zestawienia SET godziny = 2.5, godziny_cena = 'abc', godziny_is = -1 WHERE id = ?", {id});
+  EXPECT_THROW(Invoice(fakturazam::Zrodlo::ZestawienieTowar, id), db::Error);
+  testsupport::ExecuteAsStored(Db(), "UPDATE zestawienia SET godziny_cena = '40' WHERE id = ?", {id});
   // No lines nor hours: the labour alone.
   Db().Execute("DELETE FROM zestawienia_pola WHERE id_zestawienie = ?", {id});
   Db().Execute("UPDATE zestawienia SET godziny = 0 WHERE id = ?", {id});

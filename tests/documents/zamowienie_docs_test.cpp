@@ -16,6 +16,7 @@
 #include "documents/zlecenia_docs.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/print_service.h"
 #include "reports/printing.h"
@@ -71,7 +72,8 @@ class ZamowienieDocs : public ::testing::Test {
   }
   void Line(const QVariant& nazwa, const QVariant& indeks, const QVariant& jm, const QVariant& ilosc,
             const QVariant& vat, const QVariant& brutto) {
-    CurrentDatabase->Execute(
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
         "INSERT INTO zamowienia_pola (id_parent, id_towar, nazwa, indeks, jm, ilosc, vat, brutto) "
         "VALUES (?, '1', ?, ?, ?, ?, ?, ?)",
         {id, nazwa, indeks, jm, ilosc, vat, brutto});
@@ -205,6 +207,8 @@ TEST_F(ZamowienieDocs, EveryValueIsThePrintedPriceTimesTheQuantity) {
   Line(QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
   Line("D", "", "", 10, "23", "23,99");
   Line("E", "", "", 3, "8", "0,125");
+  // A price an older file kept with a point: the price it spells.
+  Line("F", "", "", 1, "23", "23.99");
   // In every summation mode the printed prices times the quantity. 7 × 0,99
   // at 23: net unit 0,99 − 0,99·23/123 = 0,8049, printed 0,80: net 5,60,
   // gross 6,93, VAT 6,93 − 5,60 = 1,33 (the summation from the net price
@@ -223,6 +227,7 @@ TEST_F(ZamowienieDocs, EveryValueIsThePrintedPriceTimesTheQuantity) {
     // Read back, every line's printed prices times its quantity.
     for (int row = 0; row < t->GetRowsCount(); ++row) {
       const QStringList cells = Row(t, row);
+      if (cells[6] == stored::OutOfBoundMark()) continue;  // no price: every sum of it marked (below)
       const double ilosc = vb::CDbl(cells[4]);
       EXPECT_EQ(cells[7], vb::Format(ilosc * vb::CDbl(cells[5]), "0.00")) << row;
       EXPECT_EQ(cells[10], vb::Format(ilosc * vb::CDbl(cells[6]), "0.00")) << row;
@@ -230,8 +235,11 @@ TEST_F(ZamowienieDocs, EveryValueIsThePrintedPriceTimesTheQuantity) {
     }
     // An exempt rate: equal prices, no VAT.
     EXPECT_EQ(Row(t, 1).mid(4), (QStringList{"2", "10,00", "10,00", "20,00", "zw.", "0,00", "20,00"}));
-    // A price that is no number counts 0; the quantity as its plain text.
-    EXPECT_EQ(Row(t, 2).mid(4), (QStringList{"1,5", "0,00", "0,00", "0,00", "8", "0,00", "0,00"}));
+    // A price that is no number is marked, and so is every sum of it; the
+    // quantity as its plain text.
+    const QString mark = stored::OutOfBoundMark();
+    EXPECT_EQ(Row(t, 2).mid(4), (QStringList{"1,5", mark, mark, mark, "8", mark, mark}));
+    EXPECT_EQ(Row(t, 6).mid(4), (QStringList{"1", "19,50", "23,99", "19,50", "23", "4,49", "23,99"}));
     // Null cells print empty, the numbers as 0.
     EXPECT_EQ(Row(t, 3), (QStringList{"4", "", "", "", "0", "0,00", "0,00", "0,00", "", "0,00", "0,00"}));
   }

@@ -4,6 +4,8 @@
 // the grid shows and stores it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "database/newcompany.h"
 #include "documents/zamowienia_data.h"
 #include "documents/zestawienie_data.h"
@@ -155,11 +157,13 @@ TEST(ZestawienieLine, QuantityAndNetPrice) {
       {"123", "zw", 123},   // a label counts 0 %
       {"12,3", "23", 10},   // 12,3 − 12,3·23/123 = 12,3 − 2,3
       {"108", "7,6", 100},  // the rate taken to 8: 108 − 108·8/108
-      {"abc", "23", 0},     // no number: 0
       {"", "23", 0},
   };
   for (const Net& n : nets)
     EXPECT_NEAR(zestawienia::NettoLinii(n.brutto, n.vat), n.netto, 1e-9) << n.brutto << " " << n.vat;
+  // A price that is no number has no net price: none, shown as the mark.
+  EXPECT_TRUE(std::isnan(zestawienia::NettoLinii(QStringLiteral("abc"), QStringLiteral("23"))));
+  EXPECT_NEAR(zestawienia::NettoLinii(QStringLiteral("12.30"), QStringLiteral("23")), 10, 1e-9);
 }
 
 }  // namespace

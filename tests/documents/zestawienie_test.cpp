@@ -401,7 +401,8 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
       "INSERT INTO zestawienia_pola (id_zestawienie, nazwa, ilosc, vat, brutto) VALUES (?, 'Zw', 1, 'zw', "
       "'50')",
       {statement});
-  CurrentDatabase->Execute(
+  testsupport::ExecuteAsStored(
+      *CurrentDatabase,
       "INSERT INTO zestawienia_pola (id_zestawienie, nazwa, ilosc, vat, brutto) VALUES (?, 'Zły', 1, '23', "
       "'x')",
       {statement});
@@ -420,8 +421,9 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
     EXPECT_EQ(RowTexts(z, 1), (QStringList{"Śruba M6", "S-6", "szt.", "2", "100,00", "23", "123,00"}));
     EXPECT_EQ(z.Cell(2, 4), "50,00");
     EXPECT_EQ(z.Cell(2, 6), "50,00");
-    EXPECT_EQ(z.Cell(3, 4), "0,00");
-    EXPECT_EQ(z.Cell(3, 6), "0,00");
+    // A price that is no number shows the mark, and is kept as it is stored.
+    EXPECT_EQ(z.Cell(3, 4), "poza zakresem");
+    EXPECT_EQ(z.Cell(3, 6), "poza zakresem");
     EXPECT_EQ(z.ListaCena(), (QStringList{"123", "50", "x"}));
     userinput::Click(z.ButtonOK);
     EXPECT_EQ(z.result(), QDialog::Accepted);
@@ -432,7 +434,9 @@ TEST_F(ZestawienieTest, MadeFromAServiceOrderSavedReopenedAndMadeAgain) {
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT CAST(wykonano AS INTEGER) FROM zlecenia").toInt(), 0);
   EXPECT_EQ(CurrentDatabase->Scalar("SELECT id_zlecenie FROM zestawienia").toLongLong(), order);
   // The line whose price is no number is stored back unchanged.
-  EXPECT_EQ(NzStr(CurrentDatabase->Scalar("SELECT brutto FROM zestawienia_pola WHERE nazwa = 'Zły'")), "x");
+  EXPECT_EQ(NzStr(CurrentDatabase->OpenRecordset("SELECT brutto FROM zestawienia_pola WHERE nazwa = 'Zły'")
+                      ->StoredField(0)),
+            "x");
   EXPECT_EQ(ZestawienieOption("zestawienia_numer"), "1");
 
   // Made again from the same order: a second statement pointing to it.
@@ -580,9 +584,12 @@ TEST_F(ZestawienieTest, StoredNumbersOutOfBoundShowTheMarkAndAreNeitherSavedAsZe
     });
     OpenZestawienie(p, QString::number(id));
     EXPECT_TRUE(answered);
-    EXPECT_EQ(CurrentDatabase->Scalar("SELECT ilosc FROM zestawienia_pola WHERE id_zestawienie = ?", {id})
-                  .toDouble(),
-              c.ilosc.toDouble());
+    // As the file holds it.
+    EXPECT_EQ(
+        CurrentDatabase->OpenRecordset("SELECT ilosc FROM zestawienia_pola WHERE id_zestawienie = ?", {id})
+            ->StoredField(0)
+            .toDouble(),
+        c.ilosc.toDouble());
     testsupport::ExecuteAsStored(*CurrentDatabase, "DELETE FROM zestawienia_pola WHERE id_zestawienie = ?",
                                  {id});
     testsupport::ExecuteAsStored(*CurrentDatabase, "DELETE FROM zestawienia WHERE id = ?", {id});

@@ -49,6 +49,12 @@ TEST_F(FakturaPrintStoredTest, ValuesOutOfEveryBoundNeverPrintAsInfOrDigits) {
                       "faktury_pola WHERE kat = ?)"),
        {id}},
       {"price", QStringLiteral("UPDATE faktury_pola SET brutto = '1e308' WHERE kat = ?"), {id}},
+      // Texts an older version let into the price: none is a price, and no
+      // printout fails on one ("Niezgodność typów" no more).
+      {"price Inf", QStringLiteral("UPDATE faktury_pola SET brutto = 'Inf' WHERE kat = ?"), {id}},
+      {"price NaN", QStringLiteral("UPDATE faktury_pola SET brutto = 'NaN' WHERE kat = ?"), {id}},
+      {"price abc", QStringLiteral("UPDATE faktury_pola SET brutto = 'abc' WHERE kat = ?"), {id}},
+      {"price 9e999", QStringLiteral("UPDATE faktury_pola SET brutto = '9e999' WHERE kat = ?"), {id}},
       {"payments",
        QStringLiteral("UPDATE faktury SET wplaty = ?, zaplacono_ile = ? WHERE id = ?"),
        {inf, inf, id}},
@@ -73,6 +79,24 @@ TEST_F(FakturaPrintStoredTest, ValuesOutOfEveryBoundNeverPrintAsInfOrDigits) {
     for (const QString& text : ReportTexts(*reports->front()))
       EXPECT_FALSE(raw.match(text).hasMatch()) << text.toStdString();
   }
+}
+
+// A line price an older file kept with a point ("23.99") prints as the
+// price it spells, never as 0,00.
+TEST_F(FakturaPrintStoredTest, APriceKeptWithAPointPrintsAsThePriceItSpells) {
+  const qint64 id = AddExample();
+  testsupport::ExecuteAsStored(
+      *CurrentDatabase,
+      QStringLiteral(
+          "UPDATE faktury_pola SET brutto = '23.99' WHERE rowid = (SELECT MIN(rowid) FROM faktury_pola "
+          "WHERE kat = ?)"),
+      {id});
+  vb::MsgBoxCapture boxes;
+  std::optional<OwnedReports> reports = BuildFakturaReports(QString::number(id), 1, 0, 0, DefaultTemplate());
+  ASSERT_TRUE(reports.has_value()) << boxes.LastPrompt().toStdString();
+  ASSERT_FALSE(reports->empty());
+  EXPECT_TRUE(ReportTexts(*reports->front()).contains(QStringLiteral("23,99")))
+      << ReportTexts(*reports->front()).join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

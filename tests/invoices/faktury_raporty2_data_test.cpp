@@ -176,7 +176,8 @@ TEST_F(Raporty2Test, TheChosenInvoicesLinesAreTheSameReadEitherWay) {
       "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Gumka', 2, '8', '1,50', "
       "0)",
       {m.g});
-  Db().Execute(
+  testsupport::ExecuteAsStored(
+      Db(),
       "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Kreda', '1,5', '23', "
       "'Inf', '2,5')",
       {m.a});

@@ -45,7 +45,9 @@ class VatChangeTest : public ::testing::Test {
   Row Read(qint64 id) {
     db::RecordsetPtr rs = CurrentDatabase->OpenRecordset(
         QStringLiteral("SELECT vat, brutto, brutto_export, marza, stan FROM towar WHERE id = ?"), {id});
-    Row row{rs->Field(0), rs->Field(1), rs->Field(2), rs->Field(3), rs->Field(4)};
+    // As stored: a price kept as text stays the text it was.
+    Row row{rs->StoredField(0), rs->StoredField(1), rs->StoredField(2), rs->StoredField(3),
+            rs->StoredField(4)};
     CloseRecordset(rs);
     return row;
   }
@@ -108,7 +110,7 @@ TEST_F(VatChangeTest, APriceStoredAsTextIsReadAsThePriceItIs) {
   } cases[] = {
       {"123,00", "24,6", 108.00, 21.60},
       {"1,23E+2", "246", 108.00, 216.00},  // an exponent, and digits alone
-      {"", "abc", 0.00, 0.00},             // no number: 0 as before
+      {"", "abc", 0.00, 0.00},             // no number: left as it is stored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.brutto);

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/db_fixture.h"
+#include "platform/owned_writes.h"
 #include "platform/vb.h"
 
 namespace {
@@ -181,11 +182,15 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
               F("s", db::dbSingle)};
   db_->CreateTable(t);
   // Values of other types than the column's, as old files hold them.
-  db_->Execute(
-      "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (-1, 42, 2.5, 3, '2024-03-05 00:00:00', 'żółw', 2.1)");
-  db_->Execute("INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0, 'tekst', 7, 1.25, 'nie data', 12, 3)");
-  db_->Execute(
-      "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0.5, -9000000000, NULL, NULL, 4.5, 2.5, 'x')");
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    db_->Execute(
+        "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (-1, 42, 2.5, 3, '2024-03-05 00:00:00', 'żółw', "
+        "2.1)");
+    db_->Execute("INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0, 'tekst', 7, 1.25, 'nie data', 12, 3)");
+    db_->Execute(
+        "INSERT INTO typy (b, l, d, c, dt, t, s) VALUES (0.5, -9000000000, NULL, NULL, 4.5, 2.5, 'x')");
+  }
   auto rs = db_->OpenRecordset(
       "SELECT typy.*, 1 + 2 AS e_int, 1.5 AS e_real, 'x' AS e_text, NULL AS e_null, -7 * 1000000000000 AS "
       "e_big "

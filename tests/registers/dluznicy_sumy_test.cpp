@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "registers/dluznicy_data.h"
 #include "shared/text.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -270,7 +271,8 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
       const QString stawka = k % 3 == 0   ? QString::number(k % 40)
                              : k % 3 == 1 ? QStringList{"zw.", "ZW.", "Zw."}.at(k % 9 / 3)
                                           : QStringLiteral("23");
-      Db().Execute(line, {firma.faktury[n], ilosci[k % 5], cena, stawka, upusty[(k / 5) % 5]});
+      testsupport::ExecuteAsStored(Db(), line,
+                                   {firma.faktury[n], ilosci[k % 5], cena, stawka, upusty[(k / 5) % 5]});
     }
   }
   for (int mode : {0, 1, 2}) {

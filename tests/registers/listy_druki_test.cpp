@@ -595,6 +595,34 @@ TEST_F(NadanieTest, LettersInTheirOrderWithTheSumOfTheFees) {
   EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
+// Fees an older file kept as text: "12,30" and "23.99" print as the fees
+// they are and count in the sum; one that is no number prints the mark, and
+// so does the sum that holds it.
+TEST_F(NadanieTest, FeesKeptAsTextPrintAsTheNumbersTheySpell) {
+  const qint64 lista = Lista();
+  List(lista, 1, "Pierwszy", 10, false, "", 0, 0);
+  List(lista, 2, "Drugi", 10, false, "", 0, 0);
+  testsupport::ExecuteAsStored(Db(), "UPDATE listy_item SET oplata = '12,30' WHERE k_nazwa = 'Pierwszy'");
+  testsupport::ExecuteAsStored(Db(), "UPDATE listy_item SET oplata = '23.99' WHERE k_nazwa = 'Drugi'");
+  std::unique_ptr<VBReport> r = RaportPotwierdzenieNadania(lista);
+  ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+  ASSERT_EQ(r->Tables(0)->GetRowsCount(), 3);
+  EXPECT_EQ(Row(*r->Tables(0), 0).at(6), "12,30");
+  EXPECT_EQ(Row(*r->Tables(0), 1).at(6), "23,99");
+  EXPECT_EQ(Row(*r->Tables(0), 2).at(6), "36,29");
+  for (const char* unusable : {"abc", "Inf", "1e20"}) {
+    SCOPED_TRACE(unusable);
+    testsupport::ExecuteAsStored(Db(), "UPDATE listy_item SET oplata = ? WHERE k_nazwa = 'Drugi'",
+                                 {QString::fromLatin1(unusable)});
+    r = RaportPotwierdzenieNadania(lista);
+    ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Row(*r->Tables(0), 0).at(6), "12,30");
+    EXPECT_EQ(Row(*r->Tables(0), 1).at(6), "poza zakresem");
+    EXPECT_EQ(Row(*r->Tables(0), 2).at(6), "poza zakresem");
+  }
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+}
+
 TEST_F(NadanieTest, FixedProportionsOverThePrintableWidthWhateverTheTemplate) {
   PotwierdzenieNadaniaPrintData data;
   data.suma = "0,00";

@@ -353,7 +353,7 @@ TEST_F(MobileUploadBodyTest, CategoriesComeWithTheirAncestorsOnce) {
 
 TEST_F(MobileUploadBodyTest, AnUnreadableStoredNumberStopsTheBody) {
   Kabel();
-  Db().Execute(QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = 12"));
+  testsupport::ExecuteAsStored(Db(), QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = 12"));
   EXPECT_THROW(Body(), std::runtime_error);
 }
 

@@ -15,6 +15,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/kat.h"
+#include "controls/numberbox.h"
 #include "controls/tbnitems.h"
 #include "controls/toolbarn.h"
 #include "internet/mobile_data.h"
@@ -391,6 +392,46 @@ TEST_F(MobileWindowTest, TheCategoriesMenuRunsTheEntryChosen) {
   EXPECT_TRUE(Node(*w, przewody));
 }
 
+// An item an older version stored with a stock of 1e20 and a weight kept as
+// the text "1,5": the window shows the mark for the stock and the weight
+// it is; the weight box is a number box of the column's kind, which refuses
+// a weight below 0 and stores nothing.
+TEST_F(MobileWindowTest, ItemSettingsShowStoredNumbersByTheirColumnsAndTakeAWeightOfItsBound) {
+  vb::MsgBoxCapture boxes;
+  mobile::Opublikuj(Db(), {kabel}, true, 1);
+  Db().Execute(
+      QStringLiteral("UPDATE towar SET brutto = 100, mobile_brutto = 100, mobile_brutto_promocja = 100 "
+                     "WHERE id = ?"),
+      {kabel});
+  testsupport::ExecuteAsStored(
+      Db(), QStringLiteral("UPDATE towar SET stan = 1e20, waga = '1,5' WHERE id = ?"), {kabel});
+  auto w = Open();
+  ASSERT_EQ(w->List->Count(), 1);
+  ModalCapture modal;
+  int opened = 0;
+  modal.Answer(
+      QStringLiteral("MobileTowar"),
+      [&](QDialog& dialog) {
+        auto& t = static_cast<MobileTowar&>(dialog);
+        ++opened;
+        EXPECT_EQ(t.opis[5]->text(), QStringLiteral("poza zakresem"));
+        EXPECT_EQ(t.poleTxt[4]->text(), QStringLiteral("1,5"));
+        ASSERT_TRUE(qobject_cast<NumberBox*>(t.poleTxt[4]));
+        userinput::Click(t.poleTxt[4]);
+        userinput::Retype(QStringLiteral("-5"));
+        boxes.Clear();
+        testsupport::ClickButton(t, QStringLiteral("Zapisz"));
+        EXPECT_EQ(boxes.Calls().size(), 1);
+        EXPECT_TRUE(t.isVisible());
+        t.reject();
+      },
+      true);
+  testsupport::DoubleClickAt(*w, RowPlace(*w, 1));
+  ASSERT_EQ(opened, 1);
+  db::RecordsetPtr rs = Db().OpenRecordset(QStringLiteral("SELECT waga FROM towar WHERE id = ?"), {kabel});
+  EXPECT_EQ(rs->StoredField(0).toString(), QStringLiteral("1,5"));
+}
+
 TEST_F(MobileWindowTest, ItemSettingsSavePricesAndColourTheRow) {
   vb::MsgBoxCapture boxes;
   mobile::Opublikuj(Db(), {kabel}, true, 1);
@@ -526,7 +567,8 @@ TEST_F(MobileWindowTest, UploadGoesThroughTheStatusWindow) {
 
   // A stored price that is no number sends nothing.
   vb::MsgBoxCapture boxes;
-  Db().Execute(QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = ?"), {kabel});
+  testsupport::ExecuteAsStored(Db(), QStringLiteral("UPDATE towar SET mobile_brutto = 'abc' WHERE id = ?"),
+                               {kabel});
   ModalCapture none;
   userinput::Click(w->ButtonGet);
   EXPECT_TRUE(none.Shown().isEmpty());

@@ -2,7 +2,9 @@
 // with one row per good and contractor, the requests for the warehouse
 // document editor, the picker's formulas and the index generator's rule.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
+#include <limits>
 
 #include "registers/towar_data.h"
 #include "registers/towar_indeks.h"
@@ -184,6 +186,36 @@ TEST_F(TowarDataTest, FailedReplaceKeepsBothRows) {
   z.odczyt = recordmark::Take(*CurrentDatabase);
   EXPECT_THROW(towar::SaveRabat(*CurrentDatabase, z, first), db::Error);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM towar_rabaty").toLongLong(), 2);  // the delete was rolled back
+}
+
+// Discounts an older version stored past every bound or as text: the list
+// shows the mark for one that is no number, the number for a text that
+// spells one, never "Inf", "NaN" or "1E+20".
+TEST_F(TowarDataTest, TheDiscountListShowsAStoredDiscountNoNumberIsAsTheMark) {
+  const qint64 good = AddTowar("Towar", 1, magazyn_, 100);
+  const struct {
+    QVariant stored;
+    const char* shown;
+  } cases[] = {
+      {1e20, "poza zakresem"},
+      {std::numeric_limits<double>::infinity(), "poza zakresem"},
+      {QStringLiteral("NaN"), "poza zakresem"},
+      {QStringLiteral("abc"), "poza zakresem"},
+      {QStringLiteral("12,5"), "12,5"},
+      {QStringLiteral("7.5"), "7,5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toString().toStdString());
+    testsupport::ExecuteAsStored(*CurrentDatabase, "DELETE FROM towar_rabaty");
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
+        "INSERT INTO towar_rabaty (id_towar, id_kontrahent, procent, nazwa, data, id_osoba) "
+        "VALUES (?, 0, ?, 'r', '2025-01-01 00:00:00', 0)",
+        {good, c.stored});
+    const QList<towar::RabatWiersz> list = towar::LoadRabaty(*CurrentDatabase, good);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].procent, QString::fromUtf8(c.shown));
+  }
 }
 
 TEST_F(TowarDataTest, DiscountsNewestFirstAndMissingContractorShowsEmpty) {

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "database/columnkinds_install.h"
 #include "platform/owned_writes.h"
 #include "platform/process.h"
 #include "shared/guard.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   testsupport::InstallUnmarkedSaveCheck();
   // Every path the tests drive keeps the tables' owners.
   db::CheckOwnedWrites(OwnedWrites());
+  // ... and reads and writes the declared number columns as the program does.
+  InstallColumnKinds();
   g_previousHandler = qInstallMessageHandler(FailOnWiringWarning);
   return RUN_ALL_TESTS();
 }
