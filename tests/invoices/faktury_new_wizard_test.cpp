@@ -1354,7 +1354,7 @@ TEST_F(FakturyNewWizard, AnUnusableStoredCounterIsToldAndTheSeriesGoesOnFromItsI
     EXPECT_EQ(w->Numer_Faktury, 9);
   }
   // The sale invoices' counter, an integer column a hand edit filled.
-  CurrentDatabase->Execute(QStringLiteral("UPDATE faktury_opcje SET numer = -5"));
+  testsupport::ExecuteAsStored(*CurrentDatabase, QStringLiteral("UPDATE faktury_opcje SET numer = -5"));
   vb::MsgBoxCapture boxes;
   boxes.Answer(vb::vbOK);
   boxes.Answer(vb::vbNo);

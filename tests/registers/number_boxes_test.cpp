@@ -114,6 +114,9 @@ TEST_F(RegisterNumberBoxes, TheShopProduct) {
   window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
   window.stored = [id](QWidget&, NumberBox& box) -> std::optional<double> {
     const QString field = box.FieldName();
+    // The weight is stored as typed; the prices as gross of a 23 % rate.
+    if (field == QStringLiteral("Waga w przesyłce (g)"))
+      return Number(QStringLiteral("SELECT waga FROM towar WHERE id = %1").arg(id));
     const QString column = field == QStringLiteral("Cena netto") ? QStringLiteral("mobile_brutto")
                            : field == QStringLiteral("Cena promocyjna netto")
                                ? QStringLiteral("mobile_brutto_promocja")
@@ -124,7 +127,7 @@ TEST_F(RegisterNumberBoxes, TheShopProduct) {
     if (!brutto) return std::nullopt;
     return *brutto / 1.23;
   };
-  EXPECT_EQ(numberboxes::RunTable(window), 2);
+  EXPECT_EQ(numberboxes::RunTable(window), 3);
   // A gross worked out beyond the bound (the largest net at 23 %) is
   // refused too, and the product still opens with its prices.
   auto w = window.open();
