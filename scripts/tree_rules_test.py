@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+# The tree rules on small made-up trees: each case writes one new file of
+# the program beside a stand-in of the mark's header (the same shape as
+# src/shared/recordmark.h: explicit constructors, no default), runs the
+# clang pass on it and the rule on the pass's facts, and compares the outcome
+# and the file and line named. The cases are the shapes real code takes: a
+# save declared with a default mark however written, members and file-level
+# marks starting as New, and the clock reached by every path C++, the C
+# library and Qt offer, beside the sound forms that must pass.
+#
+#   tree_rules_test.py --work <scratch folder>
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = sys.executable
+
+try:
+    import clang.cindex  # noqa: F401
+except ImportError:
+    print("clang's Python bindings are not installed (package python3-clang-14): the check's test was passed over")
+    sys.exit(0)
+
+MARK_HEADER = """#pragma once
+#include <cstdint>
+namespace db { class Database; }
+namespace recordmark {
+struct New {};
+struct Mark {
+  bool Taken() const { return value_ >= 0; }
+  Mark() = delete;
+  constexpr explicit Mark(New) {}
+ private:
+  friend Mark Take(db::Database& db);
+  constexpr explicit Mark(long long taken) : value_(taken) {}
+  long long value_ = -1;
+};
+Mark Take(db::Database& db);
+class WindowMark {
+ public:
+  WindowMark& operator=(const Mark&) { return *this; }
+};
+}  // namespace recordmark
+"""
+
+# Stand-ins of the Qt clock calls, declared as Qt declares them (the pass
+# judges the declaration a call reaches, so a stand-in of the same name
+# is the same to it).
+QT_HEADER = """#pragma once
+class QDate { public: static QDate currentDate(); static QDate fromJulianDay(long long); };
+class QTime { public: static QTime currentTime(); };
+class QDateTime {
+ public:
+  static QDateTime currentDateTime();
+  static QDateTime currentDateTimeUtc();
+  static long long currentMSecsSinceEpoch();
+  static long long currentSecsSinceEpoch();
+  static QDateTime fromMSecsSinceEpoch(long long);
+  static QDateTime fromSecsSinceEpoch(long long);
+};
+class QElapsedTimer { public: void start(); long long elapsed() const; long long msecsSinceReference() const; };
+"""
+
+M = "#include \"shared/recordmark.h\"\n"
+C = "#include <chrono>\n#include <ctime>\n#include <sys/time.h>\n#include \"qtclock.h\"\n"
+
+# (name, rule, expect, file, text, what the output must name)
+CASES = [
+    # Marks.
+    ("required", "marks", "pass", "src/registers/osoba_save.h",
+     M + "namespace k { struct O{}; bool SaveOsoba(db::Database& db, const O& o, const recordmark::Mark& read); }\n",
+     None),
+    ("default_spelled_mark_new", "marks", "fail", "src/registers/towar_save.h",
+     M + "void Save(db::Database&, long long,\n"
+         "          const recordmark::Mark& mark = recordmark::Mark(recordmark::New{}));\n",
+     "towar_save.h:3"),
+    ("default_by_value", "marks", "fail", "src/registers/towar_save.cpp",
+     M + "void Save(db::Database&, recordmark::Mark m = recordmark::Mark{recordmark::New{}}) {}\n",
+     "towar_save.cpp:2"),
+    ("default_through_alias", "marks", "fail", "src/documents/magazyn_save.h",
+     M + "using Odczyt = recordmark::Mark;\nusing Ref = const Odczyt&;\n"
+         "inline const Odczyt& Nowy() { static const Odczyt n{recordmark::New{}}; return n; }\n"
+         "void Zapisz(db::Database&, Ref odczyt = Nowy());\n",
+     "magazyn_save.h:5"),
+    ("default_in_a_constructor", "marks", "fail", "src/documents/kasa_doc_data.h",
+     M + "struct Dok {\n  explicit Dok(const recordmark::Mark& m = recordmark::Mark(recordmark::New{})) : odczyt(m) {}\n"
+         "  recordmark::Mark odczyt;\n};\n",
+     "kasa_doc_data.h:3"),
+    ("default_in_a_template", "marks", "fail", "src/shared/saves.h",
+     M + "template <class T>\nvoid Save(db::Database&, const T&, const recordmark::Mark& m = recordmark::Mark(recordmark::New()));\n",
+     "saves.h:3"),
+    ("member_starts_mark_new", "marks", "fail", "src/registers/kontrahenci.h",
+     M + "class K {\n  long long id_ = -1;\n  recordmark::Mark read_ = recordmark::Mark(recordmark::New{});\n};\n",
+     "kontrahenci.h:4"),
+    ("member_braced_new", "marks", "fail", "src/scheduler/plan.h",
+     M + "struct Plan {\n  recordmark::Mark odczyt_{recordmark::New()};\n};\n", "plan.h:3"),
+    ("member_in_a_cpp", "marks", "fail", "src/scheduler/plan.cpp",
+     M + "namespace {\nstruct Stan { recordmark::Mark m{recordmark::New{}}; };\n}\n", "plan.cpp:3"),
+    ("file_level_mark", "marks", "fail", "src/registers/poczta_listy.cpp",
+     M + "namespace {\nconst recordmark::Mark kNowy(recordmark::New{});\n}\n", "poczta_listy.cpp:3"),
+    ("static_member_mark", "marks", "fail", "src/registers/poczta.h",
+     M + "struct P {\n  static inline const recordmark::Mark nowy{recordmark::New{}};\n};\n", "poczta.h:3"),
+    ("made_with_its_mark", "marks", "pass", "src/documents/magazyn_data.h",
+     M + "struct Dokument {\n  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}\n"
+         "  recordmark::Mark odczyt;\n};\n", None),
+    ("window_mark_and_local", "marks", "pass", "src/registers/kontrahenci.cpp",
+     M + "struct K { recordmark::WindowMark read_; };\n"
+         "void F(K& k) {\n  recordmark::Mark read(recordmark::New{});\n  k.read_ = read;\n}\n", None),
+    ("in_a_comment", "marks", "pass", "src/scheduler/plan_data.h",
+     M + "// not `void Save(const recordmark::Mark& m = recordmark::Mark(recordmark::New{}))` any more\n", None),
+    # The clock.
+    ("platform_clock", "clock", "pass", "src/invoices/faktury_edit.cpp",
+     C + "namespace platform { QDate Today(); }\nQDate F() { return platform::Today(); }\n", None),
+    ("system_clock", "clock", "fail", "fuzz/fuzz_dates.cpp",
+     C + "auto F() { return std::chrono::system_clock::now(); }\n", "fuzz_dates.cpp:5"),
+    ("high_resolution_clock", "clock", "fail", "src/shared/log.cpp",
+     C + "long F() {\n  auto t = std::chrono::high_resolution_clock::now();\n  return t.time_since_epoch().count();\n}\n",
+     "log.cpp:6"),
+    ("clock_through_an_alias", "clock", "fail", "src/shared/stamp.cpp",
+     C + "namespace c = std::chrono;\nusing Zegar = c::system_clock;\nauto F() { return Zegar::now(); }\n",
+     "stamp.cpp:7"),
+    ("clock_as_a_pointer", "clock", "fail", "src/shared/stamp.cpp",
+     C + "auto F() { auto now = &std::chrono::system_clock::now; return now(); }\n", "stamp.cpp:5"),
+    ("c_time_by_pointer", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() {\n  time_t t;\n  ::time(&t);\n  return t;\n}\n", "stamp.cpp:7"),
+    ("std_time", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { return std::time(nullptr); }\n", "stamp.cpp:5"),
+    ("localtime", "clock", "fail", "src/shared/stamp.cpp",
+     C + "int F(time_t t) { return std::localtime(&t)->tm_year; }\n", "stamp.cpp:5"),
+    ("gettimeofday", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { timeval tv; gettimeofday(&tv, nullptr); return tv.tv_sec; }\n", "stamp.cpp:5"),
+    ("clock_gettime_realtime", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { timespec ts; clock_gettime(CLOCK_REALTIME, &ts); return ts.tv_sec; }\n", "stamp.cpp:5"),
+    ("clock_gettime_monotonic", "clock", "pass", "src/shared/stamp.cpp",
+     C + "long F() { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); return ts.tv_sec; }\n", None),
+    ("qt_date", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "QDate F() {\n  return QDate::currentDate();\n}\n", "kasa_edit.cpp:6"),
+    ("qt_moment_in_a_lambda", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "auto F() { auto l = [] { return QDateTime::currentMSecsSinceEpoch(); }; return l(); }\n",
+     "kasa_edit.cpp:5"),
+    ("qt_time", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "QTime F() { return QTime::currentTime(); }\n", "kasa_edit.cpp:5"),
+    ("steady_count_made_a_date", "clock", "fail", "src/shared/log.cpp",
+     C + "QDateTime F() {\n  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(\n"
+         "      std::chrono::steady_clock::now().time_since_epoch()).count();\n"
+         "  return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(\n"
+         "      std::chrono::steady_clock::now().time_since_epoch()).count());\n}\n", "log.cpp:8"),
+    ("elapsed_time", "clock", "pass", "src/shared/log.cpp",
+     C + "long F() {\n  const auto a = std::chrono::steady_clock::now();\n  QElapsedTimer t; t.start();\n"
+         "  return (std::chrono::steady_clock::now() - a).count() + t.elapsed();\n}\n", None),
+    ("clock_named_in_a_string", "clock", "pass", "src/shared/log.cpp",
+     C + "const char* F() { return \"QDate::currentDate() std::chrono::system_clock::now()\"; }\n", None),
+    ("the_clock_itself", "clock", "pass", "src/platform/clock.cpp",
+     C + "auto F() { return QDateTime::currentDateTime(); }\n", None),
+]
+
+
+def run_case(work, case):
+    name, rule, expect, path, text, named = case
+    tree = os.path.join(work, name)
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(os.path.join(tree, "src", "shared"))
+    with open(os.path.join(tree, "src", "shared", "recordmark.h"), "w") as f:
+        f.write(MARK_HEADER)
+    with open(os.path.join(tree, "src", "qtclock.h"), "w") as f:
+        f.write(QT_HEADER)
+    full = os.path.join(tree, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(text)
+    facts = os.path.join(tree, "facts")
+    unit = full
+    if path.endswith(".h"):
+        unit = os.path.join(tree, "src", "unit.cpp")
+        with open(unit, "w") as f:
+            f.write('#include "%s"\n' % os.path.relpath(full, os.path.join(tree, "src")))
+    p = subprocess.run([PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts, "--unit", unit,
+                        "--", "-std=c++20", "-I" + os.path.join(tree, "src")], capture_output=True, text=True)
+    if p.returncode != 0:
+        return "the pass failed: " + p.stdout + p.stderr
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule],
+                       capture_output=True, text=True)
+    out = r.stdout + r.stderr
+    if (r.returncode == 0) != (expect == "pass"):
+        return "expected %s, got:\n%s" % (expect, out)
+    if named and named not in out:
+        return "expected %s named, got:\n%s" % (named, out)
+    return None
+
+
+def pass_cases(work):
+    # The pass itself: a unit clang refuses (a lambda's capture of a
+    # structured binding, which gcc takes) fails it and is named; a unit
+    # unchanged is not parsed again, and one whose header changed is.
+    failures = []
+    tree = os.path.join(work, "pass")
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(os.path.join(tree, "src", "lib"))
+    a = os.path.join(tree, "src", "lib", "a.cpp")
+    h = os.path.join(tree, "src", "lib", "a.h")
+    with open(h, "w") as f:
+        f.write("inline int g() { return 1; }\n")
+    with open(a, "w") as f:
+        f.write('#include "a.h"\nint f() { return g(); }\n')
+    cmd = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", os.path.join(tree, "facts"),
+           "--unit", a, "--", "-std=c++20"]
+
+    def run():
+        p = subprocess.run(cmd, capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+    rc, out = run()
+    if rc != 0 or "(1 parsed now" not in out:
+        failures.append("sound unit: " + out)
+    rc, out = run()
+    if rc != 0 or "(0 parsed now" not in out:
+        failures.append("unchanged unit parsed again: " + out)
+    with open(h, "w") as f:
+        f.write("#include <utility>\ninline int g() { const auto [x, y] = std::pair{1, 2}; return [&x] { return x; }() + y; }\n")
+    rc, out = run()
+    if rc == 0 or "a.cpp does not compile with clang" not in out or "a.h:2" not in out:
+        failures.append("a refused capture in an included header: " + out)
+    return failures
+
+
+def main():
+    work = sys.argv[sys.argv.index("--work") + 1]
+    os.makedirs(work, exist_ok=True)
+    failures = pass_cases(work)
+    for case in CASES:
+        fault = run_case(work, case)
+        if fault:
+            failures.append("%s: %s" % (case[0], fault))
+    for f in failures:
+        print("case " + f)
+    if failures:
+        print("%d case(s) of the tree rules failed" % len(failures))
+        return 1
+    print("Every case of the tree rules behaves (%d)." % (len(CASES) + 3))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
