@@ -42,7 +42,10 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "1"
+FACTS_VERSION = "4"
+# Between the fields of a fact of the number boxes (a name may hold any
+# of the usual separators: operator|).
+SEP = "\x1f"
 
 # Declarations whose reference reads the wall clock, by their qualified
 # names (libstdc++'s inline namespace _V2 left out; its high_resolution_clock
@@ -64,6 +67,23 @@ DATE_MAKERS = {
     "QDateTime::fromStdTimePoint", "QDateTime::QDateTime", "QDate::QDate", "localtime", "localtime_r", "gmtime",
     "gmtime_r", "ctime", "asctime", "strftime", "std::chrono::system_clock::time_point",
 }
+# A widget's text, as the user typed it: these methods of a class that is a
+# QWidget (QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, a spin box, a
+# class of ours derived from one).
+WIDGET_TEXT = {"text", "displayText", "toPlainText", "currentText", "Text", "cleanText"}
+# What turns a text into a number: Qt's, the C and C++ libraries', and the
+# program's readers of numbers.
+NUMBER_CONVERSIONS = re.compile(
+    r"^(QString::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QStringView::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QByteArray::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QLocale::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|std::(stod|stof|stold|stoi|stol|stoll|stoul|stoull|from_chars)|(std::)?(strtod|strtof|strtold|strtol|strtoll"
+    r"|strtoul|strtoull|atof|atoi|atol|atoll|sscanf)"
+    r"|vb::(CDbl|Val|IsNumeric|CCur|CLng|CInt|CSng)|typed::(Read|Parse)|outside::(Read|Parse)"
+    r"|stored::(FromText|FromDouble|FromInteger|Read|ReadCounter))$")
+TEXT_TYPE = re.compile(r"^(const )?(QString|QStringView|std::basic_string<char.*>|std::basic_string_view<char.*>"
+                       r"|QByteArray)( &| &&)?$")
 STEADY = re.compile(r"^(std::chrono::steady_clock|QElapsedTimer|QDeadlineTimer)(::|$)")
 
 
@@ -100,6 +120,10 @@ class Walker:
         self.places = places
         self.facts = []
         self.seen = set()
+        self.file_lambdas = {}
+        self.active = set()
+        self.locals = {}
+        self.lambdas = {}
 
     def ours(self, cursor):
         f = cursor.location.file
@@ -136,12 +160,16 @@ class Walker:
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
                                                 ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
             self.add("mark_static", cursor, qualified(cursor))
+        if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+            lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
+            if lam:
+                self.file_lambdas[cursor.hash] = lam[0]
         elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.CALL_EXPR):
             self.reference(cursor)
-        if kind.is_declaration() and kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
-                                              ci.CursorKind.CONSTRUCTOR, ci.CursorKind.DESTRUCTOR,
-                                              ci.CursorKind.LAMBDA_EXPR, ci.CursorKind.FUNCTION_TEMPLATE):
-            function = cursor
+        if kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+                    ci.CursorKind.DESTRUCTOR, ci.CursorKind.FUNCTION_TEMPLATE) and cursor.is_definition():
+            self.flow(cursor)
         for child in cursor.get_children():
             self.visit(child, function)
 
@@ -160,6 +188,146 @@ class Walker:
             return
         if name in WALL_CLOCK:
             self.add("clock", cursor, name)
+
+    # A number box's text, by any path. In each function (a lambda is part
+    # of the function it stands in): the labels an expression carries are
+    # "text" when a widget's text is in it, "p<i>" when the function's i-th
+    # parameter is, and those of the locals in it (a local takes the labels
+    # of its initializer and of what is assigned to it). A conversion that
+    # is given (or called on) an expression with "text" is a fault; one with
+    # "p<i>" makes the function a reader of its i-th parameter; a call that
+    # hands such an expression to a function is written down, so that the
+    # rule can follow it into a helper of any file.
+    def flow(self, function):
+        params = {}
+        for i, p in enumerate(a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL):
+            # Only a text is followed into a helper: a parameter of a
+            # record or a number is no widget's text, whatever is in it.
+            if TEXT_TYPE.search(p.type.get_canonical().spelling):
+                params[p.hash] = "p%d" % i
+        body = [c for c in function.get_children() if c.kind == ci.CursorKind.COMPOUND_STMT]
+        if not body:
+            return
+        self.locals = {}
+        self.lambdas = {}
+        self.usr = function.get_usr()
+        for _ in range(2):
+            self.events = []
+            self.scan(body[0], params)
+        for event in self.events:
+            self.add_event(event)
+
+    def labels(self, cursor, params):
+        found = set()
+        for c in cursor.walk_preorder():
+            if c.kind == ci.CursorKind.CALL_EXPR and c.spelling in WIDGET_TEXT:
+                target = c.referenced
+                if target is not None and target.semantic_parent is not None and \
+                        self.is_widget(target.semantic_parent):
+                    found.add("text")
+            elif c.kind == ci.CursorKind.DECL_REF_EXPR and c.referenced is not None:
+                h = c.referenced.hash
+                if h in params:
+                    found.add(params[h])
+                found |= self.locals.get(h, set())
+        return found
+
+    def is_widget(self, record, depth=0):
+        if depth > 12 or record is None:
+            return False
+        if qualified(record) == "QWidget":
+            return True
+        for base in record.get_children():
+            if base.kind == ci.CursorKind.CXX_BASE_SPECIFIER:
+                d = base.type.get_declaration()
+                if d is not None and self.is_widget(d.get_definition() or d, depth + 1):
+                    return True
+        return False
+
+    def scan(self, cursor, params):
+        for c in cursor.get_children():
+            kind = c.kind
+            if kind == ci.CursorKind.VAR_DECL:
+                inits = [x for x in c.get_children() if x.kind.is_expression()]
+                if inits:
+                    lam = [x for x in inits[-1].walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
+                    if lam:
+                        self.lambdas[c.hash] = lam[0]
+                    self.locals[c.hash] = self.locals.get(c.hash, set()) | self.labels(inits[-1], params)
+            elif kind == ci.CursorKind.CALL_EXPR:
+                self.call(c, params)
+            self.scan(c, params)
+
+    def call(self, c, params):
+        children = list(c.get_children())
+        if c.spelling in ("operator=", "operator+="):
+            if children and children[0].kind == ci.CursorKind.DECL_REF_EXPR and children[0].referenced is not None:
+                h = children[0].referenced.hash
+                self.locals[h] = self.locals.get(h, set()) | self.labels(c, params)
+            return
+        target = c.referenced
+        # A local lambda called: its parameters are the call's arguments.
+        if children and c.spelling == "operator()":
+            refs = [x for x in children[0].walk_preorder() if x.kind == ci.CursorKind.DECL_REF_EXPR]
+            h = refs[0].referenced.hash if refs and refs[0].referenced is not None else None
+            lam = self.lambdas.get(h) or self.file_lambdas.get(h)
+            if lam is not None:
+                lparams = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
+                args = [x for x in children[1:] if x.spelling != "operator()"]
+                inner = {}
+                for i, p in enumerate(lparams):
+                    if i < len(args):
+                        got = self.labels(args[i], params)
+                        if got:
+                            inner[p.hash] = got
+                if inner:
+                    self.lambda_call(lam, inner, c)
+                return
+        if target is None:
+            return
+        name = qualified(target)
+        if NUMBER_CONVERSIONS.match(name):
+            got = self.labels(c, params)
+            self.events.append((c, name, got))
+            return
+        args = list(c.get_arguments())
+        for i, arg in enumerate(args):
+            got = self.labels(arg, params)
+            if got:
+                self.events.append((c, ("call", target.get_usr(), i, name), got))
+
+    def lambda_call(self, lam, inner, call):
+        # The lambda's body with its parameters carrying the call's labels
+        # (once at a time: a lambda that calls itself is not followed again).
+        if lam.hash in self.active or len(self.active) > 8:
+            return
+        self.active.add(lam.hash)
+        saved = dict(self.locals)
+        for h, got in inner.items():
+            self.locals[h] = got
+        before = len(self.events)
+        body = [x for x in lam.get_children() if x.kind == ci.CursorKind.COMPOUND_STMT]
+        if body:
+            self.scan(body[0], {})
+        # What the lambda's body finds is found at the call.
+        for i in range(before, len(self.events)):
+            c, what, got = self.events[i]
+            self.events[i] = (call, what, got)
+        self.locals = saved
+        self.active.discard(lam.hash)
+
+    def add_event(self, event):
+        c, what, got = event
+        if isinstance(what, tuple):
+            _, usr, i, name = what
+            for label in got:
+                self.add("box_call", c, SEP.join((usr, str(i), name, label, self.usr)))
+        else:
+            for label in got:
+                if label == "text":
+                    self.add("box_read", c, "a widget's text read as a number by " + what)
+                else:
+                    self.add("box_param", c, SEP.join((self.usr, label[1:], what)))
 
     def reaches_steady(self, cursor):
         for c in cursor.walk_preorder():
@@ -228,7 +396,12 @@ def precompiled(work, args, pch, directory):
         return None
     key = hashlib.md5(json.dumps([args, pch, clang]).encode()).hexdigest()
     out = os.path.join(work, "pch-" + key + ".pch")
-    if os.path.exists(out):
+    if out in CHECKED_PCH:
+        return CHECKED_PCH[out]
+    # One made before is used while clang still takes it: a header of the
+    # system it holds may have been updated since (a package installed).
+    if os.path.exists(out) and pch_holds(out, args, directory, work):
+        CHECKED_PCH[out] = out
         return out
     # Written once and never again: clang refuses a precompiled header whose
     # header has changed since (another part may be reading it).
@@ -250,7 +423,24 @@ def precompiled(work, args, pch, directory):
             os.remove(temp)
         return None
     os.replace(temp, out)
-    return out
+    CHECKED_PCH[out] = out if pch_holds(out, args, directory, work) else None
+    return CHECKED_PCH[out]
+
+
+CHECKED_PCH = {}
+
+
+def pch_holds(pch, args, directory, work):
+    empty = os.path.join(work, "pch-check-%d.cpp" % os.getpid())
+    with open(empty, "w", encoding="utf-8") as f:
+        f.write("\n")
+    try:
+        tu = ci.Index.create().parse(empty, args=args + ["-include-pch", pch])
+        return not any(d.severity >= ci.Diagnostic.Error for d in tu.diagnostics)
+    except ci.TranslationUnitLoadError:
+        return False
+    finally:
+        os.remove(empty)
 
 
 def digest(path):
@@ -295,11 +485,12 @@ def parse_unit(index, root, places, file, args, directory):
 
 
 def main():
+    sys.setrecursionlimit(20000)
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--commands")
-    ap.add_argument("--unit")
+    ap.add_argument("--unit", action="append")
     ap.add_argument("--part", type=int, default=1)
     ap.add_argument("--parts", type=int, default=1)
     ap.add_argument("rest", nargs="*")
@@ -308,7 +499,8 @@ def main():
     places = [os.path.join(root, p) + os.sep for p in ("src", "fuzz", "tests", "bench")]
     units = []
     if a.unit:
-        units.append((os.path.realpath(a.unit), ["-x", "c++"] + a.rest, [], os.getcwd()))
+        for unit in a.unit:
+            units.append((os.path.realpath(unit), ["-x", "c++"] + a.rest, [], os.getcwd()))
     else:
         for entry in json.load(open(a.commands, encoding="utf-8")):
             command = entry.get("command") or shlex.join(entry["arguments"])

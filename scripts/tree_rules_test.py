@@ -5,8 +5,11 @@
 # clang pass on it and the rule on the pass's facts, and compares the outcome
 # and the file and line named. The cases are the shapes real code takes: a
 # save declared with a default mark however written, members and file-level
-# marks starting as New, and the clock reached by every path C++, the C
-# library and Qt offer, beside the sound forms that must pass.
+# marks starting as New, the clock reached by every path C++, the C
+# library and Qt offer, and a widget's text reaching a conversion to a number
+# straight, through a local, a lambda or a helper of another file, beside
+# the sound forms that must pass. A case may write several files (a helper
+# in one, its caller in another).
 #
 #   tree_rules_test.py --work <scratch folder>
 import os
@@ -60,13 +63,36 @@ class QDateTime {
   static QDateTime fromMSecsSinceEpoch(long long);
   static QDateTime fromSecsSinceEpoch(long long);
 };
+class QString {
+ public:
+  QString(const char* = nullptr);
+  QString trimmed() const;
+  QString& remove(char);
+  double toDouble(bool* ok = nullptr) const;
+  float toFloat(bool* ok = nullptr) const;
+  int toInt(bool* ok = nullptr, int base = 10) const;
+  long long toLongLong(bool* ok = nullptr, int base = 10) const;
+  const char* toStdString() const;
+};
+class QLocale { public: QLocale(); double toDouble(const QString&, bool* ok = nullptr) const; };
+class QWidget { public: virtual ~QWidget(); };
+class QLineEdit : public QWidget { public: QString text() const; QString displayText() const; };
+class QPlainTextEdit : public QWidget { public: QString toPlainText() const; };
+class QComboBox : public QWidget { public: QString currentText() const; };
+class QLabel : public QWidget { public: QString text() const; };
+class QTableWidgetItem { public: QString text() const; };
+class NumberBox : public QLineEdit { public: double Value() const; };
+namespace vb { double CDbl(const QString&); double Val(const QString&); }
+namespace numbering { long long CounterFromText(const QString& text, long long current); }
 class QElapsedTimer { public: void start(); long long elapsed() const; long long msecsSinceReference() const; };
 """
 
 M = "#include \"shared/recordmark.h\"\n"
+N = "#include <string>\n#include \"qtclock.h\"\n"
 C = "#include <chrono>\n#include <ctime>\n#include <sys/time.h>\n#include \"qtclock.h\"\n"
 
-# (name, rule, expect, file, text, what the output must name)
+# (name, rule, expect, file, text, what the output must name), or
+# (name, rule, expect, [(file, text), ...], what the output must name)
 CASES = [
     # Marks.
     ("required", "marks", "pass", "src/registers/osoba_save.h",
@@ -154,11 +180,55 @@ CASES = [
      C + "const char* F() { return \"QDate::currentDate() std::chrono::system_clock::now()\"; }\n", None),
     ("the_clock_itself", "clock", "pass", "src/platform/clock.cpp",
      C + "auto F() { return QDateTime::currentDateTime(); }\n", None),
+    # Number boxes.
+    ("box_read_by_its_value", "numbers", "pass", "src/documents/kasa_edit.cpp",
+     N + "double F(NumberBox* box, QLabel* l) {\n  QString caption = l->text();\n"
+         "  QString kept = \"12\";\n  return box->Value() + kept.toDouble();\n}\n", None),
+    ("text_into_a_local", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  const QString t = box->text();\n  return t.toDouble();\n}\n",
+     "kasa_edit.cpp:5"),
+    ("text_assigned_later", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  t.remove(' ');\n"
+         "  return t.toFloat();\n}\n", "kasa_edit.cpp:7"),
+    ("helper_of_another_file", "numbers", "fail",
+     [("src/shared/amounts.cpp", N + "double ReadAmount(const QString& s)\n{\n  return s.trimmed().toDouble();\n}\n"),
+      ("src/registers/towar_edit.cpp",
+       N + "double ReadAmount(const QString& s);\ndouble F(QLineEdit* box) {\n  return ReadAmount(box->text());\n}\n")],
+     "towar_edit.cpp:5"),
+    ("helper_of_a_helper", "numbers", "fail",
+     [("src/shared/amounts.cpp", N + "double ReadAmount(const QString& s) { return vb::CDbl(s); }\n"
+                                     "double Cena(const QString& s) { return ReadAmount(s) * 2; }\n"),
+      ("src/registers/towar_edit.cpp",
+       N + "double Cena(const QString& s);\ndouble F(QComboBox* box) { return Cena(box->currentText()); }\n")],
+     "towar_edit.cpp:4"),
+    ("lambda_helper", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  auto parse = [](const QString& s) { return s.toInt(); };\n"
+         "  return parse(box->text());\n}\n", "faktury_edit.cpp:5"),
+    ("file_level_lambda", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "namespace {\nconst auto kParse = [](const QString& s) { return s.toLongLong(); };\n}\n"
+         "long long F(QLineEdit* box) { return kParse(box->displayText()); }\n", "faktury_edit.cpp:6"),
+    ("display_text", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "double F(QLineEdit* box) { return box->displayText().toDouble(); }\n", "faktury_edit.cpp:3"),
+    ("plain_text", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QPlainTextEdit* box) {\n  return box->toPlainText().toDouble();\n}\n", "plan.cpp:4"),
+    ("locale_reads_it", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QLineEdit* box) { return QLocale().toDouble(box->text()); }\n", "plan.cpp:3"),
+    ("std_stod", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QLineEdit* box) { return std::stod(box->text().toStdString()); }\n", "plan.cpp:3"),
+    ("own_widget_class", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "class Pole : public QLineEdit {};\ndouble F(Pole* p) { return vb::Val(p->text()); }\n", "plan.cpp:4"),
+    ("document_number_box", "numbers", "pass", "src/invoices/faktury_numer.cpp",
+     N + "long long F(QLineEdit* box) { return numbering::CounterFromText(box->text(), 0); }\n", None),
+    ("not_a_widget", "numbers", "pass", "src/reports/lista.cpp",
+     N + "double F(QTableWidgetItem* item) { return item->text().toDouble(); }\n", None),
+    ("the_box_itself", "numbers", "pass", "src/controls/numberbox.cpp",
+     N + "double F(QLineEdit* self) { return self->text().toDouble(); }\n", None),
 ]
 
 
 def run_case(work, case):
-    name, rule, expect, path, text, named = case
+    name, rule, expect, path, *rest = case
+    text, named = (None, rest[0]) if isinstance(path, list) else rest
     tree = os.path.join(work, name)
     shutil.rmtree(tree, ignore_errors=True)
     os.makedirs(os.path.join(tree, "src", "shared"))
@@ -166,21 +236,28 @@ def run_case(work, case):
         f.write(MARK_HEADER)
     with open(os.path.join(tree, "src", "qtclock.h"), "w") as f:
         f.write(QT_HEADER)
-    full = os.path.join(tree, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        f.write(text)
+    files = path if isinstance(path, list) else [(path, text)]
+    units = []
+    for one, text in files:
+        full = os.path.join(tree, one)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+        if one.endswith(".h"):
+            unit = os.path.join(tree, "src", "unit.cpp")
+            with open(unit, "w") as f:
+                f.write('#include "%s"\n' % os.path.relpath(full, os.path.join(tree, "src")))
+            units.append(unit)
+        else:
+            units.append(full)
     facts = os.path.join(tree, "facts")
-    unit = full
-    if path.endswith(".h"):
-        unit = os.path.join(tree, "src", "unit.cpp")
-        with open(unit, "w") as f:
-            f.write('#include "%s"\n' % os.path.relpath(full, os.path.join(tree, "src")))
-    p = subprocess.run([PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts, "--unit", unit,
-                        "--", "-std=c++20", "-I" + os.path.join(tree, "src")], capture_output=True, text=True)
+    command = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts]
+    for unit in units:
+        command += ["--unit", unit]
+    p = subprocess.run(command + ["--", "-std=c++20", "-I" + os.path.join(tree, "src")], capture_output=True, text=True)
     if p.returncode != 0:
         return "the pass failed: " + p.stdout + p.stderr
-    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule],
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule, "--no-list"],
                        capture_output=True, text=True)
     out = r.stdout + r.stderr
     if (r.returncode == 0) != (expect == "pass"):
