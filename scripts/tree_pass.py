@@ -23,6 +23,7 @@
 #                [--part k --parts n]
 #   tree_pass.py --root <checkout> --work <folder> --unit <file> -- <clang arguments>
 import argparse
+import fcntl
 import hashlib
 import json
 import os
@@ -398,6 +399,13 @@ def precompiled(work, args, pch, directory):
     out = os.path.join(work, "pch-" + key + ".pch")
     if out in CHECKED_PCH:
         return CHECKED_PCH[out]
+    # One part makes it while the others, started beside it, wait.
+    with open(os.path.join(work, "pch-" + key + ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return make_precompiled(out, key, clang, work, args, pch, directory)
+
+
+def make_precompiled(out, key, clang, work, args, pch, directory):
     # One made before is used while clang still takes it: a header of the
     # system it holds may have been updated since (a package installed).
     if os.path.exists(out) and pch_holds(out, args, directory, work):

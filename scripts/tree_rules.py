@@ -26,7 +26,8 @@
 #   program's readers: vb::, typed::, outside::, stored::) is a fault, by any
 #   path: straight, through a local it was put in, through a local lambda,
 #   or through a helper of any file whose parameter reaches a conversion
-#   (followed from helper to helper). The box's own files read it; the
+#   (followed from helper to helper), in the program's code (src/; a test
+#   reads what a window shows). The box's own files read it; the
 #   platform's readers are the conversions themselves.
 # clock: the date and the time of day are read from the program's one clock
 #   (src/platform/clock.h), which the tests set. A reference to any
@@ -113,7 +114,9 @@ def load(work):
 
 def number_faults(facts, still_to_judge):
     def checked(f):
-        return f["file"] not in NUMBER_FILES_ALLOWED and not f["file"].startswith(NUMBER_FOLDERS_NOT_CHECKED)
+        # The program's windows only: a test reads what a window shows.
+        return f["file"].startswith("src/") and f["file"] not in NUMBER_FILES_ALLOWED and \
+            not f["file"].startswith(NUMBER_FOLDERS_NOT_CHECKED)
 
     readers = {}  # (function, parameter) -> what it reaches
     edges = []
