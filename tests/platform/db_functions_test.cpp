@@ -184,6 +184,23 @@ TEST_F(DbTest, VbFunctionsWorkInStatements) {
   EXPECT_EQ(db_->Scalar("SELECT DATE()").toString(), platform::Today().toString("yyyy-MM-dd") + " 00:00:00");
 }
 
+// The engine's words for now answer from the program's clock, in a
+// statement and in a column's default, in the engine's forms and in UTC;
+// a date the statement names is the engine's own.
+TEST_F(DbTest, TheEnginesWordsForNowReadTheProgramsClock) {
+  const QDateTime moment(QDate(2031, 7, 14), QTime(23, 30, 5));
+  platform::SetNow(moment);
+  const QDateTime utc = moment.toUTC();
+  EXPECT_EQ(db_->Scalar("SELECT CURRENT_DATE").toString(), utc.toString("yyyy-MM-dd"));
+  EXPECT_EQ(db_->Scalar("SELECT current_time").toString(), utc.toString("HH:mm:ss"));
+  EXPECT_EQ(db_->Scalar("SELECT Current_Timestamp").toString(), utc.toString("yyyy-MM-dd HH:mm:ss"));
+  db_->Execute("CREATE TABLE stamped (id INTEGER PRIMARY KEY, kiedy TEXT DEFAULT CURRENT_TIMESTAMP)");
+  db_->Execute("INSERT INTO stamped (id) VALUES (1)");
+  EXPECT_EQ(db_->Scalar("SELECT kiedy FROM stamped").toString(), utc.toString("yyyy-MM-dd HH:mm:ss"));
+  EXPECT_EQ(db_->Scalar("SELECT date('2024-02-29', '+1 day')").toString(), "2024-03-01");
+  platform::SetNow(QDateTime());
+}
+
 // ---- Stored formulas under a budget ---------------------------------------------------------
 
 TEST_F(DbTest, StoredFormulasThatWorkTooLongOrTooLargeAreRefused) {
