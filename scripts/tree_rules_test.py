@@ -304,6 +304,19 @@ def pass_cases(work):
     if rc == 0 or "a.cpp does not compile with clang" not in out or "a.h:2" not in out:
         failures.append("a refused capture in an included header: " + out)
     failures += database_cases(work)
+    # The list of today's places only shrinks: judged with it, a tree that
+    # no longer reads so names each listed place to take off.
+    sound = os.path.join(work, "list_shrinks")
+    shutil.rmtree(sound, ignore_errors=True)
+    os.makedirs(os.path.join(sound, "src"))
+    with open(os.path.join(sound, "src", "a.cpp"), "w") as f:
+        f.write("int a() { return 1; }\n")
+    subprocess.run([PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", sound, "--work", os.path.join(sound, "facts"),
+                    "--unit", os.path.join(sound, "src", "a.cpp"), "--", "-std=c++20"], capture_output=True)
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", os.path.join(sound, "facts"), "--rule",
+                        "numbers"], capture_output=True, text=True)
+    if r.returncode == 0 or "no longer does: take it off the list" not in r.stdout:
+        failures.append("a listed place no longer found passed: " + r.stdout + r.stderr)
     return failures
 
 
@@ -384,7 +397,7 @@ def main():
     if failures:
         print("%d case(s) of the tree rules failed" % len(failures))
         return 1
-    print("Every case of the tree rules behaves (%d)." % (len(CASES) + 4))
+    print("Every case of the tree rules behaves (%d)." % (len(CASES) + 5))
     return 0
 
 
