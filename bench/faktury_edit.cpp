@@ -120,7 +120,7 @@ BENCHMARK(BM_CorrectedLineEditResum)->Unit(benchmark::kMillisecond);
 // new line stored and applied to the good's stock and the WZ's lines.
 void BM_SaveInvoiceWithStockAndWz(benchmark::State& state) {
   Firm firm(false);
-  fakturyedit::InvoiceToSave f(recordmark::New{});
+  fakturyedit::InvoiceToSave f(recordmark::Mark(recordmark::New{}));
   f.id = firm.invoice;
   f.numer = QStringLiteral("FV 1/2024");
   f.dataWystawienia = f.dataSprzedazy = f.terminZaplaty = QDate(2024, 3, 1);

@@ -51,7 +51,7 @@ struct Firm {
 
 void BM_ZapiszKorekte1000Lines(benchmark::State& state) {
   Firm firm;
-  korekty::Korekta k(recordmark::New{});
+  korekty::Korekta k(recordmark::Mark(recordmark::New{}));
   k.id = firm.invoice;
   k.numer = QStringLiteral("01/03/24");
   k.tytul = QStringLiteral("Zwrot towaru");

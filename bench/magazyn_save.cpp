@@ -38,7 +38,7 @@ struct Firm {
 };
 
 magazyn::Dokument Document(const QList<qint64>& goods, const QString& quantity) {
-  magazyn::Dokument doc(recordmark::New{});
+  magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
   doc.rodzaj = magazyn::kWZ;
   doc.ruchStanu = true;
   doc.numer = QStringLiteral("WZ/1");

@@ -65,7 +65,8 @@ void BM_SaveBook(benchmark::State& state) {
     state.ResumeTiming();
     const qint64 saved = poczta::ZapiszKsiazke(
         *CurrentDatabase, book,
-        poczta::Ksiazka(recordmark::New{}, QStringLiteral("1/2024"), QString(), QDate()), kItems, klucz);
+        poczta::Ksiazka(recordmark::Mark(recordmark::New{}), QStringLiteral("1/2024"), QString(), QDate()),
+        kItems, klucz);
     state.PauseTiming();
     const qint64 items =
         CurrentDatabase->Scalar("SELECT COUNT(*) FROM listy_item WHERE idcat = ?", {book}).toLongLong();

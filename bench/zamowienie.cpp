@@ -67,14 +67,15 @@ qint64 g_id = -1;
 
 qint64 Stored() {
   if (g_id < 0)
-    g_id = zamowienie::Zapisz(*CurrentDatabase, Order(), Lines(), zamowienie::ZapisOpcje(recordmark::New{}));
+    g_id = zamowienie::Zapisz(*CurrentDatabase, Order(), Lines(),
+                              zamowienie::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   return g_id;
 }
 
 void BM_SaveNew(benchmark::State& state) {
   const zamowienie::Zamowienie z = Order();
   const QList<zamowienie::Linia> lines = Lines();
-  zamowienie::ZapisOpcje opcje(recordmark::New{});
+  zamowienie::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.licznik = 1;
   for (auto _ : state) {
     g_id = zamowienie::Zapisz(*CurrentDatabase, z, lines, opcje);

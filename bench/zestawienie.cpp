@@ -59,7 +59,7 @@ qint64 g_id = -1;
 void BM_SaveNew(benchmark::State& state) {
   const zestawienia::Zestawienie z = Statement();
   const QList<zestawienia::Linia> lines = Lines();
-  zestawienia::ZapisOpcje opcje(recordmark::New{});
+  zestawienia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.licznik = 1;
   for (auto _ : state) {
     g_id = zestawienia::Zapisz(*CurrentDatabase, z, lines, opcje);
@@ -76,7 +76,7 @@ void BM_SaveNew(benchmark::State& state) {
 void BM_ReopenWithWindow(benchmark::State& state) {
   if (g_id < 0)
     g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(),
-                               zestawienia::ZapisOpcje(recordmark::New{}));
+                               zestawienia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   Panel panel;
   ModalCapture capture;
   int rows = 0;
@@ -95,7 +95,7 @@ void BM_ReopenWithWindow(benchmark::State& state) {
 void BM_BuildAndRenderPdf(benchmark::State& state) {
   if (g_id < 0)
     g_id = zestawienia::Zapisz(*CurrentDatabase, Statement(), Lines(),
-                               zestawienia::ZapisOpcje(recordmark::New{}));
+                               zestawienia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   const QString t =
       ReadTemplateFile(platform::ProgramFile(QStringLiteral("szablony/zlecenia/zestawienie.zvs")));
   qsizetype pages = 0;

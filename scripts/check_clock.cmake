@@ -16,7 +16,13 @@
 # - src/platform/process.cpp: a comment on how the C library finds the time
 #   zone (/etc/localtime); it reads no time.
 # Elapsed time (QElapsedTimer, QDeadlineTimer, steady clocks) is no date and
-# stays free.
+# stays free. The engine's words for now (CURRENT_DATE, CURRENT_TIME,
+# CURRENT_TIMESTAMP) and DATE() and NOW() without arguments answer from the
+# program's clock (the layer registers them, src/platform/db_functions.cpp),
+# so they are no fault; the engine's 'now' in any case is. In the library,
+# the program and the fuzz targets the test clock_tree finds the C++ reads
+# by what a call resolves to (scripts/tree_rules.py); this check still reads
+# the tests' and the benchmarks' text and the SQL.
 
 cmake_minimum_required(VERSION 3.16)
 if(NOT DEFINED ROOT)
@@ -26,7 +32,7 @@ endif()
 set(allowed src/platform/clock.cpp src/platform/db_internal.h src/platform/process.cpp)
 
 # The ways C++, Qt and SQLite read the wall clock.
-set(direct "QDate::currentDate|QDateTime::currentDateTime|QDateTime::currentDateTimeUtc|QTime::currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch|system_clock|std::time\\(|[^A-Za-z_]time\\((nullptr|NULL|0)\\)|gettimeofday|CLOCK_REALTIME|localtime|'now'")
+set(direct "QDate::currentDate|QDateTime::currentDateTime|QDateTime::currentDateTimeUtc|QTime::currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch|system_clock|std::time\\(|[^A-Za-z_]time\\((nullptr|NULL|0)\\)|gettimeofday|CLOCK_REALTIME|localtime|'[Nn][Oo][Ww]'")
 
 file(GLOB_RECURSE files RELATIVE ${ROOT}
      ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h

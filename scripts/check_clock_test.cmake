@@ -37,6 +37,8 @@ run_case(chrono fail "fuzz/fuzz_dates.cpp:1" fuzz/fuzz_dates.cpp "auto t = std::
 run_case(c_library fail "src/shared/stamp.cpp:1" src/shared/stamp.cpp "time_t t = time(nullptr)@\n")
 run_case(engine_clock fail "src/registers/plans_data.cpp:1" src/registers/plans_data.cpp
          "db.Execute(\"DELETE FROM terminarz WHERE data < date('now', 'localtime')\")@\n")
+run_case(engine_clock_in_capitals fail "src/registers/plans_data.cpp:1" src/registers/plans_data.cpp
+         "db.Execute(\"DELETE FROM terminarz WHERE data < datetime('NOW')\")@\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the clock check failed")

@@ -1,5 +1,4 @@
-# Shared by the checks that compile files syntax only (check_alone.cmake,
-# check_clang.cmake).
+# Used by the check that compiles files alone, syntax only (check_alone.cmake).
 #
 # With PARTS (and PART) set, only the k-th of n parts of the list `var`: every
 # n-th item from the k-th, so that the parts can run side by side.

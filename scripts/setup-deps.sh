@@ -20,11 +20,12 @@ packages=(cmake ninja-build g++ make pkg-config ccache
 # The installed tree's desktop entry and AppStream file are checked with
 # their validators, the Debian package with lintian (cpack makes it with
 # dpkg-shlibdeps and file), and the library and the fuzz targets are
-# compiled with make fuzz's clang too (syntax only).
+# compiled with make fuzz's clang too (syntax only), and read by the checks of the
+# syntax tree through clang's Python bindings (python3-clang-14).
 # faketime: the tests run again under clocks set to other days; openbox: the
 # window manager the windows are placed and painted under.
 test_packages=(cups cups-client printer-driver-cups-pdf xvfb openbox desktop-file-utils appstream
-               lintian dpkg-dev file clang faketime)
+               lintian dpkg-dev file clang faketime python3-clang-14)
 # Only for make fuzz: clang, and the runtimes its -fsanitize=fuzzer and
 # address/undefined link (only recommended by clang's packages, so not pulled
 # in by --no-install-recommends).

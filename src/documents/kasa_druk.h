@@ -24,7 +24,7 @@ class VBReport;
 // The cash voucher: the entry and the firm. Throws db::Error, also for an id
 // without an entry.
 struct KasaDokPrintData {
-  kasa::DokumentKasowy dok{recordmark::New{}};
+  kasa::DokumentKasowy dok{recordmark::Mark(recordmark::New{})};
   FirmaDane firma;
 };
 KasaDokPrintData LoadKasaDokPrintData(db::Database& db, qint64 id);

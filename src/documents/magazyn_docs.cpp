@@ -427,7 +427,7 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
   if (!item) return;
   const qint64 id = KeyToId(item->Key);
   std::optional<magazyn::Zapisany> doc;
-  recordmark::Mark odczyt = recordmark::New{};
+  recordmark::Mark odczyt = recordmark::Mark(recordmark::New{});
   try {
     odczyt = recordmark::Take(*CurrentDatabase);
     doc = magazyn::LoadDokument(*CurrentDatabase, id);

@@ -195,7 +195,7 @@ zamowienie::Zamowienie Zamowienie::Document() const {
 void Zamowienie::ButtonOK_Click() {
   if (!GotowyDoZapisu()) return;
   db::Database& db = *CurrentDatabase;
-  zamowienie::ZapisOpcje opcje(recordmark::New{});
+  zamowienie::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   qint64 id = -1;
   try {
     opcje.odczyt = OdczytDoZapisu();

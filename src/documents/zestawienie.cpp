@@ -226,7 +226,7 @@ void Zestawienie::ButtonOK_Click() {
   const std::optional<double> godziny = godziny_->Take();
   if (!godziny || !poleWaluta[0]->Take()) return;
   db::Database& db = *CurrentDatabase;
-  zestawienia::ZapisOpcje opcje(recordmark::New{});
+  zestawienia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   qint64 id = -1;
   try {
     opcje.odczyt = OdczytDoZapisu();

@@ -120,7 +120,7 @@ void Zlecenie::ButtonOK_Click() {
     return;
   }
   db::Database& db = *CurrentDatabase;
-  zlecenia::ZapisOpcje opcje(recordmark::New{});
+  zlecenia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   try {
     opcje.zastap = zlecenia::Duplikat(db, poletxt[0]->text(), Id());
   } catch (const db::Error& error) {

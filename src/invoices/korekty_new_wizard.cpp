@@ -431,7 +431,7 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
 
 void Korekty_new_wizard::Zapisz() {
   db::Database& db = *CurrentDatabase;
-  korekty::Korekta k(recordmark::New{});
+  korekty::Korekta k(recordmark::Mark(recordmark::New{}));
   korekty::Zapisana z;
   try {
     k = Dane();

@@ -237,6 +237,17 @@ void FnNow(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateTim
 
 void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(platform::Today())); }
 
+// The engine's own words for now (CURRENT_DATE, CURRENT_TIME and
+// CURRENT_TIMESTAMP, in a statement or in a column's default) answer from
+// the program's clock too: the engine resolves each as a function of its
+// name without arguments, and a function the program registers comes before
+// its own. In the engine's forms, in UTC as its own are.
+template <int Form>
+void FnCurrent(sqlite3_context* ctx, int, sqlite3_value**) {
+  static const char* const kForms[] = {"yyyy-MM-dd", "HH:mm:ss", "yyyy-MM-dd HH:mm:ss"};
+  ResultText(ctx, platform::Now().toUTC().toString(QLatin1String(kForms[Form])));
+}
+
 // A number an argument stands for: a number as it is, a text read by the
 // Polish locale (a stored price "12,50"; 0 for no number).
 double NumberOf(sqlite3_value* v) {
@@ -312,6 +323,14 @@ void RegisterFunctions(sqlite3* handle) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(handle, r.name, r.argc, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
   }
+  // Innocuous as the engine's own: a column's default may name them.
+  const int current = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+  sqlite3_create_function_v2(handle, "current_date", 0, current, nullptr, FnCurrent<0>, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(handle, "current_time", 0, current, nullptr, FnCurrent<1>, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(handle, "current_timestamp", 0, current, nullptr, FnCurrent<2>, nullptr, nullptr,
+                             nullptr);
 }
 
 int StoredTextAuthorizer(void*, int action, const char*, const char* b, const char*, const char*) {

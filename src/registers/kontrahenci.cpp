@@ -465,7 +465,7 @@ void Kontrahenci::tbKontakty_ButtonClick(const QString& key) {
     ListItem* row = Kontakt_Lista->SelectedItem();
     if (!row || !CurrentDatabase) return;
     std::optional<kontrahenci::OsobaRecord> osoba;
-    recordmark::Mark read = recordmark::New{};
+    recordmark::Mark read = recordmark::Mark(recordmark::New{});
     try {
       read = recordmark::Take(*CurrentDatabase);
       if (const std::optional<qint64> id = kontrahenci::IdFromText(row->Key.mid(3)))

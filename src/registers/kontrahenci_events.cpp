@@ -237,7 +237,7 @@ void Kontrahenci_events::PrepareNew(const QString& ParentId) {
   eventId_.clear();
   parentId_ = ParentId;
   twinId_ = 0;
-  odczyt_ = recordmark::New{};
+  odczyt_ = recordmark::Mark(recordmark::New{});
 }
 
 void Kontrahenci_events::GetInfo(const QString& Id) {
@@ -278,7 +278,7 @@ void Kontrahenci_events::ButtonSave_Click() {
   if (!CurrentDatabase || !CurrentDatabase->IsOpen()) return;
   // The mark is the read's, given inside the try below: a stored event
   // shown without it is refused there.
-  kontrahenci::EventSave save(recordmark::New{});
+  kontrahenci::EventSave save(recordmark::Mark(recordmark::New{}));
   save.event.id = kontrahenci::IdFromText(eventId_).value_or(0);
   save.event.parent = parentId_;
   save.event.rodzaj = Combo1->currentText();

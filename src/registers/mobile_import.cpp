@@ -183,7 +183,7 @@ ImportResult ImportShopItems(db::Database& db, const ImportRequest& request) {
     record.pole[13] = note;
     record.pole[19] = b.Kod;
     const std::optional<qint64> id =
-        kontrahenci::SaveKontrahent(db, -1, request.katalog, record, recordmark::New{});
+        kontrahenci::SaveKontrahent(db, -1, request.katalog, record, recordmark::Mark(recordmark::New{}));
     nips.insert(NipCompareForm(b.NIP));
     ++result.noweKontrahenty;
     return id ? QString::number(*id) : QString();

@@ -180,7 +180,7 @@ void Listy::keyPressEvent(QKeyEvent* event) {
 
 void Listy::PrepareNew() {
   id_ = -1;
-  odczyt_ = recordmark::New{};
+  odczyt_ = recordmark::Mark(recordmark::New{});
   klucz_ = poczta::OtworzKopie(*CurrentDatabase, -1);
   List->Clear();
   poleData->setDate(platform::Today());

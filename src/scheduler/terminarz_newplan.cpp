@@ -395,7 +395,7 @@ void Terminarz_NewPlan::ButtonSave_Click() {
   // The notice of the save follows the planner's own drawing below.
   ChangeHints hints;
   if (host_.Draws) hints.Applied(host_.Draws);
-  terminarz::PlanFields fields(recordmark::New{});
+  terminarz::PlanFields fields(recordmark::Mark(recordmark::New{}));
   qint64 id = 0;
   try {
     fields = Fields();

@@ -236,7 +236,7 @@ class Opcje : public QDialog {
   void HandOverDefault(QWidget* multiLine);
   QTreeWidgetItem* Node(const QString& key) const;
 
-  opcje::OpcjeData loaded_{recordmark::New{}};
+  opcje::OpcjeData loaded_{recordmark::Mark(recordmark::New{})};
   bool filling_ = false;
   // Declared after FakAddTexts, which it edits.
   blocktext::Editor fakAdd_{FakAddTexts};

@@ -670,7 +670,7 @@ FileError::FileError(const QString& message) : std::runtime_error(message.toStdS
 
 OpcjeData LoadOpcje(db::Database& db) {
   // Should the mark not be taken, the save compares values only.
-  OpcjeData d(recordmark::New{});
+  OpcjeData d(recordmark::Mark(recordmark::New{}));
   Try([&] { d.znacznik = recordmark::Take(db); });
   db::RecordsetPtr options;
   Try([&] {

@@ -31,7 +31,7 @@ struct Konto {
 // The accounts as a window read them, in stored order, with the mark taken
 // before the read: what a save of the user's changes compares with.
 struct KontaOdczyt {
-  recordmark::Mark mark = recordmark::New{};  // Take before the read
+  recordmark::Mark mark = recordmark::Mark(recordmark::New{});  // Take before the read
   QList<Konto> konta;
 };
 KontaOdczyt CzytajKonta(db::Database& db);

@@ -39,10 +39,10 @@ void CheckUnchanged(db::Database& db, const Mark& mark, const QString& table, co
   }
   const QVector<qint64> own = RowidsOf(db, table, idColumn, id);
   if (own.isEmpty()) throw db::Error(db::errChangedMeanwhile, texts.gone);
-  bool written = db.WrittenSince(mark.value, table, own);
+  bool written = db.WrittenSince(mark.value(), table, own);
   const QVariant key = partKey.isValid() ? partKey : id;
   for (qsizetype i = 0; !written && i < parts.size(); ++i)
-    written = db.WrittenSince(mark.value, parts[i].table, RowidsOf(db, parts[i].table, parts[i].key, key));
+    written = db.WrittenSince(mark.value(), parts[i].table, RowidsOf(db, parts[i].table, parts[i].key, key));
   if (written) throw db::Error(db::errChangedMeanwhile, texts.changed);
 }
 

@@ -22,15 +22,27 @@ namespace recordmark {
 struct New {};
 
 // What a window took before it read its record. A save of a new record
-// passes New, which checks nothing. There is no mark of nothing: a mark
-// comes from a read (Take) or says New, so that neither a save nor a
-// record's data that carry a mark can be made without saying which.
+// passes Mark(New{}), which checks nothing. There is no mark of nothing: a
+// mark comes from a read (Take) or says New in so many words, so that
+// neither a save nor a record's data that carry a mark can be made without
+// saying which. Both constructors are explicit, so a New{} (or `{}`) does
+// not stand in for a mark unnamed: a default argument `const Mark& m =
+// New{}` or a member `Mark m = New{}` does not build. A mark is made from a
+// number by Take only (the file's mark at the read); a number of one's own,
+// as Mark(qint64(-1)), does not build either. What the compiler cannot
+// refuse (a default argument or a header's member spelled
+// `Mark(New{})`) the marks check finds in the syntax tree.
 struct Mark {
-  qint64 value = -1;
-  bool Taken() const { return value >= 0; }
+  bool Taken() const { return value_ >= 0; }
+  // The file's mark at the read; -1 for New.
+  qint64 value() const { return value_; }
   Mark() = delete;
-  constexpr Mark(New) {}  // NOLINT(google-explicit-constructor): a new record's save names it
-  constexpr explicit Mark(qint64 taken) : value(taken) {}
+  constexpr explicit Mark(New) {}
+
+ private:
+  friend Mark Take(db::Database& db);
+  constexpr explicit Mark(qint64 taken) : value_(taken) {}
+  qint64 value_ = -1;
 };
 
 inline const QString kDocumentChanged = QStringLiteral(

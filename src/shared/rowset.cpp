@@ -11,7 +11,7 @@ void CheckRows(db::Database& db, const recordmark::Mark& mark, const QString& ta
     return;
   }
   if (rowids.isEmpty()) return;
-  if (db.WrittenSince(mark.value, table, rowids)) throw db::Error(db::errChangedMeanwhile, texts.changed);
+  if (db.WrittenSince(mark.value(), table, rowids)) throw db::Error(db::errChangedMeanwhile, texts.changed);
 }
 
 QVector<qint64> Save(db::Database& db, const recordmark::Mark& mark, const Table& table,

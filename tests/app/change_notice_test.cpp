@@ -571,7 +571,7 @@ const Case kCases[] = {
        ASSERT_TRUE(TerminarzPage::Of(p)->TerminarzList->Item(10, 30).Key.isEmpty());
      },
      [](Cases& t, Panel&) {
-       kontrahenci::EventSave save(recordmark::New{});
+       kontrahenci::EventSave save(recordmark::Mark(recordmark::New{}));
        save.event.parent = QString::number(t.id);
        save.event.rodzaj = kontrahenci::EventKinds().value(0);
        save.event.data = QDateTime(kToday, QTime(10, 30));

@@ -188,7 +188,7 @@ Records Fill() {
   r.plan = InsertRow(QStringLiteral("INSERT INTO terminarz (data, temat, tresc, przedawnienie, ikona, cykl) "
                                     "VALUES (?, 'Spotkanie', 'Z Alfą', 24, 3, 0)"),
                      {QDateTime(kThisDay, QTime(10, 0))});
-  kontrahenci::EventSave save(recordmark::New{});
+  kontrahenci::EventSave save(recordmark::Mark(recordmark::New{}));
   save.event.parent = QString::number(r.firma.alfa);
   save.event.rodzaj = kontrahenci::EventKinds().value(0);
   save.event.data = QDateTime(kThisDay, QTime(9, 0));

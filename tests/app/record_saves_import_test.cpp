@@ -47,7 +47,7 @@ importdata::ImportState ContractorsImport(db::Database& db, const QString& path)
 qint64 NewContractor(db::Database& db, const QString& name) {
   kontrahenci::KontrahentRecord r;
   r.pole[0] = name;
-  return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
+  return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::Mark(recordmark::New{}));
 }
 
 TEST(RecordSavesImport, ALargeImportRefusesOnlyTheWindowWhoseRowItWrote) {

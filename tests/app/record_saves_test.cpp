@@ -86,7 +86,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE faktury_pola SET korekta_nazwa = 'B' WHERE kat = ?",
                    "SELECT korekta_nazwa FROM faktury_pola WHERE kat = ? ORDER BY rowid LIMIT 1",
                    kDocumentChanged, Invoice, [](db::Database& db, qint64 id) -> Save {
-                     fakturyedit::InvoiceToSave f(recordmark::New{});
+                     fakturyedit::InvoiceToSave f(recordmark::Mark(recordmark::New{}));
                      f.read = recordmark::Take(db);
                      const fakturyedit::StoredInvoice s = fakturyedit::LoadInvoice(db, id);
                      f.id = id;
@@ -111,7 +111,7 @@ std::vector<RecordCase> RecordCases() {
                    Invoice, [](db::Database& db, qint64 id) -> Save {
                      const korekty::Przygotowanie p = korekty::Przygotuj(
                          db, id, Now().date(), [] { return false; }, QStringLiteral("0.00"));
-                     korekty::Korekta k(recordmark::New{});
+                     korekty::Korekta k(recordmark::Mark(recordmark::New{}));
                      k.id = id;
                      k.odczyt = p.odczyt;
                      k.numer = QStringLiteral("K/1");
@@ -128,7 +128,7 @@ std::vector<RecordCase> RecordCases() {
                    [](db::Database& db) {
                      kontrahenci::KontrahentRecord r;
                      r.pole[0] = QStringLiteral("Kontrahent");
-                     return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
+                     return *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::Mark(recordmark::New{}));
                    },
                    [](db::Database& db, qint64 id) -> Save {
                      const recordmark::Mark read = recordmark::Take(db);
@@ -176,7 +176,7 @@ std::vector<RecordCase> RecordCases() {
          in.numer = QStringLiteral("1");
          in.date_start = QDate(2026, 11, 1);
          const qint64 raport = kasa::ZapiszRaport(db, -1, db.LastInsertId(), in, Now().date());
-         kasa::DokumentKasowy d(recordmark::New{});
+         kasa::DokumentKasowy d(recordmark::Mark(recordmark::New{}));
          d.id_raport = raport;
          d.kind = kasa::KP;
          d.numer = QStringLiteral("KP/1");
@@ -198,7 +198,7 @@ std::vector<RecordCase> RecordCases() {
                    "UPDATE magazyn_dokumenty_pola SET nazwa = 'B' WHERE id_doc = ?",
                    "SELECT nazwa FROM magazyn_dokumenty_pola WHERE id_doc = ?", kDocumentChanged,
                    [](db::Database& db) {
-                     magazyn::Dokument doc(recordmark::New{});
+                     magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
                      doc.rodzaj = magazyn::kWZ;
                      doc.numer = QStringLiteral("WZ/1");
                      doc.data = Now();
@@ -216,7 +216,7 @@ std::vector<RecordCase> RecordCases() {
                      return magazyn::ZapiszDokument(db, doc).id;
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     magazyn::Dokument doc(recordmark::New{});
+                     magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
                      doc.odczyt = recordmark::Take(db);
                      const magazyn::Zapisany z = *magazyn::LoadDokument(db, id);
                      doc.rodzaj = z.rodzaj;
@@ -239,10 +239,11 @@ std::vector<RecordCase> RecordCases() {
                      z.numer = QStringLiteral("Z/1");
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     return zlecenia::Zapisz(db, z, zlecenia::ZapisOpcje(recordmark::New{}));
+                     return zlecenia::Zapisz(db, z,
+                                             zlecenia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zlecenia::ZapisOpcje opcje(recordmark::New{});
+                     zlecenia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
                      opcje.odczyt = recordmark::Take(db);
                      zlecenia::Zlecenie z = *zlecenia::Wczytaj(db, id);
                      z.przedmiot = QStringLiteral("A");
@@ -257,10 +258,10 @@ std::vector<RecordCase> RecordCases() {
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
                      return zamowienie::Zapisz(db, z, {Line(QStringLiteral("Towar"))},
-                                               zamowienie::ZapisOpcje(recordmark::New{}));
+                                               zamowienie::ZapisOpcje(recordmark::Mark(recordmark::New{})));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zamowienie::ZapisOpcje opcje(recordmark::New{});
+                     zamowienie::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
                      opcje.odczyt = recordmark::Take(db);
                      zamowienie::Zamowienie z = *zamowienie::Wczytaj(db, id);
                      const QList<zamowienie::Linia> linie = zamowienie::WczytajLinie(db, id);
@@ -277,10 +278,10 @@ std::vector<RecordCase> RecordCases() {
                      z.data = Now();
                      z.kontrahent.Nazwa = QStringLiteral("Klient");
                      return zestawienia::Zapisz(db, z, {Line(QStringLiteral("Czynność"))},
-                                                zestawienia::ZapisOpcje(recordmark::New{}));
+                                                zestawienia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
                    },
                    [](db::Database& db, qint64 id) -> Save {
-                     zestawienia::ZapisOpcje opcje(recordmark::New{});
+                     zestawienia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
                      opcje.odczyt = recordmark::Take(db);
                      zestawienia::Zestawienie z = *zestawienia::Wczytaj(db, id);
                      const QList<zestawienia::Linia> linie = zestawienia::WczytajLinie(db, id);
@@ -291,7 +292,7 @@ std::vector<RecordCase> RecordCases() {
   cases.push_back({"plan", "terminarz", "temat", "UPDATE terminarz SET tresc = 'B' WHERE id = ?",
                    "SELECT tresc FROM terminarz WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     terminarz::PlanFields f(recordmark::New{});
+                     terminarz::PlanFields f(recordmark::Mark(recordmark::New{}));
                      f.data = Now();
                      f.temat = QStringLiteral("Plan");
                      return terminarz::SavePlan(db, 0, f);
@@ -304,7 +305,7 @@ std::vector<RecordCase> RecordCases() {
   cases.push_back({"dispatch book", "listy", "uwagi", "UPDATE listy SET numer = 'B' WHERE id = ?",
                    "SELECT numer FROM listy WHERE id = ?", kDataChanged,
                    [](db::Database& db) {
-                     poczta::Ksiazka k(recordmark::New{});
+                     poczta::Ksiazka k(recordmark::Mark(recordmark::New{}));
                      k.numer = QStringLiteral("L/1");
                      return poczta::ZapiszKsiazke(db, -1, k, 0, poczta::OtworzKopie(db, -1));
                    },
@@ -436,13 +437,13 @@ Save Settings(db::Database& db, const std::function<void(opcje::OpcjeData&)>& ed
 qint64 Contractor(db::Database& db) {
   kontrahenci::KontrahentRecord r;
   r.pole[0] = QStringLiteral("Kontrahent");
-  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::New{});
+  const qint64 id = *kontrahenci::SaveKontrahent(db, -1, 0, r, recordmark::Mark(recordmark::New{}));
   kontrahenci::OsobaRecord o;
   o.nazwisko = QStringLiteral("Osoba");
   o.telefon = QStringLiteral("000");
   o.email = QStringLiteral("o@x.pl");
-  kontrahenci::SaveOsoba(db, id, o, recordmark::New{});
-  kontrahenci::EventSave e(recordmark::New{});
+  kontrahenci::SaveOsoba(db, id, o, recordmark::Mark(recordmark::New{}));
+  kontrahenci::EventSave e(recordmark::Mark(recordmark::New{}));
   e.event.parent = QString::number(id);
   e.event.rodzaj = QStringLiteral("Spotkanie");
   e.event.tresc = QStringLiteral("Opis");
@@ -465,7 +466,7 @@ Save Person(db::Database& db) {
 // terminarza" ticked: A's text and 10:00.
 Save Event(db::Database& db) {
   const qint64 k = Contractor(db);
-  kontrahenci::EventSave save(recordmark::New{});
+  kontrahenci::EventSave save(recordmark::Mark(recordmark::New{}));
   save.odczyt = recordmark::Take(db);
   save.event = kontrahenci::LoadEvents(db, QString::number(k)).first();
   save.twinId = kontrahenci::FindTwin(db, save.event);
@@ -482,7 +483,7 @@ Save Discount(db::Database& db) {
   t.nazwa = QStringLiteral("Towar");
   t.jm = QStringLiteral("szt.");
   t.vat = QStringLiteral("23");
-  towar::RabatZapis z(recordmark::New{});
+  towar::RabatZapis z(recordmark::Mark(recordmark::New{}));
   z.idTowar = towar::SaveTowar(db, t);
   z.idKontrahent = k;
   z.procent = 5;
@@ -932,8 +933,8 @@ TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
   const qint64 dokument = cases[5].make(*db);
   const testsupport::UnmarkedSaves found;
   kontrahenci::KontrahentRecord r = *kontrahenci::ReadKontrahent(*db, kontrahent);
-  kontrahenci::SaveKontrahent(*db, kontrahent, r.kat, r, recordmark::New{});
-  magazyn::Dokument doc(recordmark::New{});
+  kontrahenci::SaveKontrahent(*db, kontrahent, r.kat, r, recordmark::Mark(recordmark::New{}));
+  magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
   const magazyn::Zapisany z = *magazyn::LoadDokument(*db, dokument);
   doc.rodzaj = z.rodzaj;
   doc.poleId = QString::number(dokument);
@@ -943,7 +944,7 @@ TEST(RecordSaves, ASaveOfAStoredRecordWithoutTheMarkOfItsReadIsFound) {
   doc.dzis = Now().date();
   magazyn::ZapiszDokument(*db, doc);
   // A new record's save checks nothing and is no such save.
-  kontrahenci::SaveKontrahent(*db, -1, 0, r, recordmark::New{});
+  kontrahenci::SaveKontrahent(*db, -1, 0, r, recordmark::Mark(recordmark::New{}));
   EXPECT_EQ(found.Found(), QStringList({QStringLiteral("kontrahenci %1").arg(kontrahent),
                                         QStringLiteral("magazyn_dokumenty %1").arg(dokument)}));
 }

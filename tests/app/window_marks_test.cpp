@@ -57,25 +57,25 @@ std::vector<WindowCase> WindowCases() {
          userinput::Retype(QStringLiteral("A"));
          userinput::Click(dialog.ButtonSave);
        }});
-  cases.push_back({"service order", recordmark::kDocumentChanged,
-                   "SELECT przedmiot FROM zlecenia WHERE id = ?",
-                   [](db::Database& db) {
-                     zlecenia::Zlecenie z;
-                     z.numer = QStringLiteral("Z/1");
-                     z.data = QDateTime(QDate(2026, 11, 28), QTime(10, 0));
-                     z.kontrahent.Nazwa = QStringLiteral("Klient");
-                     z.przedmiot = QStringLiteral("Przedmiot");
-                     return zlecenia::Zapisz(db, z, zlecenia::ZapisOpcje(recordmark::New{}));
-                   },
-                   [](db::Database& db, qint64 id, bool marked) {
-                     Zlecenie editor(QString::number(id), nullptr);
-                     if (marked) editor.Odczyt = recordmark::Take(db);
-                     editor.Fill(*zlecenia::Wczytaj(db, id));
-                     testsupport::ShowOnScreen(editor);
-                     editor.poletxt[1]->setFocus();
-                     userinput::Retype(QStringLiteral("A"));
-                     userinput::Click(editor.ButtonOK);
-                   }});
+  cases.push_back(
+      {"service order", recordmark::kDocumentChanged, "SELECT przedmiot FROM zlecenia WHERE id = ?",
+       [](db::Database& db) {
+         zlecenia::Zlecenie z;
+         z.numer = QStringLiteral("Z/1");
+         z.data = QDateTime(QDate(2026, 11, 28), QTime(10, 0));
+         z.kontrahent.Nazwa = QStringLiteral("Klient");
+         z.przedmiot = QStringLiteral("Przedmiot");
+         return zlecenia::Zapisz(db, z, zlecenia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
+       },
+       [](db::Database& db, qint64 id, bool marked) {
+         Zlecenie editor(QString::number(id), nullptr);
+         if (marked) editor.Odczyt = recordmark::Take(db);
+         editor.Fill(*zlecenia::Wczytaj(db, id));
+         testsupport::ShowOnScreen(editor);
+         editor.poletxt[1]->setFocus();
+         userinput::Retype(QStringLiteral("A"));
+         userinput::Click(editor.ButtonOK);
+       }});
   return cases;
 }
 

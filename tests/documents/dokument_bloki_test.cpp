@@ -52,21 +52,23 @@ TEST_F(DokumentBloki, TheContractorComesBackFromEveryDocumentTable) {
   zl.numer = "Z/1";
   zl.data = when;
   zl.kontrahent = alfa;
-  const qint64 zlId = zlecenia::Zapisz(Db(), zl, zlecenia::ZapisOpcje(recordmark::New{}));
+  const qint64 zlId = zlecenia::Zapisz(Db(), zl, zlecenia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   EXPECT_EQ(zlecenia::Wczytaj(Db(), zlId)->kontrahent, alfa);
 
   zestawienia::Zestawienie ze;
   ze.numer = "S/1";
   ze.data = when;
   ze.kontrahent = alfa;
-  const qint64 zeId = zestawienia::Zapisz(Db(), ze, {}, zestawienia::ZapisOpcje(recordmark::New{}));
+  const qint64 zeId =
+      zestawienia::Zapisz(Db(), ze, {}, zestawienia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   EXPECT_EQ(zestawienia::Wczytaj(Db(), zeId)->kontrahent, alfa);
 
   zamowienie::Zamowienie za;
   za.numer = "O/1";
   za.data = when;
   za.kontrahent = alfa;
-  const qint64 zaId = zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::New{}));
+  const qint64 zaId =
+      zamowienie::Zapisz(Db(), za, {}, zamowienie::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   EXPECT_EQ(zamowienie::Wczytaj(Db(), zaId)->kontrahent, alfa);
   // The same columns under the same names: the id and the name where the
   // orders page and the shop import look for them.
@@ -86,7 +88,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   // A cash document without a register contractor stores -1 and reads it
   // back as no id; a Null rate reads as the cash documents have always read
   // it (0), a warehouse document's as złoty at 1.
-  kasa::DokumentKasowy d(recordmark::New{});
+  kasa::DokumentKasowy d(recordmark::Mark(recordmark::New{}));
   d.id_raport = Raport();
   d.kind = kasa::Wplata;
   d.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));
@@ -102,7 +104,7 @@ TEST_F(DokumentBloki, NoContractorReadsAlikeInCashAndWarehouse) {
   EXPECT_EQ(kasaBack->kontrahent.Nazwa, "Przechodzień");
   EXPECT_EQ(kasaBack->waluta.kurs, 0);
 
-  magazyn::Dokument m(recordmark::New{});
+  magazyn::Dokument m(recordmark::Mark(recordmark::New{}));
   m.rodzaj = magazyn::kWZ;
   m.numer = "WZ/1";
   m.data = QDateTime(QDate(2010, 3, 2), QTime(9, 0));

@@ -228,7 +228,7 @@ TEST_F(KasaDoc, ANumberOrPositionTakenMeanwhileIsReplacedByTheNextFree) {
     for (int kind : {kasa::KP, kasa::KW}) {
       const std::optional<kasa::NowyDokument> n = kasa::PrzygotujNowy(*other, report, kind);
       ASSERT_TRUE(n);
-      kasa::DokumentKasowy d(recordmark::New{});
+      kasa::DokumentKasowy d(recordmark::Mark(recordmark::New{}));
       d.id_raport = report;
       d.kind = kind;
       d.numer = kasa::NumerDokumentu(kasa::WzorNumeru(kind, year), n->nr);

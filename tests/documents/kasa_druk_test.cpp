@@ -51,7 +51,7 @@ class KasaDruk : public ::testing::Test {
 
   qint64 Doc(int kind, double amount, const QString& numer, const QString& symbol = QString(),
              double kurs = 1) {
-    kasa::DokumentKasowy d(recordmark::New{});
+    kasa::DokumentKasowy d(recordmark::Mark(recordmark::New{}));
     d.id_raport = report;
     d.kind = kind;
     d.numer = numer;

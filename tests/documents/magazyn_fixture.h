@@ -102,7 +102,7 @@ class MagazynTest : public ::testing::Test {
 
   static magazyn::Dokument NewDoc(qint64 rodzaj, const QString& numer, const QList<magazyn::Linia>& linie,
                                   bool ruch = true) {
-    magazyn::Dokument doc(recordmark::New{});
+    magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
     doc.rodzaj = rodzaj;
     doc.ruchStanu = ruch;
     doc.numer = numer;

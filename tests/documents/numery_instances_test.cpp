@@ -96,7 +96,7 @@ QList<NumberedKind> Kinds() {
         return magazyn::NowyLicznik(db, 0, today, [] { return false; });
       },
       [](db::Database& db, const QString& numer, qint64 counter, const QDate& date) {
-        magazyn::Dokument doc(recordmark::New{});
+        magazyn::Dokument doc(recordmark::Mark(recordmark::New{}));
         doc.rodzaj = 0;
         doc.numer = numer;
         doc.numerDok = counter;
@@ -172,7 +172,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zlecenia::ZapisOpcje o(recordmark::New{});
+                       zlecenia::ZapisOpcje o(recordmark::Mark(recordmark::New{}));
                        o.licznik = counter;
                        return zlecenia::Zapisz(db, z, o);
                      });
@@ -182,7 +182,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zamowienie::ZapisOpcje o(recordmark::New{});
+                       zamowienie::ZapisOpcje o(recordmark::Mark(recordmark::New{}));
                        o.licznik = counter;
                        return zamowienie::Zapisz(db, z, {}, o);
                      });
@@ -192,7 +192,7 @@ QList<NumberedKind> Kinds() {
                        z.numer = numer;
                        z.data = At(date);
                        z.kontrahent.Nazwa = QStringLiteral("Odbiorca");
-                       zestawienia::ZapisOpcje o(recordmark::New{});
+                       zestawienia::ZapisOpcje o(recordmark::Mark(recordmark::New{}));
                        o.licznik = counter;
                        return zestawienia::Zapisz(db, z, {}, o);
                      });

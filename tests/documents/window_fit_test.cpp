@@ -482,7 +482,7 @@ void WindowFit::EveryWindow(const std::function<QStringList(QWidget*)>& inspect)
          order.numer = QStringLiteral("12/2010");
          const qint64 id =
              zamowienie::Zapisz(*CurrentDatabase, order, {{"1", "Śruba M6", "S-6", "szt.", 2, "23", "12,3"}},
-                                zamowienie::ZapisOpcje(recordmark::New{}));
+                                zamowienie::ZapisOpcje(recordmark::Mark(recordmark::New{})));
          auto* editor = Keep(std::make_unique<Zamowienie>(QString::number(id), nullptr));
          EXPECT_TRUE(editor->GetInfo());
          return Made{editor, {}};

@@ -19,7 +19,7 @@ namespace {
 
 // A new service order's save: the duplicate it replaces and its counter.
 zlecenia::ZapisOpcje Opcje(std::optional<qint64> zastap, std::optional<qint64> licznik) {
-  zlecenia::ZapisOpcje o(recordmark::New{});
+  zlecenia::ZapisOpcje o(recordmark::Mark(recordmark::New{}));
   o.zastap = zastap;
   o.licznik = licznik;
   return o;

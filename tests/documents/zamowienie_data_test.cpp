@@ -103,7 +103,8 @@ class ZamowienieData : public ::testing::Test {
     return opcje;
   }
   qint64 Order(const QList<zamowienie::Linia>& linie) {
-    return zamowienie::Zapisz(Db(), Sample("12/2010"), linie, zamowienie::ZapisOpcje(recordmark::New{}));
+    return zamowienie::Zapisz(Db(), Sample("12/2010"), linie,
+                              zamowienie::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   }
   // A statement of the service order "12/2024": 2 × 12,30 at "23" and
   // 1 × 5,00 at "8", 2,5 hours at "40".
@@ -153,7 +154,7 @@ class ZamowienieData : public ::testing::Test {
 TEST_F(ZamowienieData, SavedOrderReadsBackWithItsLinesAndCounter) {
   // A firm without the counter rows gets them.
   Db().Execute("DELETE FROM options WHERE nazwa IN ('zamowienia_numer', 'zamowienia_last')");
-  zamowienie::ZapisOpcje opcje(recordmark::New{});
+  zamowienie::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.licznik = 1;
   const qint64 id = zamowienie::Zapisz(Db(), Sample("01/03/10"), Lines(), opcje);
   const zamowienie::ZapisOpcje read = Read(id);
@@ -218,7 +219,7 @@ TEST_F(ZamowienieData, Duplicates) {
 
 TEST_F(ZamowienieData, AFailingSaveWritesNothing) {
   const qint64 other = Order(Lines());
-  zamowienie::ZapisOpcje opcje(recordmark::New{});
+  zamowienie::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.licznik = 5;
   const qint64 stored = zamowienie::Zapisz(Db(), Sample("13/2010"), Lines(), opcje);
   const QString before = Everything();

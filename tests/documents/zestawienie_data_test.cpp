@@ -69,7 +69,7 @@ class ZestawienieData : public ::testing::Test {
 };
 
 TEST_F(ZestawienieData, SaveReplaceAndDelete) {
-  zestawienia::ZapisOpcje opcje(recordmark::New{});
+  zestawienia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.idZlecenie = zlecenie;
   opcje.licznik = 1;
   const qint64 first = zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(3), opcje);
@@ -98,7 +98,7 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
   EXPECT_EQ(zestawienia::WczytajLinie(Db(), first).size(), 1);
 
   // A replacement deletes the other statement with its lines.
-  zestawienia::ZapisOpcje replace(recordmark::New{});
+  zestawienia::ZapisOpcje replace(recordmark::Mark(recordmark::New{}));
   replace.zastap = first;
   const qint64 second = zestawienia::Zapisz(Db(), Sample("zs/1"), Lines(2), replace);
   EXPECT_FALSE(zestawienia::Wczytaj(Db(), first));
@@ -113,10 +113,10 @@ TEST_F(ZestawienieData, SaveReplaceAndDelete) {
 // A failure anywhere leaves everything as it was: the replaced statement,
 // the order's flag, the counters and no row.
 TEST_F(ZestawienieData, AFailingSaveOrDeleteWritesNothing) {
-  const qint64 other =
-      zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(2), zestawienia::ZapisOpcje(recordmark::New{}));
+  const qint64 other = zestawienia::Zapisz(Db(), Sample("ZS/1"), Lines(2),
+                                           zestawienia::ZapisOpcje(recordmark::Mark(recordmark::New{})));
   const QString before = Everything();
-  zestawienia::ZapisOpcje opcje(recordmark::New{});
+  zestawienia::ZapisOpcje opcje(recordmark::Mark(recordmark::New{}));
   opcje.zastap = other;
   opcje.idZlecenie = zlecenie;
   opcje.licznik = 1;

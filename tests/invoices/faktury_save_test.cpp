@@ -619,7 +619,7 @@ TEST_F(FakturySave, ACorrectionStoredMeanwhileRefusesTheShownEditorsSave) {
     auto other = db::Database::Open(D().Path());
     const korekty::Przygotowanie p = korekty::Przygotuj(
         *other, invoice, QDate(2026, 12, 19), [] { return false; }, QStringLiteral("0.00"));
-    korekty::Korekta k(recordmark::New{});
+    korekty::Korekta k(recordmark::Mark(recordmark::New{}));
     k.id = invoice;
     k.odczyt = p.odczyt;
     k.numer = QStringLiteral("01/12/26");

@@ -248,6 +248,22 @@ TEST_F(DbTest, FormatShowsEachKindOfCellAsItAlwaysDid) {
                      "1899|marzec 2023||poza zakresem|abc|styczeń 1900||poza zakresem|poza zakresem||"),
   };
   EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('\n')).toStdString();
+
+// The engine's words for now answer from the program's clock, in a
+// statement and in a column's default, in the engine's forms and in UTC;
+// a date the statement names is the engine's own.
+TEST_F(DbTest, TheEnginesWordsForNowReadTheProgramsClock) {
+  const QDateTime moment(QDate(2031, 7, 14), QTime(23, 30, 5));
+  platform::SetNow(moment);
+  const QDateTime utc = moment.toUTC();
+  EXPECT_EQ(db_->Scalar("SELECT CURRENT_DATE").toString(), utc.toString("yyyy-MM-dd"));
+  EXPECT_EQ(db_->Scalar("SELECT current_time").toString(), utc.toString("HH:mm:ss"));
+  EXPECT_EQ(db_->Scalar("SELECT Current_Timestamp").toString(), utc.toString("yyyy-MM-dd HH:mm:ss"));
+  db_->Execute("CREATE TABLE stamped (id INTEGER PRIMARY KEY, kiedy TEXT DEFAULT CURRENT_TIMESTAMP)");
+  db_->Execute("INSERT INTO stamped (id) VALUES (1)");
+  EXPECT_EQ(db_->Scalar("SELECT kiedy FROM stamped").toString(), utc.toString("yyyy-MM-dd HH:mm:ss"));
+  EXPECT_EQ(db_->Scalar("SELECT date('2024-02-29', '+1 day')").toString(), "2024-03-01");
+  platform::SetNow(QDateTime());
 }
 
 // ---- Stored formulas under a budget ---------------------------------------------------------

@@ -28,7 +28,7 @@ KontrahentRecord Record(const QString& nazwisko) {
 
 TEST_F(KontrDataTest, ContractorIsAddedInItsFolderAndUpdatedInPlace) {
   const std::optional<qint64> id =
-      SaveKontrahent(Db(), -1, 40001, Record(QStringLiteral("Nowy")), recordmark::New{});
+      SaveKontrahent(Db(), -1, 40001, Record(QStringLiteral("Nowy")), recordmark::Mark(recordmark::New{}));
   ASSERT_TRUE(id);
   const recordmark::Mark read = recordmark::Take(Db());
   const std::optional<KontrahentRecord> stored = ReadKontrahent(Db(), *id);
@@ -66,7 +66,7 @@ TEST_F(KontrDataTest, IdsAbove32767AndMissingRows) {
 TEST_F(KontrDataTest, RefusedTextWritesNothing) {
   KontrahentRecord r = Record(QStringLiteral("Za długi telefon"));
   r.pole[3] = QString(51, QLatin1Char('1'));  // tel holds 50
-  EXPECT_THROW(SaveKontrahent(Db(), -1, 1, r, recordmark::New{}), db::Error);
+  EXPECT_THROW(SaveKontrahent(Db(), -1, 1, r, recordmark::Mark(recordmark::New{})), db::Error);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM kontrahenci")), 0);
   EXPECT_EQ(PoleMaxLength(3), 50);
   EXPECT_EQ(PoleMaxLength(0), 255);
@@ -88,11 +88,11 @@ TEST_F(KontrDataTest, Persons) {
   const qint64 k = AddKontrahent(QStringLiteral("K"), 50000);
   OsobaRecord o;
   o.nazwisko = QStringLiteral("Zenon");
-  const std::optional<qint64> first = SaveOsoba(Db(), k, o, recordmark::New{});
+  const std::optional<qint64> first = SaveOsoba(Db(), k, o, recordmark::Mark(recordmark::New{}));
   ASSERT_TRUE(first);
   o.nazwisko = QStringLiteral("Adam");
   o.stanowisko = QStringLiteral("Szef");
-  const std::optional<qint64> second = SaveOsoba(Db(), k, o, recordmark::New{});
+  const std::optional<qint64> second = SaveOsoba(Db(), k, o, recordmark::Mark(recordmark::New{}));
   ASSERT_TRUE(second);
   // The editor's list keeps the table's order, the dialog's box the names'.
   const QVector<OsobaRecord> full = LoadOsobyFull(Db(), k);
@@ -166,7 +166,7 @@ class KontrEventTest : public KontrDbTest {
     kontrahent = AddKontrahent(QStringLiteral("Firma O'Brien"), 40000);
   }
   EventSave New(const QString& rodzaj, const QString& tresc, QTime time, bool twin, int entry = 0) {
-    EventSave s(recordmark::New{});
+    EventSave s(recordmark::Mark(recordmark::New{}));
     s.event.parent = QString::number(kontrahent);
     s.event.rodzaj = rodzaj;
     s.event.tresc = tresc;

@@ -433,7 +433,7 @@ class KontrEventsListTest : public KontrMenuTest {
  protected:
   static qint64 AddEvent(qint64 parent, const QDateTime& when, const QString& tresc, int img = 2,
                          bool twin = false) {
-    kontrahenci::EventSave s(recordmark::New{});
+    kontrahenci::EventSave s(recordmark::Mark(recordmark::New{}));
     s.event.parent = QString::number(parent);
     s.event.rodzaj = QStringLiteral("Telefon");
     s.event.tresc = tresc;

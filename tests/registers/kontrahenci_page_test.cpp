@@ -162,7 +162,7 @@ TEST_F(KontrPageTest, TheSchedulerFollowsTheEventsPlans) {
       QStringLiteral("INSERT INTO kontrahenci (id, kat, nazwisko) VALUES (33000, 40000, 'K')"));
   auto show = [&p](Page page) { panelfixture::ShowPageOf(p, page); };
   auto add = [](const QDate& day) {
-    kontrahenci::EventSave s(recordmark::New{});
+    kontrahenci::EventSave s(recordmark::Mark(recordmark::New{}));
     s.event.parent = QStringLiteral("33000");
     s.event.rodzaj = QStringLiteral("Spotkanie");
     s.event.tresc = day.toString(Qt::ISODate);

@@ -358,7 +358,7 @@ class KontrEventsTabTest : public KontrEditorTest {
     PageHooks = PanelPageHooks{};
   }
   qint64 AddEvent(const QString& tresc, QTime time, bool twin) {
-    kontrahenci::EventSave s(recordmark::New{});
+    kontrahenci::EventSave s(recordmark::Mark(recordmark::New{}));
     s.event.parent = QString::number(kontrahent);
     s.event.rodzaj = QStringLiteral("Spotkanie");
     s.event.tresc = tresc;

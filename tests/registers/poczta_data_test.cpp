@@ -186,7 +186,9 @@ TEST_F(PocztaDataTest, TheWorkingCopyIsSavedWholeOrThrownAway) {
   klucz = OtworzKopie(Db(), -1);
   EXPECT_TRUE(Rows(klucz).isEmpty());
   const qint64 nowa = ZapiszKsiazke(
-      Db(), -1, Ksiazka(recordmark::New{}, QStringLiteral("3/2024"), QString(), QDate(2024, 5, 1)), 0, klucz);
+      Db(), -1,
+      Ksiazka(recordmark::Mark(recordmark::New{}), QStringLiteral("3/2024"), QString(), QDate(2024, 5, 1)), 0,
+      klucz);
   EXPECT_GT(nowa, book);
   EXPECT_EQ(WczytajKsiazke(Db(), nowa).wyslano, QDate(2024, 5, 1));
   // The other copies stand, and no owner note outlives its copy.

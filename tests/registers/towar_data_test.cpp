@@ -173,7 +173,7 @@ TEST_F(TowarDataTest, DiscountsOnePerPairWithReplaceInOneStep) {
 TEST_F(TowarDataTest, FailedReplaceKeepsBothRows) {
   const qint64 good = AddTowar("Towar", 1, magazyn_, 100);
   const qint64 a = AddKontrahent("Alfa");
-  towar::RabatZapis z(recordmark::New{});
+  towar::RabatZapis z(recordmark::Mark(recordmark::New{}));
   z.idTowar = good;
   z.idKontrahent = a;
   z.nazwa = "A";

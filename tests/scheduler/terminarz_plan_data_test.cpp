@@ -27,7 +27,7 @@ class PlanData : public SchedulerTest {
     return values;
   }
   terminarz::PlanFields Fields(const QString& subject = QStringLiteral("Spotkanie")) {
-    terminarz::PlanFields f(recordmark::New{});
+    terminarz::PlanFields f(recordmark::Mark(recordmark::New{}));
     f.data = At(2024, 3, 5, 14, 30);
     f.temat = subject;
     f.ikona = 1;
@@ -113,7 +113,7 @@ TEST_F(PlanData, UntickingTheRecurrenceKeepsTheOldColumnsAndReopensWithStartValu
   EXPECT_EQ(Texts(Row(id, "cykl, cykl_rodzaj, cykl_okres, cykl_dni, cykl_end")),
             (QStringList{"0", "1", "2", "1", "2024-06-01 09:15:00"}));
   const terminarz::PlanFields shown = *terminarz::LoadPlanFields(Db(), id);
-  const terminarz::PlanFields start(recordmark::New{});
+  const terminarz::PlanFields start(recordmark::Mark(recordmark::New{}));
   EXPECT_FALSE(shown.cykl);
   EXPECT_EQ(shown.rodzaj, start.rodzaj);
   EXPECT_EQ(shown.weekText, start.weekText);

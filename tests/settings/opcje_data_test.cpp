@@ -122,7 +122,7 @@ TEST(NumberPatternExample, ExpandsAsTheDocumentsNumber) {
 }
 
 TEST(OpcjeRules, ValidationOrderAndSummationModes) {
-  OpcjeData d(recordmark::New{});
+  OpcjeData d(recordmark::Mark(recordmark::New{}));
   EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Nie została podana nazwa firmy!"));
   d.nazwa = QStringLiteral("   ");  // blanks are a name
   EXPECT_EQ(opcje::ValidateOpcje(d, false, {}, {}), QStringLiteral("Proszę podać miejscowość wystawiania!"));
@@ -438,7 +438,7 @@ class OpcjeFailure : public OpcjeDataTest {
     EXPECT_EQ(Value("SELECT nazwa_firmy FROM opcje_dane_firmy").toString(), QStringLiteral("Firma Testowa"));
   }
   QString path;
-  OpcjeData d{recordmark::New{}};
+  OpcjeData d{recordmark::Mark(recordmark::New{})};
   const SaveRequest request = Request(true, QStringLiteral("x"), true, 1, true);
 };
 

@@ -24,18 +24,36 @@ void SaveWithoutMark(db::Database& db, [[maybe_unused]] const recordmark::Mark& 
 #elif defined(SAVE_CASE_dokument)
   magazyn::Dokument doc;
   magazyn::ZapiszDokument(db, doc);
+#elif defined(SAVE_CASE_domyslny)
+  // A save declared with New as its default mark: every caller that left
+  // the mark out would save unchecked.
+  void SaveDefaulted(db::Database&, const recordmark::Mark& m = recordmark::New{});
+  SaveDefaulted(db);
+#elif defined(SAVE_CASE_czlonek)
+  // A record's member that starts as New.
+  struct Odczyt {
+    recordmark::Mark read = recordmark::New{};
+  } odczyt;
+  (void)odczyt;
+#elif defined(SAVE_CASE_liczba)
+  // A mark made from a number of one's own, not from the file's mark.
+  const recordmark::Mark fromNumber(qint64(-1));
+  kontrahenci::SaveKontrahent(db, 1, 0, record, fromNumber);
+#elif defined(SAVE_CASE_bez_slowa)
+  // New where a mark goes, without saying it is the mark of a new record.
+  kontrahenci::SaveKontrahent(db, -1, 0, record, recordmark::New{});
 #elif defined(SAVE_CASE_faktura)
   fakturyedit::InvoiceToSave f{};
   fakturyedit::SaveInvoice(db, f, 0, false);
 #else
   kontrahenci::SaveKontrahent(db, 1, 0, record, read);
-  kontrahenci::SaveKontrahent(db, -1, 0, record, recordmark::New{});
+  kontrahenci::SaveKontrahent(db, -1, 0, record, recordmark::Mark(recordmark::New{}));
   kontrahenci::SaveOsoba(db, 1, osoba, read);
-  kontrahenci::SaveOsoba(db, 1, osoba, recordmark::New{});
+  kontrahenci::SaveOsoba(db, 1, osoba, recordmark::Mark(recordmark::New{}));
   fakturyedit::UsunKorekte(db, 1, read);
   magazyn::Dokument doc(read);
   magazyn::ZapiszDokument(db, doc);
-  fakturyedit::InvoiceToSave f(recordmark::New{});
+  fakturyedit::InvoiceToSave f(recordmark::Mark(recordmark::New{}));
   fakturyedit::SaveInvoice(db, f, 0, false);
 #endif
 }

@@ -1,0 +1,577 @@
+#!/usr/bin/env python3
+# One clang pass over each unit of the program, shared by the checks that
+# read the program's syntax tree rather than its spelling.
+#
+# Each unit the build compiles under src/ and fuzz/ (the library, the
+# program and the fuzz targets: what make fuzz builds with clang) is parsed
+# once by clang (Debian's libclang through its Python bindings,
+# python3-clang-14), with the build's own command: its defines and include
+# folders, the precompiled header's headers made a precompiled header of
+# clang's (gcc's is no use to clang; as text where clang++ is not found),
+# and not -Werror. A unit clang refuses fails the pass: the build compiles with gcc,
+# make fuzz with clang 14, and the two do not take the same C++ (clang 14
+# refuses a lambda that captures a structured binding). From the same tree
+# the pass writes, per unit, the facts the rule checks judge (tree_rules.py):
+# what a declaration is and what a call reaches, named by the declarations
+# clang resolved, never by how the code spells them.
+#
+# A unit is parsed again only when it, its command or a file of this
+# checkout it includes changes: WORK keeps per unit the checksums and the
+# facts. With --parts, only the k-th of n parts of the units.
+#
+#   tree_pass.py --root <checkout> --work <folder> --commands <build>/compile_commands.json
+#                [--part k --parts n]
+#   tree_pass.py --root <checkout> --work <folder> --unit <file> -- <clang arguments>
+import argparse
+import fcntl
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+try:
+    import clang.cindex as ci
+except ImportError:
+    print("clang's Python bindings are not installed (package python3-clang-14): the pass was passed over")
+    sys.exit(0)
+
+for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu/libclang-14.so.1"):
+    if os.path.exists(library):
+        ci.Config.set_library_file(library)
+        break
+
+FACTS_VERSION = "4"
+# Between the fields of a fact of the number boxes (a name may hold any
+# of the usual separators: operator|).
+SEP = "\x1f"
+
+# Declarations whose reference reads the wall clock, by their qualified
+# names (libstdc++'s inline namespace _V2 left out; its high_resolution_clock
+# is the system clock).
+WALL_CLOCK = {
+    "std::chrono::system_clock::now", "std::chrono::utc_clock::now", "std::chrono::tai_clock::now",
+    "std::chrono::gps_clock::now", "std::chrono::file_clock::now", "std::chrono::high_resolution_clock::now",
+    "time", "gettimeofday", "ftime", "timespec_get", "localtime", "localtime_r", "gmtime", "gmtime_r",
+    "QDateTime::currentDateTime", "QDateTime::currentDateTimeUtc", "QDateTime::currentMSecsSinceEpoch",
+    "QDateTime::currentSecsSinceEpoch", "QDate::currentDate", "QTime::currentTime",
+}
+# A C clock read whose clock is named by its first argument: the wall clock
+# when that is CLOCK_REALTIME (a macro, read from the call's tokens).
+CLOCK_BY_ARGUMENT = {"clock_gettime"}
+# What makes a date or a moment of the calendar out of a count.
+DATE_MAKERS = {
+    "QDateTime::fromMSecsSinceEpoch", "QDateTime::fromSecsSinceEpoch", "QDateTime::setMSecsSinceEpoch",
+    "QDateTime::setSecsSinceEpoch", "QDate::fromJulianDay", "std::chrono::system_clock::from_time_t",
+    "QDateTime::fromStdTimePoint", "QDateTime::QDateTime", "QDate::QDate", "localtime", "localtime_r", "gmtime",
+    "gmtime_r", "ctime", "asctime", "strftime", "std::chrono::system_clock::time_point",
+}
+# A widget's text, as the user typed it: these methods of a class that is a
+# QWidget (QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, a spin box, a
+# class of ours derived from one).
+WIDGET_TEXT = {"text", "displayText", "toPlainText", "currentText", "Text", "cleanText"}
+# What turns a text into a number: Qt's, the C and C++ libraries', and the
+# program's readers of numbers.
+NUMBER_CONVERSIONS = re.compile(
+    r"^(QString::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QStringView::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QByteArray::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|QLocale::to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)"
+    r"|std::(stod|stof|stold|stoi|stol|stoll|stoul|stoull|from_chars)|(std::)?(strtod|strtof|strtold|strtol|strtoll"
+    r"|strtoul|strtoull|atof|atoi|atol|atoll|sscanf)"
+    r"|vb::(CDbl|Val|IsNumeric|CCur|CLng|CInt|CSng)|typed::(Read|Parse)|outside::(Read|Parse)"
+    r"|stored::(FromText|FromDouble|FromInteger|Read|ReadCounter))$")
+TEXT_TYPE = re.compile(r"^(const )?(QString|QStringView|std::basic_string<char.*>|std::basic_string_view<char.*>"
+                       r"|QByteArray)( &| &&)?$")
+STEADY = re.compile(r"^(std::chrono::steady_clock|QElapsedTimer|QDeadlineTimer)(::|$)")
+
+
+def qualified(cursor):
+    parts = []
+    c = cursor
+    while c is not None and c.kind != ci.CursorKind.TRANSLATION_UNIT:
+        name = c.spelling
+        if c.kind in (ci.CursorKind.CONSTRUCTOR,):
+            name = c.spelling.split("<")[0]
+        if name and name not in ("_V2", "__1", "__cxx11"):
+            parts.append(name)
+        c = c.semantic_parent
+    return "::".join(reversed(parts))
+
+
+def is_mark(type_):
+    t = type_.get_canonical()
+    if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+        t = t.get_pointee().get_canonical()
+    return re.sub(r"^const |^volatile ", "", t.spelling) == "recordmark::Mark"
+
+
+def has_initializer(cursor):
+    for child in cursor.get_children():
+        if child.kind.is_expression():
+            return True
+    return False
+
+
+class Walker:
+    def __init__(self, root, places):
+        self.root = root
+        self.places = places
+        self.facts = []
+        self.seen = set()
+        self.file_lambdas = {}
+        self.active = set()
+        self.locals = {}
+        self.lambdas = {}
+
+    def ours(self, cursor):
+        f = cursor.location.file
+        if f is None:
+            return None
+        name = os.path.realpath(f.name)
+        for place in self.places:
+            if name.startswith(place):
+                return os.path.relpath(name, self.root)
+        return None
+
+    def add(self, rule, cursor, what, file=None):
+        file = file or self.ours(cursor)
+        if file is None:
+            return
+        key = (rule, file, cursor.location.line, what)
+        if key in self.seen:
+            return
+        self.seen.add(key)
+        self.facts.append({"rule": rule, "file": file, "line": cursor.location.line, "what": what})
+
+    def top(self, tu):
+        for cursor in tu.cursor.get_children():
+            if self.ours(cursor) is not None:
+                self.visit(cursor, None)
+
+    def visit(self, cursor, function):
+        kind = cursor.kind
+        if kind == ci.CursorKind.PARM_DECL and is_mark(cursor.type) and has_initializer(cursor):
+            self.add("mark_default", cursor, "a default argument of recordmark::Mark: " + cursor.spelling)
+        elif kind == ci.CursorKind.FIELD_DECL and is_mark(cursor.type) and has_initializer(cursor):
+            self.add("mark_member", cursor, qualified(cursor))
+        elif kind == ci.CursorKind.VAR_DECL and is_mark(cursor.type) and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
+                                                ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
+            self.add("mark_static", cursor, qualified(cursor))
+        if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+            lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
+            if lam:
+                self.file_lambdas[cursor.hash] = lam[0]
+        elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.CALL_EXPR):
+            self.reference(cursor)
+        if kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+                    ci.CursorKind.DESTRUCTOR, ci.CursorKind.FUNCTION_TEMPLATE) and cursor.is_definition():
+            self.flow(cursor)
+        for child in cursor.get_children():
+            self.visit(child, function)
+
+    def reference(self, cursor):
+        target = cursor.referenced
+        if target is None:
+            return
+        name = qualified(target)
+        if cursor.kind == ci.CursorKind.CALL_EXPR:
+            if name in DATE_MAKERS and self.reaches_steady(cursor):
+                self.add("clock", cursor, "a steady clock's count made a date (" + name + ")")
+            if name in CLOCK_BY_ARGUMENT:
+                tokens = [t.spelling for t in cursor.get_tokens()]
+                if "CLOCK_REALTIME" in tokens or "CLOCK_REALTIME_COARSE" in tokens:
+                    self.add("clock", cursor, name + "(CLOCK_REALTIME)")
+            return
+        if name in WALL_CLOCK:
+            self.add("clock", cursor, name)
+
+    # A number box's text, by any path. In each function (a lambda is part
+    # of the function it stands in): the labels an expression carries are
+    # "text" when a widget's text is in it, "p<i>" when the function's i-th
+    # parameter is, and those of the locals in it (a local takes the labels
+    # of its initializer and of what is assigned to it). A conversion that
+    # is given (or called on) an expression with "text" is a fault; one with
+    # "p<i>" makes the function a reader of its i-th parameter; a call that
+    # hands such an expression to a function is written down, so that the
+    # rule can follow it into a helper of any file.
+    def flow(self, function):
+        params = {}
+        for i, p in enumerate(a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL):
+            # Only a text is followed into a helper: a parameter of a
+            # record or a number is no widget's text, whatever is in it.
+            if TEXT_TYPE.search(p.type.get_canonical().spelling):
+                params[p.hash] = "p%d" % i
+        body = [c for c in function.get_children() if c.kind == ci.CursorKind.COMPOUND_STMT]
+        if not body:
+            return
+        self.locals = {}
+        self.lambdas = {}
+        self.usr = function.get_usr()
+        for _ in range(2):
+            self.events = []
+            self.scan(body[0], params)
+        for event in self.events:
+            self.add_event(event)
+
+    def labels(self, cursor, params):
+        found = set()
+        for c in cursor.walk_preorder():
+            if c.kind == ci.CursorKind.CALL_EXPR and c.spelling in WIDGET_TEXT:
+                target = c.referenced
+                if target is not None and target.semantic_parent is not None and \
+                        self.is_widget(target.semantic_parent):
+                    found.add("text")
+            elif c.kind == ci.CursorKind.DECL_REF_EXPR and c.referenced is not None:
+                h = c.referenced.hash
+                if h in params:
+                    found.add(params[h])
+                found |= self.locals.get(h, set())
+        return found
+
+    def is_widget(self, record, depth=0):
+        if depth > 12 or record is None:
+            return False
+        if qualified(record) == "QWidget":
+            return True
+        for base in record.get_children():
+            if base.kind == ci.CursorKind.CXX_BASE_SPECIFIER:
+                d = base.type.get_declaration()
+                if d is not None and self.is_widget(d.get_definition() or d, depth + 1):
+                    return True
+        return False
+
+    def scan(self, cursor, params):
+        for c in cursor.get_children():
+            kind = c.kind
+            if kind == ci.CursorKind.VAR_DECL:
+                inits = [x for x in c.get_children() if x.kind.is_expression()]
+                if inits:
+                    lam = [x for x in inits[-1].walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
+                    if lam:
+                        self.lambdas[c.hash] = lam[0]
+                    self.locals[c.hash] = self.locals.get(c.hash, set()) | self.labels(inits[-1], params)
+            elif kind == ci.CursorKind.CALL_EXPR:
+                self.call(c, params)
+            self.scan(c, params)
+
+    def call(self, c, params):
+        children = list(c.get_children())
+        if c.spelling in ("operator=", "operator+="):
+            if children and children[0].kind == ci.CursorKind.DECL_REF_EXPR and children[0].referenced is not None:
+                h = children[0].referenced.hash
+                self.locals[h] = self.locals.get(h, set()) | self.labels(c, params)
+            return
+        target = c.referenced
+        # A local lambda called: its parameters are the call's arguments.
+        if children and c.spelling == "operator()":
+            refs = [x for x in children[0].walk_preorder() if x.kind == ci.CursorKind.DECL_REF_EXPR]
+            h = refs[0].referenced.hash if refs and refs[0].referenced is not None else None
+            lam = self.lambdas.get(h) or self.file_lambdas.get(h)
+            if lam is not None:
+                lparams = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
+                args = [x for x in children[1:] if x.spelling != "operator()"]
+                inner = {}
+                for i, p in enumerate(lparams):
+                    if i < len(args):
+                        got = self.labels(args[i], params)
+                        if got:
+                            inner[p.hash] = got
+                if inner:
+                    self.lambda_call(lam, inner, c)
+                return
+        if target is None:
+            return
+        name = qualified(target)
+        if NUMBER_CONVERSIONS.match(name):
+            got = self.labels(c, params)
+            self.events.append((c, name, got))
+            return
+        args = list(c.get_arguments())
+        for i, arg in enumerate(args):
+            got = self.labels(arg, params)
+            if got:
+                self.events.append((c, ("call", target.get_usr(), i, name), got))
+
+    def lambda_call(self, lam, inner, call):
+        # The lambda's body with its parameters carrying the call's labels
+        # (once at a time: a lambda that calls itself is not followed again).
+        if lam.hash in self.active or len(self.active) > 8:
+            return
+        self.active.add(lam.hash)
+        saved = dict(self.locals)
+        for h, got in inner.items():
+            self.locals[h] = got
+        before = len(self.events)
+        body = [x for x in lam.get_children() if x.kind == ci.CursorKind.COMPOUND_STMT]
+        if body:
+            self.scan(body[0], {})
+        # What the lambda's body finds is found at the call.
+        for i in range(before, len(self.events)):
+            c, what, got = self.events[i]
+            self.events[i] = (call, what, got)
+        self.locals = saved
+        self.active.discard(lam.hash)
+
+    def add_event(self, event):
+        c, what, got = event
+        if isinstance(what, tuple):
+            _, usr, i, name = what
+            for label in got:
+                self.add("box_call", c, SEP.join((usr, str(i), name, label, self.usr)))
+        else:
+            for label in got:
+                if label == "text":
+                    self.add("box_read", c, "a widget's text read as a number by " + what)
+                else:
+                    self.add("box_param", c, SEP.join((self.usr, label[1:], what)))
+
+    def reaches_steady(self, cursor):
+        for c in cursor.walk_preorder():
+            if c.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.CALL_EXPR,
+                          ci.CursorKind.TYPE_REF):
+                target = c.referenced
+                if target is not None and STEADY.match(qualified(target)):
+                    return True
+        return False
+
+
+def clang_arguments(command, directory):
+    """The build's command as clang takes it, and the headers its
+    precompiled header holds (included as text in the command)."""
+    words = shlex.split(command)[1:]
+    out = []
+    pch = []
+    skip = False
+    for i, w in enumerate(words):
+        if skip:
+            skip = False
+            continue
+        if w in ("-o", "-MT", "-MF", "-c"):
+            skip = True
+            continue
+        if w in ("-MD", "-Werror") or w.startswith("-fdiagnostics-color"):
+            continue
+        if w == "-include" and i + 1 < len(words) and words[i + 1].endswith("cmake_pch.hxx"):
+            header = words[i + 1]
+            if not os.path.isabs(header):
+                header = os.path.join(directory, header)
+            skip = True
+            if os.path.exists(header):
+                for line in open(header, encoding="utf-8"):
+                    m = re.match(r'^#include [<"](.*)[>"]$', line.strip())
+                    if m:
+                        pch.append(m.group(1))
+            continue
+        out.append(w)
+    return ["-Wno-unknown-warning-option"] + out, pch
+
+
+def text_includes(pch):
+    out = []
+    for header in pch:
+        out += ["-include", header]
+    return out
+
+
+def clang_binary():
+    for name in ("clang++-14", "clang++"):
+        for folder in os.environ.get("PATH", "").split(os.pathsep) + ["/usr/bin"]:
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                return path
+    return None
+
+
+def precompiled(work, args, pch, directory):
+    """The precompiled header's headers made one clang precompiled header
+    (by the clang of the same version as the bindings' libclang), shared by
+    the parts that run side by side; None where that cannot be made, and
+    the headers are then included as text."""
+    clang = clang_binary()
+    if not pch or clang is None:
+        return None
+    key = hashlib.md5(json.dumps([args, pch, clang]).encode()).hexdigest()
+    out = os.path.join(work, "pch-" + key + ".pch")
+    if out in CHECKED_PCH:
+        return CHECKED_PCH[out]
+    # One part makes it while the others, started beside it, wait.
+    with open(os.path.join(work, "pch-" + key + ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return make_precompiled(out, key, clang, work, args, pch, directory)
+
+
+def make_precompiled(out, key, clang, work, args, pch, directory):
+    # One made before is used while clang still takes it: a header of the
+    # system it holds may have been updated since (a package installed).
+    if os.path.exists(out) and pch_holds(out, args, directory, work):
+        CHECKED_PCH[out] = out
+        return out
+    # Written once and never again: clang refuses a precompiled header whose
+    # header has changed since (another part may be reading it).
+    header = os.path.join(work, "pch-" + key + ".h")
+    if not os.path.exists(header):
+        temp = "%s.%d" % (header, os.getpid())
+        with open(temp, "w", encoding="utf-8") as f:
+            for h in pch:
+                f.write('#include "%s"\n' % h if os.path.isabs(h) else "#include <%s>\n" % h)
+        if not os.path.exists(header):
+            os.replace(temp, header)
+        else:
+            os.remove(temp)
+    temp = "%s.%d" % (out, os.getpid())
+    p = subprocess.run([clang] + args + ["-x", "c++-header", header, "-Xclang", "-emit-pch", "-o", temp],
+                       cwd=directory, capture_output=True, text=True)
+    if p.returncode != 0:
+        if os.path.exists(temp):
+            os.remove(temp)
+        return None
+    os.replace(temp, out)
+    CHECKED_PCH[out] = out if pch_holds(out, args, directory, work) else None
+    return CHECKED_PCH[out]
+
+
+CHECKED_PCH = {}
+
+
+def pch_holds(pch, args, directory, work):
+    empty = os.path.join(work, "pch-check-%d.cpp" % os.getpid())
+    with open(empty, "w", encoding="utf-8") as f:
+        f.write("\n")
+    try:
+        tu = ci.Index.create().parse(empty, args=args + ["-include-pch", pch])
+        return not any(d.severity >= ci.Diagnostic.Error for d in tu.diagnostics)
+    except ci.TranslationUnitLoadError:
+        return False
+    finally:
+        os.remove(empty)
+
+
+def digest(path):
+    h = hashlib.md5()
+    with open(path, "rb") as f:
+        h.update(f.read())
+    return h.hexdigest()
+
+
+def stamp_holds(stamp, command_sum):
+    if not os.path.exists(stamp):
+        return False
+    try:
+        data = json.load(open(stamp, encoding="utf-8"))
+    except ValueError:
+        return False
+    if data.get("command") != command_sum or data.get("version") != FACTS_VERSION:
+        return False
+    for path, sum_ in data.get("files", {}).items():
+        if not os.path.exists(path) or digest(path) != sum_:
+            return False
+    return True
+
+
+def parse_unit(index, root, places, file, args, directory):
+    cwd = os.getcwd()
+    os.chdir(directory)
+    try:
+        tu = index.parse(file, args=args, options=0)
+    finally:
+        os.chdir(cwd)
+    errors = [d for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
+    shown = [str(d) for d in tu.diagnostics if d.severity >= ci.Diagnostic.Warning]
+    walker = Walker(root, places)
+    walker.top(tu)
+    included = {os.path.realpath(file)}
+    for inc in tu.get_includes():
+        name = os.path.realpath(inc.include.name)
+        if any(name.startswith(p) for p in places) or name.startswith(os.path.realpath(directory)):
+            included.add(name)
+    return errors, shown, walker.facts, included
+
+
+def main():
+    sys.setrecursionlimit(20000)
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--commands")
+    ap.add_argument("--unit", action="append")
+    ap.add_argument("--part", type=int, default=1)
+    ap.add_argument("--parts", type=int, default=1)
+    ap.add_argument("rest", nargs="*")
+    a = ap.parse_args()
+    root = os.path.realpath(a.root)
+    places = [os.path.join(root, p) + os.sep for p in ("src", "fuzz", "tests", "bench")]
+    units = []
+    if a.unit:
+        for unit in a.unit:
+            units.append((os.path.realpath(unit), ["-x", "c++"] + a.rest, [], os.getcwd()))
+    else:
+        for entry in json.load(open(a.commands, encoding="utf-8")):
+            command = entry.get("command") or shlex.join(entry["arguments"])
+            if not re.search(r" -o (src|fuzz)/", command):
+                continue
+            args, pch = clang_arguments(command, entry["directory"])
+            # A unity batch: each of its files alone, with the batch's
+            # command (a file that leans on an include of the file before
+            # it in its batch is refused, as a clang-refused line is).
+            if re.search(r"/Unity/unity_[A-Za-z0-9_]*_cxx\.cxx$", entry["file"]):
+                for line in open(entry["file"], encoding="utf-8"):
+                    m = re.match(r'^#include "(.*)"$', line.strip())
+                    if m:
+                        units.append((m.group(1), args, pch, entry["directory"]))
+            else:
+                units.append((entry["file"], args, pch, entry["directory"]))
+    units = sorted({u[0]: u for u in units}.values(), key=lambda u: u[0])
+    n_all = len(units)
+    units = units[a.part - 1::a.parts]
+    os.makedirs(a.work, exist_ok=True)
+    index = ci.Index.create()
+    failed = []
+    parsed = 0
+    for file, args, pch, directory in units:
+        key = hashlib.md5(file.encode()).hexdigest()
+        stamp = os.path.join(a.work, key + ".stamp")
+        facts_file = os.path.join(a.work, key + ".facts")
+        command_sum = hashlib.md5(json.dumps([file, args, pch]).encode()).hexdigest()
+        if stamp_holds(stamp, command_sum) and os.path.exists(facts_file):
+            continue
+        parsed += 1
+        if os.path.exists(stamp):
+            os.remove(stamp)
+        made = precompiled(a.work, args, pch, directory)
+        full = args + (["-include-pch", made] if made else text_includes(pch))
+        try:
+            errors, shown, facts, included = parse_unit(index, root, places, file, full, directory)
+        except ci.TranslationUnitLoadError:
+            errors, shown = ["clang could not read it"], [file + ": clang could not read it"]
+        if errors:
+            print(file + " does not compile with clang, alone:\n" + "\n".join(shown))
+            failed.append(file)
+            if os.path.exists(facts_file):
+                os.remove(facts_file)
+            continue
+        for line in shown:
+            print(file + ": " + line)
+        with open(facts_file, "w", encoding="utf-8") as f:
+            json.dump({"unit": file, "facts": facts}, f)
+        with open(stamp, "w", encoding="utf-8") as f:
+            json.dump({"version": FACTS_VERSION, "command": command_sum,
+                       "files": {p: digest(p) for p in sorted(included) if os.path.exists(p)}}, f)
+    # The units of this part now: the rule checks read the facts of these
+    # only, not of a file since removed.
+    with open(os.path.join(a.work, "part-%s.units" % ("unit" if a.unit else "%d-of-%d" % (a.part, a.parts))),
+              "w", encoding="utf-8") as f:
+        json.dump([hashlib.md5(u[0].encode()).hexdigest() for u in units], f)
+    if failed:
+        print("%d of %d units do not compile with clang" % (len(failed), len(units)))
+        sys.exit(1)
+    print("%d of %d units compile with clang, each alone (%d parsed now, the others unchanged since)" %
+          (len(units), n_all, parsed))
+
+
+if __name__ == "__main__":
+    main()

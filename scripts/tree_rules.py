@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+# The house's rules judged on the facts the clang pass (tree_pass.py) read
+# from the program's syntax tree: what a declaration's type is and what a
+# call resolves to, whatever the code calls it.
+#
+#   tree_rules.py --work <the pass's folder> --rule marks|clock
+#
+# marks: a save cannot leave a record's mark out. recordmark::Mark has no
+#   default and explicit constructors only, so the compiler refuses a
+#   default argument `= New{}` or `= {}`, a member `Mark m = New{}` and a
+#   mark made from a number of one's own. What it cannot refuse is found
+#   here by the declaration's type (through any alias or reference): a
+#   parameter of the mark's type with a default argument, however it is
+#   written (every caller that leaves it out saves unchecked); a member of a
+#   class that starts with a mark (`Mark read_{New{}}`: a window that forgot
+#   to take the mark at its read would save its stored record as a new one;
+#   a window holds a recordmark::WindowMark, which starts as nothing); and a
+#   mark at file or class scope (one mark for every save of the file). A
+#   local mark in a function is free: it is made where the save is.
+# numbers: a number typed into a window is read by its number box
+#   (NumberBox, src/controls/numberbox.h) and by nothing else, so that every
+#   window holds a typed amount to its column's bound and refuses it in the
+#   box the same way. A widget's text (text(), displayText(), toPlainText(),
+#   currentText() of any class that is a QWidget) that reaches a conversion
+#   to a number (QString's, QLocale's, the C and C++ libraries', the
+#   program's readers: vb::, typed::, outside::, stored::) is a fault, by any
+#   path: straight, through a local it was put in, through a local lambda,
+#   or through a helper of any file whose parameter reaches a conversion
+#   (followed from helper to helper), in the program's code (src/; a test
+#   reads what a window shows). The box's own files read it; the
+#   platform's readers are the conversions themselves.
+# clock: the date and the time of day are read from the program's one clock
+#   (src/platform/clock.h), which the tests set. A reference to any
+#   declaration that reads the wall clock (the system clock, which libstdc++'s
+#   high_resolution_clock is; utc/tai/gps/file clocks; the C library's
+#   time, gettimeofday, localtime, gmtime, clock_gettime of CLOCK_REALTIME;
+#   Qt's currentDateTime, currentDate, currentTime, current*SinceEpoch)
+#   outside the clock is a fault, and so is a steady clock's count (which is
+#   no date) made a date. Elapsed time (a steady clock, QElapsedTimer)
+#   stays free.
+import argparse
+import glob
+import json
+import os
+import sys
+
+# Members that may start with a mark, each (file, qualified member), why:
+# - the accounts as read: a read that failed leaves no row read, so a save
+#   can only add beside what is stored.
+MARK_MEMBERS_ALLOWED = {("src/shared/firmakonta.h", "firma::KontaOdczyt::mark")}
+
+SEP = "\x1f"  # as tree_pass.py writes the facts of the number boxes
+
+# The box's own files, and the readers it calls.
+NUMBER_FILES_ALLOWED = {"src/controls/numberbox.cpp", "src/controls/numberbox.h", "src/shared/typednumber.cpp",
+                        "src/shared/typednumber.h"}
+NUMBER_FOLDERS_NOT_CHECKED = ("src/platform/",)
+# Helpers a widget's text may be handed to though they read a number in
+# it, each with why:
+# - numbering::CounterFromText: the document number boxes are text boxes,
+#   no number boxes: they hold a number's pattern ("FV 12/2026"), and
+#   numbering reads a counter from them by its own rule.
+NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "opcje::NumberPatternExample"}
+# Texts of widgets that are not number boxes yet reach a conversion, each
+# (file, what the text is handed to). The tree pass found them where the
+# spelling check before it did not (a local, a helper of another file); each
+# is still to be made a number box, or, where the text is no number typed
+# by the user (a drawn text, a pattern), its helper named above with why. A
+# listed pair no longer found fails too, so that the list only shrinks.
+NUMBER_STILL_TO_JUDGE = {
+    ("src/controls/inputbox.cpp", "CheckInput"),
+    ("src/controls/selectperiod.cpp", "StepYear"),
+    ("src/documents/kasa_raport.cpp", "kasa::RaportPolaPoprawne"),
+    ("src/internet/update.cpp", "update::IntervalToSave"),
+    ("src/invoices/faktury_browse.cpp", "QString::toInt"),
+    ("src/invoices/faktury_browse.cpp", "StepYear"),
+    ("src/invoices/faktury_new_wizard.cpp", "vb::CInt"),
+    ("src/invoices/faktury_raporty.cpp", "RejestrRok"),
+    ("src/invoices/faktury_termin.cpp", "fakturyedit::ParseDni"),
+    ("src/invoices/faktury_termin.cpp", "fakturyedit::DniZTekstu"),
+    ("src/invoices/print/selectprintdocument.cpp", "ReadPrintCopies"),
+    ("src/invoices/towarpole_edit.cpp", "towarpole::ObliczPodglad"),
+    ("src/registers/kontrahenci_events.cpp", "Kontrahenci::EventsEdit"),
+    ("src/registers/mobile_towar.cpp", "mobile::BruttoPokazane"),
+    ("src/registers/towar_uslugi.cpp", "TowarEksportWgKursu"),
+    ("src/registers/towar_uslugi.cpp", "towar::SprawdzTowar"),
+    ("src/settings/etykiety_opcje.cpp", "etykiety::ComputeBlock"),
+    ("src/settings/etykiety_opcje.cpp", "etykiety::CheckSettings"),
+}
+
+# Files that read the wall clock, why:
+# - src/platform/clock.cpp: the clock itself.
+CLOCK_ALLOWED = {"src/platform/clock.cpp", "src/platform/clock.h"}
+
+
+def load(work):
+    facts = []
+    seen = set()
+    names = sorted(glob.glob(os.path.join(work, "*.facts")))
+    parts = glob.glob(os.path.join(work, "part-*.units"))
+    if parts:
+        current = set()
+        for part in parts:
+            current.update(json.load(open(part, encoding="utf-8")))
+        names = [n for n in names if os.path.basename(n)[:-len(".facts")] in current]
+    for name in names:
+        for fact in json.load(open(name, encoding="utf-8"))["facts"]:
+            key = (fact["rule"], fact["file"], fact["line"], fact["what"])
+            if key not in seen:
+                seen.add(key)
+                facts.append(fact)
+    return names, facts
+
+
+def number_faults(facts, still_to_judge):
+    def checked(f):
+        # The program's windows only: a test reads what a window shows.
+        return f["file"].startswith("src/") and f["file"] not in NUMBER_FILES_ALLOWED and \
+            not f["file"].startswith(NUMBER_FOLDERS_NOT_CHECKED)
+
+    readers = {}  # (function, parameter) -> what it reaches
+    edges = []
+    calls = []
+    for f in facts:
+        # The readers of numbers themselves (the platform's, the box's)
+        # are the conversions: what they call inside is theirs.
+        if f["rule"] in ("box_param", "box_call") and not checked(f):
+            if f["rule"] == "box_param" or f["what"].split(SEP)[3] != "text":
+                continue
+        if f["rule"] == "box_param":
+            usr, i, what = f["what"].split(SEP, 2)
+            readers.setdefault((usr, int(i)), what)
+        elif f["rule"] == "box_call":
+            usr, j, name, label, caller = f["what"].split(SEP, 4)
+            if name in NUMBER_HELPERS_ALLOWED:
+                continue
+            if label == "text":
+                calls.append((f, (usr, int(j)), name))
+            else:
+                edges.append(((caller, int(label[1:])), (usr, int(j)), name))
+    changed = True
+    while changed:
+        changed = False
+        for source, target, name in edges:
+            if target in readers and source not in readers:
+                readers[source] = name + " (which reads it by " + readers[target] + ")"
+                changed = True
+    faults = []
+    found = set()
+    for f in facts:
+        if f["rule"] == "box_read" and checked(f):
+            conversion = f["what"].rsplit(" ", 1)[-1]
+            found.add((f["file"], conversion))
+            if (f["file"], conversion) not in still_to_judge:
+                faults.append(f)
+    for f, target, name in calls:
+        if target in readers and checked(f):
+            found.add((f["file"], name))
+            if (f["file"], name) not in still_to_judge:
+                faults.append(dict(f, what="a widget's text handed to %s, which reads it by %s" %
+                                   (name, readers[target])))
+    for file, name in sorted(still_to_judge - found):
+        faults.append({"file": file, "line": 0, "what": "listed as reading a widget's text by %s, which it no longer "
+                                                      "does: take it off the list" % name})
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers"))
+    # The self-test judges its made-up trees without the list of today's.
+    ap.add_argument("--no-list", dest="still_listed", action="store_false")
+    a = ap.parse_args()
+    names, facts = load(a.work)
+    if not names:
+        try:
+            import clang.cindex  # noqa: F401
+        except ImportError:
+            print("clang's Python bindings are not installed (package python3-clang-14): the check was passed over")
+            return 0
+        print("The clang pass has not run: no facts in " + a.work)
+        return 1
+    faults = []
+    if a.rule == "marks":
+        for f in facts:
+            if f["rule"] == "mark_default":
+                faults.append(f)
+            elif f["rule"] == "mark_member" and (f["file"], f["what"]) not in MARK_MEMBERS_ALLOWED:
+                faults.append(dict(f, what="a member that starts with a mark: " + f["what"]))
+            elif f["rule"] == "mark_static":
+                faults.append(dict(f, what="a mark at file or class scope: " + f["what"]))
+        message = ("A record's mark is defaulted or made before its read, so a save may leave it out: make it a "
+                   "required parameter (recordmark::Mark(recordmark::New{}) for a new record), a local made "
+                   "where the save is, or a window's recordmark::WindowMark:")
+    elif a.rule == "numbers":
+        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE if a.still_listed else set())
+        message = ("A window's text is read as a number outside its number box; make the box a NumberBox "
+                   "(src/controls/numberbox.h) and read its value:")
+    else:
+        for f in facts:
+            if f["rule"] == "clock" and f["file"] not in CLOCK_ALLOWED:
+                faults.append(f)
+        message = ("These read the system's date or time directly; read platform::Now() or platform::Today() "
+                   "(src/platform/clock.h), which the tests set:")
+    if faults:
+        print(message)
+        for f in sorted(faults, key=lambda f: (f["file"], f["line"])):
+            print("  %s:%d: %s" % (f["file"], f["line"], f["what"]))
+        return 1
+    print("The %s rule holds in the facts of %d units." % (a.rule, len(names)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

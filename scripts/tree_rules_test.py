@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+# The tree rules on small made-up trees: each case writes one new file of
+# the program beside a stand-in of the mark's header (the same shape as
+# src/shared/recordmark.h: explicit constructors, no default), runs the
+# clang pass on it and the rule on the pass's facts, and compares the outcome
+# and the file and line named. The cases are the shapes real code takes: a
+# save declared with a default mark however written, members and file-level
+# marks starting as New, the clock reached by every path C++, the C
+# library and Qt offer, and a widget's text reaching a conversion to a number
+# straight, through a local, a lambda or a helper of another file, beside
+# the sound forms that must pass. A case may write several files (a helper
+# in one, its caller in another). The pass itself is tried too: a unit clang
+# refuses, a file that does not compile alone, stamps, and a made-up build's
+# compilation database (unity batches, a fuzz target, a test passed over,
+# the precompiled header's headers).
+#
+#   tree_rules_test.py --work <scratch folder>
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = sys.executable
+
+try:
+    import clang.cindex  # noqa: F401
+except ImportError:
+    print("clang's Python bindings are not installed (package python3-clang-14): the check's test was passed over")
+    sys.exit(0)
+
+MARK_HEADER = """#pragma once
+#include <cstdint>
+namespace db { class Database; }
+namespace recordmark {
+struct New {};
+struct Mark {
+  bool Taken() const { return value_ >= 0; }
+  Mark() = delete;
+  constexpr explicit Mark(New) {}
+ private:
+  friend Mark Take(db::Database& db);
+  constexpr explicit Mark(long long taken) : value_(taken) {}
+  long long value_ = -1;
+};
+Mark Take(db::Database& db);
+class WindowMark {
+ public:
+  WindowMark& operator=(const Mark&) { return *this; }
+};
+}  // namespace recordmark
+"""
+
+# Stand-ins of the Qt clock calls, declared as Qt declares them (the pass
+# judges the declaration a call reaches, so a stand-in of the same name
+# is the same to it).
+QT_HEADER = """#pragma once
+class QDate { public: static QDate currentDate(); static QDate fromJulianDay(long long); };
+class QTime { public: static QTime currentTime(); };
+class QDateTime {
+ public:
+  static QDateTime currentDateTime();
+  static QDateTime currentDateTimeUtc();
+  static long long currentMSecsSinceEpoch();
+  static long long currentSecsSinceEpoch();
+  static QDateTime fromMSecsSinceEpoch(long long);
+  static QDateTime fromSecsSinceEpoch(long long);
+};
+class QString {
+ public:
+  QString(const char* = nullptr);
+  QString trimmed() const;
+  QString& remove(char);
+  double toDouble(bool* ok = nullptr) const;
+  float toFloat(bool* ok = nullptr) const;
+  int toInt(bool* ok = nullptr, int base = 10) const;
+  long long toLongLong(bool* ok = nullptr, int base = 10) const;
+  const char* toStdString() const;
+};
+class QLocale { public: QLocale(); double toDouble(const QString&, bool* ok = nullptr) const; };
+class QWidget { public: virtual ~QWidget(); };
+class QLineEdit : public QWidget { public: QString text() const; QString displayText() const; };
+class QPlainTextEdit : public QWidget { public: QString toPlainText() const; };
+class QComboBox : public QWidget { public: QString currentText() const; };
+class QLabel : public QWidget { public: QString text() const; };
+class QTableWidgetItem { public: QString text() const; };
+class NumberBox : public QLineEdit { public: double Value() const; };
+namespace vb { double CDbl(const QString&); double Val(const QString&); }
+namespace numbering { long long CounterFromText(const QString& text, long long current); }
+class QElapsedTimer { public: void start(); long long elapsed() const; long long msecsSinceReference() const; };
+"""
+
+M = "#include \"shared/recordmark.h\"\n"
+N = "#include <string>\n#include \"qtclock.h\"\n"
+C = "#include <chrono>\n#include <ctime>\n#include <sys/time.h>\n#include \"qtclock.h\"\n"
+
+# (name, rule, expect, file, text, what the output must name), or
+# (name, rule, expect, [(file, text), ...], what the output must name)
+CASES = [
+    # Marks.
+    ("required", "marks", "pass", "src/registers/osoba_save.h",
+     M + "namespace k { struct O{}; bool SaveOsoba(db::Database& db, const O& o, const recordmark::Mark& read); }\n",
+     None),
+    ("default_spelled_mark_new", "marks", "fail", "src/registers/towar_save.h",
+     M + "void Save(db::Database&, long long,\n"
+         "          const recordmark::Mark& mark = recordmark::Mark(recordmark::New{}));\n",
+     "towar_save.h:3"),
+    ("default_by_value", "marks", "fail", "src/registers/towar_save.cpp",
+     M + "void Save(db::Database&, recordmark::Mark m = recordmark::Mark{recordmark::New{}}) {}\n",
+     "towar_save.cpp:2"),
+    ("default_through_alias", "marks", "fail", "src/documents/magazyn_save.h",
+     M + "using Odczyt = recordmark::Mark;\nusing Ref = const Odczyt&;\n"
+         "inline const Odczyt& Nowy() { static const Odczyt n{recordmark::New{}}; return n; }\n"
+         "void Zapisz(db::Database&, Ref odczyt = Nowy());\n",
+     "magazyn_save.h:5"),
+    ("default_in_a_constructor", "marks", "fail", "src/documents/kasa_doc_data.h",
+     M + "struct Dok {\n  explicit Dok(const recordmark::Mark& m = recordmark::Mark(recordmark::New{})) : odczyt(m) {}\n"
+         "  recordmark::Mark odczyt;\n};\n",
+     "kasa_doc_data.h:3"),
+    ("default_in_a_template", "marks", "fail", "src/shared/saves.h",
+     M + "template <class T>\nvoid Save(db::Database&, const T&, const recordmark::Mark& m = recordmark::Mark(recordmark::New()));\n",
+     "saves.h:3"),
+    ("member_starts_mark_new", "marks", "fail", "src/registers/kontrahenci.h",
+     M + "class K {\n  long long id_ = -1;\n  recordmark::Mark read_ = recordmark::Mark(recordmark::New{});\n};\n",
+     "kontrahenci.h:4"),
+    ("member_braced_new", "marks", "fail", "src/scheduler/plan.h",
+     M + "struct Plan {\n  recordmark::Mark odczyt_{recordmark::New()};\n};\n", "plan.h:3"),
+    ("member_in_a_cpp", "marks", "fail", "src/scheduler/plan.cpp",
+     M + "namespace {\nstruct Stan { recordmark::Mark m{recordmark::New{}}; };\n}\n", "plan.cpp:3"),
+    ("file_level_mark", "marks", "fail", "src/registers/poczta_listy.cpp",
+     M + "namespace {\nconst recordmark::Mark kNowy(recordmark::New{});\n}\n", "poczta_listy.cpp:3"),
+    ("static_member_mark", "marks", "fail", "src/registers/poczta.h",
+     M + "struct P {\n  static inline const recordmark::Mark nowy{recordmark::New{}};\n};\n", "poczta.h:3"),
+    ("made_with_its_mark", "marks", "pass", "src/documents/magazyn_data.h",
+     M + "struct Dokument {\n  explicit Dokument(const recordmark::Mark& mark) : odczyt(mark) {}\n"
+         "  recordmark::Mark odczyt;\n};\n", None),
+    ("window_mark_and_local", "marks", "pass", "src/registers/kontrahenci.cpp",
+     M + "struct K { recordmark::WindowMark read_; };\n"
+         "void F(K& k) {\n  recordmark::Mark read(recordmark::New{});\n  k.read_ = read;\n}\n", None),
+    ("in_a_comment", "marks", "pass", "src/scheduler/plan_data.h",
+     M + "// not `void Save(const recordmark::Mark& m = recordmark::Mark(recordmark::New{}))` any more\n", None),
+    # The clock.
+    ("platform_clock", "clock", "pass", "src/invoices/faktury_edit.cpp",
+     C + "namespace platform { QDate Today(); }\nQDate F() { return platform::Today(); }\n", None),
+    ("system_clock", "clock", "fail", "fuzz/fuzz_dates.cpp",
+     C + "auto F() { return std::chrono::system_clock::now(); }\n", "fuzz_dates.cpp:5"),
+    ("high_resolution_clock", "clock", "fail", "src/shared/log.cpp",
+     C + "long F() {\n  auto t = std::chrono::high_resolution_clock::now();\n  return t.time_since_epoch().count();\n}\n",
+     "log.cpp:6"),
+    ("clock_through_an_alias", "clock", "fail", "src/shared/stamp.cpp",
+     C + "namespace c = std::chrono;\nusing Zegar = c::system_clock;\nauto F() { return Zegar::now(); }\n",
+     "stamp.cpp:7"),
+    ("clock_as_a_pointer", "clock", "fail", "src/shared/stamp.cpp",
+     C + "auto F() { auto now = &std::chrono::system_clock::now; return now(); }\n", "stamp.cpp:5"),
+    ("c_time_by_pointer", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() {\n  time_t t;\n  ::time(&t);\n  return t;\n}\n", "stamp.cpp:7"),
+    ("std_time", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { return std::time(nullptr); }\n", "stamp.cpp:5"),
+    ("localtime", "clock", "fail", "src/shared/stamp.cpp",
+     C + "int F(time_t t) { return std::localtime(&t)->tm_year; }\n", "stamp.cpp:5"),
+    ("gettimeofday", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { timeval tv; gettimeofday(&tv, nullptr); return tv.tv_sec; }\n", "stamp.cpp:5"),
+    ("clock_gettime_realtime", "clock", "fail", "src/shared/stamp.cpp",
+     C + "long F() { timespec ts; clock_gettime(CLOCK_REALTIME, &ts); return ts.tv_sec; }\n", "stamp.cpp:5"),
+    ("clock_gettime_monotonic", "clock", "pass", "src/shared/stamp.cpp",
+     C + "long F() { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); return ts.tv_sec; }\n", None),
+    ("qt_date", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "QDate F() {\n  return QDate::currentDate();\n}\n", "kasa_edit.cpp:6"),
+    ("qt_moment_in_a_lambda", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "auto F() { auto l = [] { return QDateTime::currentMSecsSinceEpoch(); }; return l(); }\n",
+     "kasa_edit.cpp:5"),
+    ("qt_time", "clock", "fail", "src/documents/kasa_edit.cpp",
+     C + "QTime F() { return QTime::currentTime(); }\n", "kasa_edit.cpp:5"),
+    ("steady_count_made_a_date", "clock", "fail", "src/shared/log.cpp",
+     C + "QDateTime F() {\n  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(\n"
+         "      std::chrono::steady_clock::now().time_since_epoch()).count();\n"
+         "  return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(\n"
+         "      std::chrono::steady_clock::now().time_since_epoch()).count());\n}\n", "log.cpp:8"),
+    ("elapsed_time", "clock", "pass", "src/shared/log.cpp",
+     C + "long F() {\n  const auto a = std::chrono::steady_clock::now();\n  QElapsedTimer t; t.start();\n"
+         "  return (std::chrono::steady_clock::now() - a).count() + t.elapsed();\n}\n", None),
+    ("clock_named_in_a_string", "clock", "pass", "src/shared/log.cpp",
+     C + "const char* F() { return \"QDate::currentDate() std::chrono::system_clock::now()\"; }\n", None),
+    ("the_clock_itself", "clock", "pass", "src/platform/clock.cpp",
+     C + "auto F() { return QDateTime::currentDateTime(); }\n", None),
+    # Number boxes.
+    ("box_read_by_its_value", "numbers", "pass", "src/documents/kasa_edit.cpp",
+     N + "double F(NumberBox* box, QLabel* l) {\n  QString caption = l->text();\n"
+         "  QString kept = \"12\";\n  return box->Value() + kept.toDouble();\n}\n", None),
+    ("text_into_a_local", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  const QString t = box->text();\n  return t.toDouble();\n}\n",
+     "kasa_edit.cpp:5"),
+    ("text_assigned_later", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  t.remove(' ');\n"
+         "  return t.toFloat();\n}\n", "kasa_edit.cpp:7"),
+    ("helper_of_another_file", "numbers", "fail",
+     [("src/shared/amounts.cpp", N + "double ReadAmount(const QString& s)\n{\n  return s.trimmed().toDouble();\n}\n"),
+      ("src/registers/towar_edit.cpp",
+       N + "double ReadAmount(const QString& s);\ndouble F(QLineEdit* box) {\n  return ReadAmount(box->text());\n}\n")],
+     "towar_edit.cpp:5"),
+    ("helper_of_a_helper", "numbers", "fail",
+     [("src/shared/amounts.cpp", N + "double ReadAmount(const QString& s) { return vb::CDbl(s); }\n"
+                                     "double Cena(const QString& s) { return ReadAmount(s) * 2; }\n"),
+      ("src/registers/towar_edit.cpp",
+       N + "double Cena(const QString& s);\ndouble F(QComboBox* box) { return Cena(box->currentText()); }\n")],
+     "towar_edit.cpp:4"),
+    ("lambda_helper", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  auto parse = [](const QString& s) { return s.toInt(); };\n"
+         "  return parse(box->text());\n}\n", "faktury_edit.cpp:5"),
+    ("file_level_lambda", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "namespace {\nconst auto kParse = [](const QString& s) { return s.toLongLong(); };\n}\n"
+         "long long F(QLineEdit* box) { return kParse(box->displayText()); }\n", "faktury_edit.cpp:6"),
+    ("display_text", "numbers", "fail", "src/invoices/faktury_edit.cpp",
+     N + "double F(QLineEdit* box) { return box->displayText().toDouble(); }\n", "faktury_edit.cpp:3"),
+    ("plain_text", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QPlainTextEdit* box) {\n  return box->toPlainText().toDouble();\n}\n", "plan.cpp:4"),
+    ("locale_reads_it", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QLineEdit* box) { return QLocale().toDouble(box->text()); }\n", "plan.cpp:3"),
+    ("std_stod", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "double F(QLineEdit* box) { return std::stod(box->text().toStdString()); }\n", "plan.cpp:3"),
+    ("own_widget_class", "numbers", "fail", "src/scheduler/plan.cpp",
+     N + "class Pole : public QLineEdit {};\ndouble F(Pole* p) { return vb::Val(p->text()); }\n", "plan.cpp:4"),
+    ("document_number_box", "numbers", "pass", "src/invoices/faktury_numer.cpp",
+     N + "long long F(QLineEdit* box) { return numbering::CounterFromText(box->text(), 0); }\n", None),
+    ("not_a_widget", "numbers", "pass", "src/reports/lista.cpp",
+     N + "double F(QTableWidgetItem* item) { return item->text().toDouble(); }\n", None),
+    ("the_box_itself", "numbers", "pass", "src/controls/numberbox.cpp",
+     N + "double F(QLineEdit* self) { return self->text().toDouble(); }\n", None),
+]
+
+
+def run_case(work, case):
+    name, rule, expect, path, *rest = case
+    text, named = (None, rest[0]) if isinstance(path, list) else rest
+    tree = os.path.join(work, name)
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(os.path.join(tree, "src", "shared"))
+    with open(os.path.join(tree, "src", "shared", "recordmark.h"), "w") as f:
+        f.write(MARK_HEADER)
+    with open(os.path.join(tree, "src", "qtclock.h"), "w") as f:
+        f.write(QT_HEADER)
+    files = path if isinstance(path, list) else [(path, text)]
+    units = []
+    for one, text in files:
+        full = os.path.join(tree, one)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+        if one.endswith(".h"):
+            unit = os.path.join(tree, "src", "unit.cpp")
+            with open(unit, "w") as f:
+                f.write('#include "%s"\n' % os.path.relpath(full, os.path.join(tree, "src")))
+            units.append(unit)
+        else:
+            units.append(full)
+    facts = os.path.join(tree, "facts")
+    command = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts]
+    for unit in units:
+        command += ["--unit", unit]
+    p = subprocess.run(command + ["--", "-std=c++20", "-I" + os.path.join(tree, "src")], capture_output=True, text=True)
+    if p.returncode != 0:
+        return "the pass failed: " + p.stdout + p.stderr
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule, "--no-list"],
+                       capture_output=True, text=True)
+    out = r.stdout + r.stderr
+    if (r.returncode == 0) != (expect == "pass"):
+        return "expected %s, got:\n%s" % (expect, out)
+    if named and named not in out:
+        return "expected %s named, got:\n%s" % (named, out)
+    return None
+
+
+def pass_cases(work):
+    # The pass itself: a unit clang refuses (a lambda's capture of a
+    # structured binding, which gcc takes) fails it and is named; a unit
+    # unchanged is not parsed again, and one whose header changed is.
+    failures = []
+    tree = os.path.join(work, "pass")
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(os.path.join(tree, "src", "lib"))
+    a = os.path.join(tree, "src", "lib", "a.cpp")
+    h = os.path.join(tree, "src", "lib", "a.h")
+    with open(h, "w") as f:
+        f.write("inline int g() { return 1; }\n")
+    with open(a, "w") as f:
+        f.write('#include "a.h"\nint f() { return g(); }\n')
+    cmd = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", os.path.join(tree, "facts"),
+           "--unit", a, "--", "-std=c++20"]
+
+    def run():
+        p = subprocess.run(cmd, capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+    rc, out = run()
+    if rc != 0 or "(1 parsed now" not in out:
+        failures.append("sound unit: " + out)
+    rc, out = run()
+    if rc != 0 or "(0 parsed now" not in out:
+        failures.append("unchanged unit parsed again: " + out)
+    with open(h, "w") as f:
+        f.write("#include <utility>\ninline int g() { const auto [x, y] = std::pair{1, 2}; return [&x] { return x; }() + y; }\n")
+    rc, out = run()
+    if rc == 0 or "a.cpp does not compile with clang" not in out or "a.h:2" not in out:
+        failures.append("a refused capture in an included header: " + out)
+    failures += database_cases(work)
+    # The list of today's places only shrinks: judged with it, a tree that
+    # no longer reads so names each listed place to take off.
+    sound = os.path.join(work, "list_shrinks")
+    shutil.rmtree(sound, ignore_errors=True)
+    os.makedirs(os.path.join(sound, "src"))
+    with open(os.path.join(sound, "src", "a.cpp"), "w") as f:
+        f.write("int a() { return 1; }\n")
+    subprocess.run([PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", sound, "--work", os.path.join(sound, "facts"),
+                    "--unit", os.path.join(sound, "src", "a.cpp"), "--", "-std=c++20"], capture_output=True)
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", os.path.join(sound, "facts"), "--rule",
+                        "numbers"], capture_output=True, text=True)
+    if r.returncode == 0 or "no longer does: take it off the list" not in r.stdout:
+        failures.append("a listed place no longer found passed: " + r.stdout + r.stderr)
+    return failures
+
+
+def database_cases(work):
+    # The pass over a build's compilation database, as the gcc build writes
+    # one: a unity batch's files each alone (the second leans on the first's
+    # include: refused, named), a fuzz target's refused capture named, a
+    # test's passed over (make fuzz does not build the tests), gcc's -Werror
+    # and warning option taken with a warning of clang's own that fails
+    # nothing, and the precompiled header's headers read.
+    failures = []
+    tree = os.path.join(work, "database")
+    shutil.rmtree(tree, ignore_errors=True)
+    capture = "#include <utility>\nint f() { const auto [a, b] = std::pair{1, 2}; return [&a] { return a + 1; }() + b; }\n"
+    files = {
+        "src/lib/a.cpp": "#include <vector>\nint a() { std::vector<int> v{1}; int c = 0; auto l = [c] { return 1; };"
+                         " return int(v.size()) + l(); }\n",
+        "src/lib/b.cpp": "int b() { std::vector<int> v; return int(v.size()); }\n",
+        "src/lib/c.cpp": "int c() { std::string s = \"x\"; return int(s.size()); }\n",
+        "fuzz/fuzz_x.cpp": capture,
+        "tests/x_test.cpp": capture,
+        "pch/pch.h": "#include <string>\n",
+    }
+    for path, text in files.items():
+        full = os.path.join(tree, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+    pch = os.path.join(tree, "pch", "cmake_pch.hxx")
+    with open(pch, "w") as f:
+        f.write('/* generated by CMake */\n#pragma GCC system_header\n#include "%s/pch/pch.h"\n' % tree)
+    unity = os.path.join(tree, "src", "CMakeFiles", "kolvane_lib.dir", "Unity", "unity_lib_0_cxx.cxx")
+    os.makedirs(os.path.dirname(unity))
+    with open(unity, "w") as f:
+        for one in ("a", "b", "c"):
+            f.write('#include "%s/src/lib/%s.cpp"\n' % (tree, one))
+    flags = "-I%s/src -Wall -Wextra -Werror -Wno-subobject-linkage -std=c++20 -Winvalid-pch -include %s" % (tree, pch)
+
+    def entry(source, obj):
+        return {"directory": tree, "file": source,
+                "command": "/usr/bin/c++ %s -o %s -c %s" % (flags, obj, source)}
+
+    database = [entry(unity, "src/CMakeFiles/kolvane_lib.dir/Unity/unity_lib_0_cxx.cxx.o"),
+                entry(os.path.join(tree, "fuzz/fuzz_x.cpp"), "fuzz/CMakeFiles/fuzz_x.dir/fuzz_x.cpp.o"),
+                entry(os.path.join(tree, "tests/x_test.cpp"), "tests/CMakeFiles/test_x.dir/x_test.cpp.o")]
+    commands = os.path.join(tree, "compile_commands.json")
+    with open(commands, "w") as f:
+        json.dump(database, f)
+    p = subprocess.run([PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", os.path.join(tree, "facts"),
+                        "--commands", commands], capture_output=True, text=True)
+    out = p.stdout + p.stderr
+    expected = [
+        ("b.cpp leaning on a.cpp's include", "src/lib/b.cpp does not compile with clang, alone"),
+        ("the fuzz target's capture", "fuzz/fuzz_x.cpp does not compile with clang"),
+        ("two of four refused", "2 of 4 units do not compile with clang"),
+    ]
+    for what, text in expected:
+        if text not in out:
+            failures.append("database: %s not named:\n%s" % (what, out))
+    for wrong in ("a.cpp does not compile", "c.cpp does not compile", "x_test.cpp"):
+        if wrong in out:
+            failures.append("database: %s:\n%s" % (wrong, out))
+    if p.returncode == 0:
+        failures.append("database: the pass passed:\n" + out)
+    return failures
+
+
+def main():
+    work = sys.argv[sys.argv.index("--work") + 1]
+    os.makedirs(work, exist_ok=True)
+    failures = pass_cases(work)
+    for case in CASES:
+        fault = run_case(work, case)
+        if fault:
+            failures.append("%s: %s" % (case[0], fault))
+    for f in failures:
+        print("case " + f)
+    if failures:
+        print("%d case(s) of the tree rules failed" % len(failures))
+        return 1
+    print("Every case of the tree rules behaves (%d)." % (len(CASES) + 5))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
