@@ -248,6 +248,7 @@ TEST_F(DbTest, FormatShowsEachKindOfCellAsItAlwaysDid) {
                      "1899|marzec 2023||poza zakresem|abc|styczeń 1900||poza zakresem|poza zakresem||"),
   };
   EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('\n')).toStdString();
+}
 
 // The engine's words for now answer from the program's clock, in a
 // statement and in a column's default, in the engine's forms and in UTC;
