@@ -59,8 +59,10 @@ NUMBER_FOLDERS_NOT_CHECKED = ("src/platform/",)
 # it, each with why:
 # - numbering::CounterFromText: the document number boxes are text boxes,
 #   no number boxes: they hold a number's pattern ("FV 12/2026"), and
-#   numbering reads a counter from them by its own rule.
-NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "opcje::NumberPatternExample"}
+#   numbering reads a counter from them by its own rule;
+# - numbering::TypedCounter: that rule itself, the one reading of a typed
+#   document number (a whole number from 1 to a counter's bound).
+NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "numbering::TypedCounter", "opcje::NumberPatternExample"}
 # Texts of widgets that are not number boxes yet reach a conversion, each
 # (file, what the text is handed to). The tree pass found them where the
 # spelling check before it did not (a local, a helper of another file); each
