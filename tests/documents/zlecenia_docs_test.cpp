@@ -269,12 +269,7 @@ TEST_F(ZleceniaDocs, ALongContractorNamePrintsOverNoNeighbour) {
     std::unique_ptr<VBReport> r = BuildZlecenieReport(Data(), Template(), {});
     ASSERT_TRUE(r) << boxes.LastPrompt().toStdString();
     const QString pdf = testsupport::ArtifactsDir() + "/zlecenie_nazwa_" + QString::number(++n) + ".pdf";
-    QFile::remove(pdf);
-    PrinterDC->setOutputFileName(pdf);
-    PrepareReport(*r);
-    ReportPages pages;
-    RenderReports({r.get()}, pages);
-    ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({r.get()})));
+    ASSERT_TRUE(reporttest::PrintToPdf(*r, pdf));
     const QList<reporttest::Sheet> sheets = reporttest::SheetsOf(pdf);
     ASSERT_FALSE(sheets.isEmpty());
     const QList<reporttest::Word>& all = sheets.first().words;

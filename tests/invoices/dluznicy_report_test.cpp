@@ -14,6 +14,7 @@
 #include "platform/vb.h"
 #include "rejestr_vat_fixture.h"
 #include "reports/printing.h"
+#include "reports/report_fixture.h"
 #include "reports/vbreport.h"
 #include "reports/vbreportsection.h"
 #include "reports/vbreporttable.h"
@@ -217,12 +218,7 @@ TEST_F(DluznicyTest, ALabelPrintsOnlyBeforeItsValue) {
   std::unique_ptr<VBReport> report = RaportDluznicy(0, 0);
   ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
   const QString pdf = testsupport::ArtifactsDir() + "/dluznicy_etykiety.pdf";
-  QFile::remove(pdf);
-  PrinterDC->setOutputFileName(pdf);
-  PrepareReport(*report);
-  ReportPages pages;
-  RenderReports({report.get()}, pages);
-  ASSERT_TRUE(PrintPages(*PrinterDC, pages, PrintJobName({report.get()})));
+  ASSERT_TRUE(reporttest::PrintToPdf(*report, pdf));
   const QString text = testsupport::PdfLayoutText(pdf);
   EXPECT_EQ(text.count("tel.:"), 2) << text.toStdString();
   EXPECT_EQ(text.count("kom.:"), 2) << text.toStdString();

@@ -3,6 +3,7 @@
 // one, with a chosen resolution and unprintable edge.
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -15,6 +16,7 @@
 
 #include "reports/lists/potwierdzenie_nadania.h"
 #include "reports/printer.h"
+#include "reports/printing.h"
 #include "reports/reportpreview.h"
 #include "reports/vbreport.h"
 #include "shared/modal.h"
@@ -68,6 +70,17 @@ inline QPrinter* UsePdfPrinter(int dpi = 1200, double edgePixels = 0,
   printer->setPageMargins(QMarginsF(pt, pt, pt, pt), QPageLayout::Point);
   PrinterDC = std::move(printer);
   return PrinterDC.get();
+}
+
+// Prepares `report` and prints its pages to `pdf` through PrinterDC (a PDF
+// printer), the file made anew; whether the pages were printed.
+[[nodiscard]] inline bool PrintToPdf(VBReport& report, const QString& pdf) {
+  QFile::remove(pdf);
+  PrinterDC->setOutputFileName(pdf);
+  PrepareReport(report);
+  ReportPages pages;
+  RenderReports({&report}, pages);
+  return PrintPages(*PrinterDC, pages, PrintJobName({&report}));
 }
 
 // The preview of `report` loaded to find its pages one a tick, whatever
