@@ -2,10 +2,12 @@
 // A freshly created company file for the database tests.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
 #include "database/companydb.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "support/testsupport.h"
@@ -39,15 +41,25 @@ inline qint64 Count(db::Database& database, const QString& table, const QString&
 // rolls its changes back with a db::Transaction.
 class SharedFile : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { database_ = Create().release(); }
+  static void SetUpTestSuite() {
+    createdFrom_ = platform::Today();
+    database_ = Create().release();
+    createdUntil_ = platform::Today();
+  }
   static void TearDownTestSuite() {
     delete database_;
     database_ = nullptr;
   }
   db::Database& Db() { return *database_; }
+  // The days the file's creation began and ended on: a suite started just
+  // before midnight creates its file on one day and reads it on the next.
+  static QDate CreatedFrom() { return createdFrom_; }
+  static QDate CreatedUntil() { return createdUntil_; }
 
  private:
   static inline db::Database* database_ = nullptr;
+  static inline QDate createdFrom_;
+  static inline QDate createdUntil_;
 };
 
 }  // namespace newcompany

@@ -724,7 +724,10 @@ TEST_F(NewCompanyFile, StepsWriteTheirOwnFirstRows) {
     ASSERT_FALSE(numbers->Eof());
     EXPECT_EQ(numbers->Field("rodzaj").toInt(), kind);
     EXPECT_EQ(numbers->Field("numer").toString(), "0");
-    EXPECT_EQ(numbers->Field("data").toDateTime(), QDateTime(platform::Today(), QTime(0, 0)));
+    const QDateTime stored = numbers->Field("data").toDateTime();
+    EXPECT_EQ(stored.time(), QTime(0, 0));
+    EXPECT_TRUE(stored.date() == CreatedFrom() || stored.date() == CreatedUntil())
+        << stored.toString(Qt::ISODate).toStdString();
   }
 
   db::RecordsetPtr options = Db().OpenRecordset("magazyn_opcje");
