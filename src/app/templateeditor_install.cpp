@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "invoices/print/fakturalayout.h"
+#include "reports/printer.h"
 #include "reports/templateeditor/szablonedit.h"
 #include "reports/vbreport.h"
 #include "shared/state.h"
@@ -18,8 +19,7 @@ class StandInPrinter {
  public:
   StandInPrinter() {
     if (PrinterDC) return;
-    PrinterDC = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrinterDC->setOutputFormat(QPrinter::PdfFormat);
+    PrinterDC = MakeFilePrinter(QString());
     PrinterDC->setPageSize(QPageSize(QPageSize::A4));
     PrinterDC->setPageOrientation(QPageLayout::Portrait);
     made_ = true;

@@ -210,12 +210,7 @@ QString DeviceOf(const QPrinter& printer) {
 // A printer context for the kept device, with the device's own defaults;
 // null when the device is not installed.
 std::unique_ptr<QPrinter> CreatePrinter(const QString& device, const QString& port) {
-  if (device == PdfPrinterName()) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(port);
-    return printer;
-  }
+  if (device == PdfPrinterName()) return MakeFilePrinter(port);
   const QPrinterInfo info = QPrinterInfo::printerInfo(device);
   if (info.isNull()) return nullptr;
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -257,6 +252,16 @@ bool RememberedButServiceDown(const QString& device) {
 }
 
 }  // namespace
+
+std::unique_ptr<QPrinter> MakeFilePrinter(const QString& file) {
+  // Made with the service set aside: Qt starts every printer on the
+  // service's default one, asked on this thread without a bound.
+  const PrintServiceAside aside;
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(file);
+  return printer;
+}
 
 QString PdfPrinterName() { return QStringLiteral("Plik PDF"); }
 QString PdfPrinterDriver() { return QStringLiteral("PDF"); }
@@ -300,7 +305,7 @@ void InitPrinter() {
   // A printer of the service is looked up by Qt on this thread without a
   // bound: not before the service is seen to answer. Ended by the user,
   // no printer is set, as when none was chosen.
-  if (!device.isEmpty() && device != PdfPrinterName() && !WaitForPrintService()) {
+  if (!device.isEmpty() && device != PdfPrinterName() && WaitForPrintService() != PrintServiceWait::Answers) {
     PrinterDC.reset();
     return;
   }
@@ -335,9 +340,25 @@ bool PrinterSetup(QWidget* owner, bool remember, PrinterChoiceKept* replaced) {
   PrintDlgData.hwndOwner = owner;
   // Qt's printer and its dialog ask the service for its printers on this
   // thread, without a bound: not before the service is seen to answer.
-  if (!WaitForPrintService()) return false;
+  // Meanwhile the user may choose to print to a file: the dialog then comes
+  // at once with the service set aside, and offers the output to a file
+  // alone, as when the service does not run.
+  const PrintServiceWait wait = WaitForPrintService(true);
+  if (wait == PrintServiceWait::Cancelled) return false;
+  std::optional<PrintServiceAside> aside;
+  if (wait == PrintServiceWait::ToFile) aside.emplace();
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (PrintDlgData.hasDevMode) {
+  if (aside) {
+    // The choice kept (its paper, orientation and copies), on the file last
+    // printed to or the default one.
+    PrinterDeviceMode mode = PrintDlgData.hasDevMode ? PrintDlgData.devMode : PrinterDeviceMode();
+    mode.valid = true;
+    if (mode.deviceName != PdfPrinterName()) {
+      mode.deviceName = PdfPrinterName();
+      mode.outputFile = DefaultPdfFile();
+    }
+    ApplyDeviceMode(*printer, mode);
+  } else if (PrintDlgData.hasDevMode) {
     PrinterDeviceMode mode = PrintDlgData.devMode;
     if (mode.valid && !mode.deviceName.isEmpty() && mode.deviceName != PdfPrinterName() &&
         QPrinterInfo::printerInfo(mode.deviceName).isNull()) {

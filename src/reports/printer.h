@@ -52,6 +52,10 @@ extern PrintDialogRecord PrintDlgData;
 QString PdfPrinterName();
 QString PdfPrinterDriver();
 
+// A printer of the PDF output to `file` (high resolution), made without a
+// question to the print service, which may not answer.
+std::unique_ptr<QPrinter> MakeFilePrinter(const QString& file);
+
 // Creates PrinterDC from the printer last chosen; asks whether to choose one
 // when that printer cannot be used.
 void InitPrinter();

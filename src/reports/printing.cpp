@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -242,11 +241,11 @@ JobOptions JobOptionsOf(QPrinter& printer) {
 // printed; "" when nothing is to be told.
 QString SidesNotice(const QPrinter& printer) {
   if (printer.outputFormat() != QPrinter::NativeFormat) return {};
-  const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-  if (info.isNull()) return {};
-  for (const QPrinter::DuplexMode mode : info.supportedDuplexModes())
-    if (mode != QPrinter::DuplexNone) return {};
-  if (printer.duplex() == QPrinter::DuplexNone && info.defaultDuplexMode() == QPrinter::DuplexNone &&
+  // Asked of the service beside the windows: Qt's own description of the
+  // printer would ask it in the window's thread, without a bound.
+  const QueueSides sides = SidesOf(printer.printerName());
+  if (!sides.known || sides.twoSided) return {};
+  if (printer.duplex() == QPrinter::DuplexNone && !sides.twoSidedByDefault &&
       !UserPrintOption(printer.printerName(), "sides").startsWith("two-sided"))
     return {};
   return QStringLiteral("Drukarka „%1” nie drukuje dwustronnie; wydruk będzie jednostronny.")

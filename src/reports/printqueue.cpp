@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,7 +28,23 @@ struct ServiceAddress {
   http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
 };
 
-ServiceAddress ServiceHere() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
+// Where the thread's questions go now: to nobody while the service is set
+// aside (PrintServiceAside).
+ServiceAddress ThreadsService() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
+
+// The service set aside on this thread: how many scopes hold it so, and
+// where it listens.
+struct SetAside {
+  int depth = 0;
+  ServiceAddress real;
+};
+thread_local SetAside setAside;
+
+// A place no service can listen at (a folder under a device that is no
+// folder): every connection to it fails at once.
+constexpr const char* kNoService = "/dev/null/kolvane-bez-uslugi-drukowania";
+
+ServiceAddress ServiceHere() { return setAside.depth > 0 ? setAside.real : ThreadsService(); }
 
 // A connection of its own to the service: every wait on it (to connect, to
 // be answered, to have data taken) ends after kPrintServiceWaitMs.
@@ -91,9 +108,25 @@ QueueState StateOfAnswer(ipp_status_t status) {
 
 }  // namespace
 
+PrintServiceAside::PrintServiceAside() {
+  if (setAside.depth++ > 0) return;
+  setAside.real = ThreadsService();
+  cupsSetServer(kNoService);
+}
+
+PrintServiceAside::~PrintServiceAside() {
+  if (--setAside.depth > 0) return;
+  // A socket's path is the whole name; a host is given with its port.
+  const ServiceAddress& real = setAside.real;
+  const QByteArray server =
+      real.host.startsWith('/') ? real.host : real.host + ':' + QByteArray::number(real.port);
+  cupsSetServer(server.constData());
+}
+
 bool PrintServiceRunning() {
-  http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  const ServiceAddress address = ServiceHere();
+  http_t* http = httpConnect2(address.host.constData(), address.port, nullptr, AF_UNSPEC, address.encryption,
+                              1, 3000, nullptr);
   if (!http) return false;
   httpClose(http);
   return true;
@@ -122,10 +155,12 @@ QByteArray PrinterUri(const ServiceAddress& address, const QByteArray& queue) {
   return QByteArray(uri);
 }
 
-// What the service says of a queue: its state and its make and model.
+// What the service says of a queue: its state, its make and model and its
+// sides.
 struct QueueFacts {
   QueueState state = QueueState::ServiceDown;
   QString makeAndModel;
+  QueueSides sides;
 };
 
 // One question, sent and answered on the connection's bounded waits (the
@@ -138,8 +173,10 @@ QueueFacts AskQueue(const ServiceAddress& address, const QByteArray& queue) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                PrinterUri(address, queue).constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-make-and-model"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-make-and-model",
+                                        "sides-supported", "sides-default"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kWanted)),
+                nullptr, kWanted);
   const http_status_t sent = cupsSendRequest(http, request, "/", CUPS_LENGTH_VARIABLE);
   ippDelete(request);
   ipp_t* response = sent == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, "/") : nullptr;
@@ -156,6 +193,13 @@ QueueFacts AskQueue(const ServiceAddress& address, const QByteArray& queue) {
     facts.state = accepting && !ippGetBoolean(accepting, 0) ? QueueState::NotAccepting : QueueState::Ready;
     ipp_attribute_t* model = ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT);
     if (model) facts.makeAndModel = QString::fromUtf8(ippGetString(model, 0, nullptr));
+    facts.sides.known = true;
+    ipp_attribute_t* sides = ippFindAttribute(response, "sides-supported", IPP_TAG_KEYWORD);
+    for (int i = 0; sides && i < ippGetCount(sides); ++i)
+      if (QByteArray(ippGetString(sides, i, nullptr)).startsWith("two-sided")) facts.sides.twoSided = true;
+    ipp_attribute_t* byDefault = ippFindAttribute(response, "sides-default", IPP_TAG_KEYWORD);
+    facts.sides.twoSidedByDefault =
+        byDefault && QByteArray(ippGetString(byDefault, 0, nullptr)).startsWith("two-sided");
   }
   ippDelete(response);
   return facts;
@@ -325,6 +369,12 @@ QString PrinterMakeAndModel(const QString& printerName) {
   return BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); }).makeAndModel;
 }
 
+QueueSides SidesOf(const QString& printerName) {
+  const QByteArray queue = QueueOf(printerName);
+  const ServiceAddress address = ServiceHere();
+  return BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); }).sides;
+}
+
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,
                       const JobOptions& options) {
   const QByteArray queue = QueueOf(printerName);
@@ -373,7 +423,7 @@ QString PrintServiceWaitText() {
       "Usługa drukowania systemu (CUPS) nie odpowiada. Trwa oczekiwanie na jej odpowiedź. Proszę czekać...");
 }
 
-bool WaitForPrintService() {
+PrintServiceWait WaitForPrintService(bool offerFile) {
   // What the asking thread and the window thread share: the thread may
   // outlive the wait when the user ends it.
   struct Shared {
@@ -385,8 +435,10 @@ bool WaitForPrintService() {
     AskUntilAnswered(address, shared->givenUp);
     shared->over = true;
   }).detach();
-  const bool waited = WaitBesideTheWindows(QStringLiteral("PrintServiceWait"), PrintServiceWaitText(),
-                                           kPrintServiceBoxMs, [&] { return shared->over.load(); });
-  if (!waited) shared->givenUp = true;
-  return waited;
+  const WaitEnd end = WaitBesideTheWindows(
+      QStringLiteral("PrintServiceWait"), PrintServiceWaitText(), kPrintServiceBoxMs,
+      [&] { return shared->over.load(); }, offerFile ? QStringLiteral("Drukuj do pliku") : QString());
+  if (end == WaitEnd::Done) return PrintServiceWait::Answers;
+  shared->givenUp = true;
+  return end == WaitEnd::Other ? PrintServiceWait::ToFile : PrintServiceWait::Cancelled;
 }

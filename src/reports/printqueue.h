@@ -27,15 +27,36 @@ bool PrintServiceRunning();
 inline constexpr int kPrintServiceBoxMs = 2000;
 // What the waiting box says.
 QString PrintServiceWaitText();
+// How a wait for the print service ended.
+enum class PrintServiceWait {
+  Answers,    // the service answers, or is found not running
+  ToFile,     // the user chose to print to a file meanwhile
+  Cancelled,  // the user ended the wait
+};
 // Before the window thread asks the print service anything that Qt's print
 // support asks it without a bound (its printers, as a printer is made or
 // the print dialog opens): the service is asked beside the windows first,
 // as often as needed, until it answers or is found not running (Qt's own
 // questions then fail at once). Meanwhile the pointer is busy and, from
 // kPrintServiceBoxMs, a box named "PrintServiceWait" says the service does
-// not answer and offers "Anuluj". False when the user ended the wait; the
-// question beside the windows ends within kPrintServiceWaitMs on its own.
-bool WaitForPrintService();
+// not answer and offers "Anuluj" and, with `offerFile`, "Drukuj do pliku"
+// ("ButtonOther"), which ends the wait with ToFile. The question beside
+// the windows ends within kPrintServiceWaitMs on its own.
+PrintServiceWait WaitForPrintService(bool offerFile = false);
+// For its life the print service is set aside on this thread: Qt's
+// questions to it (the printers, as a printer is made, the print dialog
+// opens or the output turns to a printer) find no service and fail at
+// once, as when it does not run, so that Qt offers the output to a file
+// alone; the program's own questions (QueueStateOf and the rest, asked
+// beside the windows) still go to the service. For a printer that is only
+// a file, and for the print dialog while the service does not answer.
+class PrintServiceAside {
+ public:
+  PrintServiceAside();
+  ~PrintServiceAside();
+  PrintServiceAside(const PrintServiceAside&) = delete;
+  PrintServiceAside& operator=(const PrintServiceAside&) = delete;
+};
 // The state of the named printer's queue. The service is asked beside the
 // window thread: meanwhile the pointer is busy and the windows repaint (no
 // input is taken); a service that leaves the question unanswered for
@@ -44,6 +65,16 @@ QueueState QueueStateOf(const QString& printerName);
 // The printer's make and model as the service describes it ("" when it has
 // no such printer or does not answer), asked as QueueStateOf asks.
 QString PrinterMakeAndModel(const QString& printerName);
+// What the printer's queue does with the sides of a sheet, as the service
+// says (asked as QueueStateOf asks): whether it can print on both sides,
+// and whether it does unless a job says otherwise. `known` is false when
+// the service has no such printer or does not answer.
+struct QueueSides {
+  bool known = false;
+  bool twoSided = false;
+  bool twoSidedByDefault = false;
+};
+QueueSides SidesOf(const QString& printerName);
 // What the service answered to a job handed to it: its state and, for
 // Refused, the service's own words.
 struct JobAnswer {

@@ -29,7 +29,7 @@ const QString kLockWaitText = QStringLiteral(
 class LockWaitDialog : public QDialog {
  public:
   explicit LockWaitDialog(QWidget* owner, const QString& name = QStringLiteral("LockWait"),
-                          const QString& text = kLockWaitText)
+                          const QString& text = kLockWaitText, const QString& other = QString())
       : QDialog(owner) {
     setObjectName(name);
     setWindowTitle(AppTitle());
@@ -47,6 +47,14 @@ class LockWaitDialog : public QDialog {
     layout->addWidget(Bar);
     auto* row = new QHBoxLayout;
     row->addStretch();
+    if (!other.isEmpty()) {
+      ButtonOther = new QPushButton(other, this);
+      ButtonOther->setObjectName(QStringLiteral("ButtonOther"));
+      ButtonOther->setAutoDefault(false);
+      ButtonOther->setDefault(false);
+      row->addWidget(ButtonOther);
+      connect(ButtonOther, &QPushButton::clicked, this, [this] { otherChosen = true; });
+    }
     ButtonCancel = new QPushButton(QStringLiteral("Anuluj"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     // Enter meant for the waiting window must not end the wait: "Anuluj"
@@ -62,7 +70,9 @@ class LockWaitDialog : public QDialog {
   QLabel* Label;
   QProgressBar* Bar;
   QPushButton* ButtonCancel;
+  QPushButton* ButtonOther = nullptr;
   bool cancelled = false;
+  bool otherChosen = false;
 
  protected:
   // Escape and the close box end the wait as "Anuluj" does; the box goes
@@ -75,10 +85,11 @@ class LockWaitDialog : public QDialog {
 };
 
 // The box over the active window, shown.
-std::unique_ptr<LockWaitDialog> ShowBox(const QString& name, const QString& text) {
+std::unique_ptr<LockWaitDialog> ShowBox(const QString& name, const QString& text,
+                                        const QString& other = QString()) {
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
-  auto box = std::make_unique<LockWaitDialog>(owner, name, text);
+  auto box = std::make_unique<LockWaitDialog>(owner, name, text, other);
   if (owner) {
     box->adjustSize();
     const QRect frame = owner->frameGeometry();
@@ -146,21 +157,29 @@ bool OnLockWait(db::LockWaitStage stage, qint64 waitedMs) {
 
 void InstallLockWaitBox() { db::SetLockWaitListener(OnLockWait); }
 
-bool WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
-                          const std::function<bool()>& done) {
-  if (done()) return true;
+WaitEnd WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
+                             const std::function<bool()>& done, const QString& otherButton) {
+  if (done()) return WaitEnd::Done;
   QCoreApplication* app = QCoreApplication::instance();
   const bool windows = app && QThread::currentThread() == app->thread() && qobject_cast<QApplication*>(app);
   if (windows) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   QElapsedTimer clock;
   clock.start();
   std::unique_ptr<LockWaitDialog> box;
-  bool ended = false;
-  while (!(ended = done())) {
+  WaitEnd end = WaitEnd::Cancelled;
+  for (;;) {
+    if (done()) {
+      end = WaitEnd::Done;
+      break;
+    }
     if (windows && !box && clock.elapsed() >= boxAfterMs) {
-      box = ShowBox(name, text);
+      box = ShowBox(name, text, otherButton);
       box->Bar->setRange(0, 0);  // no known end
       QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    }
+    if (box && box->otherChosen) {
+      end = WaitEnd::Other;
+      break;
     }
     if (box && box->cancelled) break;
     if (windows) PaintWhileWaiting(box != nullptr);
@@ -168,5 +187,5 @@ bool WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAf
   }
   box.reset();
   if (windows) QGuiApplication::restoreOverrideCursor();
-  return ended;
+  return end;
 }

@@ -20,12 +20,20 @@ inline constexpr qint64 kLockWaitBoxMs = 500;
 // Sets the database layer's wait listener to the above (InstallModules).
 void InstallLockWaitBox();
 
+// How a wait beside the windows ended.
+enum class WaitEnd {
+  Done,       // the work is over
+  Cancelled,  // "Anuluj", Escape or the close box
+  Other,      // the box's other button
+};
+
 // A wait of the windows' thread for work done beside it (a service that
 // may not answer), shown as the wait for a lock is: the busy pointer at
 // once and, from `boxAfterMs`, the same box with `text` and "Anuluj"
-// (named `name` for the tests). Returns true once `done` says the work is
-// over, false when the user ended the wait first ("Anuluj", Escape, the
-// close box); the work is then left to end on its own. Meanwhile the
-// windows are painted and only the box takes input, as above.
-bool WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
-                          const std::function<bool()>& done);
+// (named `name` for the tests) and, when `otherButton` is given, a button
+// of that caption before it ("ButtonOther") that ends the wait too. Ends
+// with Done once `done` says the work is over; when the user ended the
+// wait first, the work is left to end on its own. Meanwhile the windows
+// are painted and only the box takes input, as above.
+WaitEnd WaitBesideTheWindows(const QString& name, const QString& text, qint64 boxAfterMs,
+                             const std::function<bool()>& done, const QString& otherButton = QString());
