@@ -239,12 +239,9 @@ JobOptions JobOptionsOf(QPrinter& printer) {
 // user's print options that sets them), of a printer that prints on one
 // side only go one-sided, and the user is told so before the job is
 // printed; "" when nothing is to be told.
-QString SidesNotice(const QPrinter& printer) {
-  if (printer.outputFormat() != QPrinter::NativeFormat) return {};
-  // Asked of the service beside the windows: Qt's own description of the
-  // printer would ask it in the window's thread, without a bound.
-  const QueueSides sides = SidesOf(printer.printerName());
-  if (!sides.known || sides.twoSided) return {};
+QString SidesNotice(const QPrinter& printer, const QueueSides& sides) {
+  if (sides.state != QueueState::Ready && sides.state != QueueState::NotAccepting) return {};
+  if (sides.twoSided) return {};
   if (printer.duplex() == QPrinter::DuplexNone && !sides.twoSidedByDefault &&
       !UserPrintOption(printer.printerName(), "sides").startsWith("two-sided"))
     return {};
@@ -253,9 +250,17 @@ QString SidesNotice(const QPrinter& printer) {
 }
 
 // The sides notice, once, before a job is begun (under the normal pointer).
-void TellSides(const QPrinter& printer) {
-  const QString notice = SidesNotice(printer);
+// The sides are asked of the service beside the windows (Qt's own
+// description of the printer would ask it in the window's thread, without
+// a bound); a service that did not answer gives the message of a job not
+// printed, and no job is begun. "" when the job may go on.
+QString TellSides(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::NativeFormat) return {};
+  const QueueSides sides = SidesOf(printer.printerName());
+  if (sides.state == QueueState::ServiceDown) return QueueMessage(sides.state, printer.printerName());
+  const QString notice = SidesNotice(printer, sides);
   if (!notice.isEmpty()) vb::MsgBox(notice, vb::vbInformation);
+  return {};
 }
 
 // One job on the printer: the queue asked, the painter begun, the pages
@@ -408,9 +413,8 @@ bool SendPagesAsJob(QPrinter& printer, qsizetype count, const std::function<QPic
 bool PlayPages(QPrinter& printer, qsizetype count, const std::function<QPicture(qsizetype)>& page,
                const QString& jobName) {
   if (sendingPages) return false;
-  TellSides(printer);
-  QString failure;
-  const bool printed = SendPagesAsJob(printer, count, page, jobName, &failure);
+  QString failure = TellSides(printer);
+  const bool printed = failure.isEmpty() && SendPagesAsJob(printer, count, page, jobName, &failure);
   if (!failure.isEmpty()) vb::MsgBox(failure, vb::vbCritical);
   return printed;
 }
@@ -429,10 +433,9 @@ bool PrintPages(QPrinter& printer, PageSpool& pages, const QString& jobName) {
 
 bool DrawReportsToPrinter(QPrinter& printer, const ReportsList& reports, const QString& jobName) {
   if (sendingPages) return false;
-  TellSides(printer);
-  QString failure;
+  QString failure = TellSides(printer);
   bool printed = false;
-  {
+  if (failure.isEmpty()) {
     const JobRunning running;
     const BusyPointer busy;
     PrintJob job(printer, jobName, false);
@@ -555,10 +558,9 @@ bool RunPrintJob(const ReportsList& reports, QWidget* owner) {
   // nothing: no job of some of the pages, and no empty job.
   if (!PrinterDC) return false;
   QPrinter& printer = *PrinterDC;
-  TellSides(printer);
-  QString failure;
+  QString failure = TellSides(printer);
   bool printed = false;
-  {
+  if (failure.isEmpty()) {
     const JobRunning running;
     PrintJob job(printer, PrintJobName(reports), true);
     bool begun = false;

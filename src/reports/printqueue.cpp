@@ -193,7 +193,6 @@ QueueFacts AskQueue(const ServiceAddress& address, const QByteArray& queue) {
     facts.state = accepting && !ippGetBoolean(accepting, 0) ? QueueState::NotAccepting : QueueState::Ready;
     ipp_attribute_t* model = ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT);
     if (model) facts.makeAndModel = QString::fromUtf8(ippGetString(model, 0, nullptr));
-    facts.sides.known = true;
     ipp_attribute_t* sides = ippFindAttribute(response, "sides-supported", IPP_TAG_KEYWORD);
     for (int i = 0; sides && i < ippGetCount(sides); ++i)
       if (QByteArray(ippGetString(sides, i, nullptr)).startsWith("two-sided")) facts.sides.twoSided = true;
@@ -372,7 +371,10 @@ QString PrinterMakeAndModel(const QString& printerName) {
 QueueSides SidesOf(const QString& printerName) {
   const QByteArray queue = QueueOf(printerName);
   const ServiceAddress address = ServiceHere();
-  return BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); }).sides;
+  const QueueFacts facts = BesideTheWindows<QueueFacts>([&] { return AskQueue(address, queue); });
+  QueueSides sides = facts.sides;
+  sides.state = facts.state;
+  return sides;
 }
 
 JobAnswer HandOverJob(const QString& printerName, const QString& file, const QString& title,

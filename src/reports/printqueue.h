@@ -67,10 +67,10 @@ QueueState QueueStateOf(const QString& printerName);
 QString PrinterMakeAndModel(const QString& printerName);
 // What the printer's queue does with the sides of a sheet, as the service
 // says (asked as QueueStateOf asks): whether it can print on both sides,
-// and whether it does unless a job says otherwise. `known` is false when
-// the service has no such printer or does not answer.
+// and whether it does unless a job says otherwise, with the queue's state
+// (the sides are known for Ready and NotAccepting).
 struct QueueSides {
-  bool known = false;
+  QueueState state = QueueState::ServiceDown;
   bool twoSided = false;
   bool twoSidedByDefault = false;
 };

@@ -25,9 +25,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -392,6 +394,218 @@ TEST_F(PrintServiceTest, AStoppedServiceHoldsNoWindowBeforeThePrintDialog) {
     EXPECT_LT(ms, boxAfter + kPrintServiceWaitMs);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   }
+}
+
+// Printing to a file needs no print service: with the service stopped
+// (SIGSTOP), "Drukuj" in "Drukowanie" brings the box naming the service,
+// with "Anuluj" and "Drukuj do pliku"; the latter opens the print dialog
+// at once, offering the output to a file alone, and the invoice is written
+// there. The window thread never stops: calls posted to it run all along,
+// and its timers tick everywhere but inside the box's wait. Both with a
+// printer of the service chosen before and with the output to a file.
+TEST_F(PrintServiceTest, AStoppedServiceLetsAnInvoicePrintToAFile) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QString pdf = testsupport::TempDir() + "/faktura.pdf";
+  const struct {
+    const char* name;
+    bool fileBefore;  // the output to a file was the printer chosen before
+  } cases[] = {{"a queue chosen before", false}, {"the file chosen before", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reporttest::ResetPrinterState();
+    QFile::remove(pdf);
+    if (c.fileBefore) {
+      WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
+      WriteIni("general", "Drukarka_Driver", "PDF", "Kolvane.ini");
+      WriteIni("general", "Drukarka_Port", pdf, "Kolvane.ini");
+      vb::MsgBoxCapture none;
+      InitPrinter();
+      ASSERT_TRUE(PrinterDC);
+    } else {
+      UseQueue("kv-ps");
+    }
+    auto report = TableReport(10, 38);
+    PrepareReport(*report);
+    const int jobsBefore = service.JobCount();
+    service.Pause();
+
+    QElapsedTimer clock;
+    clock.start();
+    // The window thread's timer and the calls posted to it, with the
+    // longest time each was not heard from.
+    qint64 lastTick = 0, longestTickGap = 0, lastLook = 0, longestLookGap = 0;
+    int ticksAfterTheBox = 0;
+    qint64 boxAfter = -1, boxGone = -1;
+    QStringList boxButtons;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longestTickGap = std::max(longestTickGap, now - lastTick);
+      lastTick = now;
+      if (boxGone >= 0) ++ticksAfterTheBox;
+    });
+    tick.start();
+    const auto look = [&] {
+      const qint64 now = clock.elapsed();
+      longestLookGap = std::max(longestLookGap, now - lastLook);
+      lastLook = now;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "PrintServiceWait" || !w->isVisible() || boxAfter >= 0) continue;
+        boxAfter = now;
+        auto* label = w->findChild<QLabel*>("Label");
+        EXPECT_TRUE(label && label->text() == PrintServiceWaitText());
+        for (QPushButton* button : w->findChildren<QPushButton*>()) boxButtons << button->text();
+        auto* toFile = w->findChild<QPushButton*>("ButtonOther");
+        ASSERT_TRUE(toFile);
+        testsupport::ClickMiddleOf(*toFile);
+        boxGone = clock.elapsed();
+      }
+    };
+    QStringList offered;
+    bool fileBox = false;
+    int ticksInTheDialog = 0;
+    modal.Answer("PrintDialog", [&](QDialog& dialog) {
+      auto* printers = dialog.findChild<QComboBox*>("printers");
+      auto* file = dialog.findChild<QLineEdit*>("filename");
+      ASSERT_TRUE(printers && file);
+      for (int i = 0; i < printers->count(); ++i) offered << printers->itemText(i);
+      fileBox = file->isEnabled();
+      file->setText(pdf);
+      // The user reads the dialog a moment: its timers run.
+      const int before = ticksAfterTheBox;
+      QElapsedTimer reading;
+      reading.start();
+      while (reading.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      ticksInTheDialog = ticksAfterTheBox - before;
+      testsupport::ClickAt(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    vb::MsgBoxCapture boxes;
+    bool windowOpenAfter = false;
+    modal.Answer("Drukuj", [&](QDialog& window) {
+      testsupport::ClickButton(window, "Drukuj");
+      windowOpenAfter = window.isVisible();
+      testsupport::ClickButton(window, "Zamknij");
+    });
+    qint64 ms = 0;
+    {
+      const reporttest::PostedWatch watch(look);
+      PrintReport(report.get());
+      ms = clock.elapsed();
+    }
+    tick.stop();
+    service.Resume();
+
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(windowOpenAfter);
+    EXPECT_GE(boxAfter, kPrintServiceBoxMs - 100);
+    EXPECT_EQ(boxButtons, (QStringList{"Drukuj do pliku", "Anuluj"}));
+    // Only the output to a file, with its file box.
+    EXPECT_EQ(offered, QStringList{"Drukuj do pliku (PDF)"});
+    EXPECT_TRUE(fileBox);
+    // Never stopped: posted calls ran all the time, the timer outside the
+    // box's wait; it ticked in the dialog and after it.
+    EXPECT_LT(longestLookGap, 1000);
+    EXPECT_LT(longestTickGap, boxGone + 1000);
+    EXPECT_GE(ticksInTheDialog, 5);
+    // A liveness bound: seconds, not the minutes Qt's questions would hold
+    // the window.
+    EXPECT_LT(ms, boxGone + 10000);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The invoice is in the file, the service got no job, and the file is
+    // the printer remembered.
+    const QStringList words = [&] {
+      QStringList list;
+      for (const Word& w : WordsOf(pdf)) list << w.text;
+      return list;
+    }();
+    EXPECT_EQ(words.count("żurawia"), 10) << words.mid(0, 20).join(' ').toStdString();
+    EXPECT_TRUE(words.contains("Razem"));
+    EXPECT_EQ(service.JobCount(), jobsBefore);
+    EXPECT_EQ(ReadIni("general", "Drukarka", "Kolvane.ini"), PdfPrinterName());
+    EXPECT_EQ(ReadIni("general", "Drukarka_Port", "Kolvane.ini"), pdf);
+  }
+}
+
+// What the program asks of the printer after it was set up does not wait
+// for a stopped service: a report measured and laid out on a printer of
+// the service (its paper, least margins, orientation), the login with the
+// output to a file remembered, a file printer made (the template editor's
+// stand-in, a file printout), and a job for the queue, which names the
+// service within its bounded wait instead of asking Qt about the queue's
+// sides in the window's thread. No box and no dialog is answered here.
+TEST_F(PrintServiceTest, LaterQuestionsOfTheStoppedServiceHoldNoWindow) {
+  UseQueue("kv-krawedzie");
+  auto before = TableReport(40, 0);
+  const float widthBefore = before->PageWidth();
+  const float leastLeftBefore = before->MarginLeft();
+  service.Pause();
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastLook = 0, longestLookGap = 0;
+  const auto look = [&] {
+    longestLookGap = std::max(longestLookGap, clock.elapsed() - lastLook);
+    lastLook = clock.elapsed();
+  };
+  {
+    const reporttest::PostedWatch watch(look);
+    QElapsedTimer step;
+    // The layout on the queue's printer.
+    step.start();
+    auto report = TableReport(40, 0);
+    EXPECT_FLOAT_EQ(report->PageWidth(), widthBefore);
+    EXPECT_FLOAT_EQ(report->MarginLeft(), leastLeftBefore);
+    EXPECT_GT(report->MarginLeft(), 0);  // the queue's unprintable edge
+    report->SetOrientation(2);
+    EXPECT_GT(report->PageWidth(), widthBefore);
+    report->SetOrientation(1);
+    PrepareReport(*report);
+    EXPECT_TRUE(LayOutReports({report.get()}));
+    EXPECT_LT(step.elapsed(), 3000) << "laid out";
+
+    // A file printer, and the login on the output to a file.
+    step.restart();
+    const auto stand = MakeFilePrinter(QString());
+    EXPECT_EQ(stand->outputFormat(), QPrinter::PdfFormat);
+    const QString pdf = testsupport::TempDir() + "/pozniej.pdf";
+    WriteIni("general", "Drukarka", PdfPrinterName(), "Kolvane.ini");
+    WriteIni("general", "Drukarka_Driver", "PDF", "Kolvane.ini");
+    WriteIni("general", "Drukarka_Port", pdf, "Kolvane.ini");
+    auto queue = std::move(PrinterDC);
+    {
+      vb::MsgBoxCapture none;
+      InitPrinter();
+      EXPECT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
+    }
+    ASSERT_TRUE(PrinterDC);
+    EXPECT_EQ(PrinterDC->outputFileName(), pdf);
+    EXPECT_LT(step.elapsed(), 3000) << "file printers";
+    // Printed there, laid out for it.
+    auto onFile = TableReport(10, 38);
+    PrepareReport(*onFile);
+    EXPECT_TRUE(LayOutReports({onFile.get()}));
+    {
+      vb::MsgBoxCapture none;
+      EXPECT_TRUE(DrawReportsToPrinter(*PrinterDC, {onFile.get()}, "Kolvane - plik"));
+      EXPECT_TRUE(none.Calls().isEmpty()) << none.LastPrompt().toStdString();
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_LT(step.elapsed(), 6000) << "printed to the file";
+
+    // A job for the queue: the service named once, after its one bounded
+    // wait.
+    PrinterDC = std::move(queue);
+    step.restart();
+    vb::MsgBoxCapture boxes;
+    EXPECT_FALSE(DrawReportsToPrinter(*PrinterDC, {report.get()}, "Kolvane - kolejka"));
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_EQ(boxes.LastPrompt(), QueueMessage(QueueState::ServiceDown, "kv-krawedzie"));
+    EXPECT_LT(step.elapsed(), kPrintServiceWaitMs + 5000) << "the job refused";
+  }
+  service.Resume();
+  EXPECT_LT(longestLookGap, 1000);
+  EXPECT_EQ(service.JobCount(), 0);
 }
 
 TEST_F(PrintServiceTest, AServiceStoppedWhileTheDialogIsOpenIsNamedWhenDrukujIsClicked) {
