@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "platform/db.h"
 #include "shared/state.h"
@@ -153,6 +155,33 @@ bool OnLockWait(db::LockWaitStage stage, qint64 waitedMs) {
   return true;
 }
 
+// The request to quit that reaches the program during a wait, held for
+// after it. Closing the last window shown (the login's question whether to
+// choose a printer) asks the program to quit, and the request is let
+// through only where no window is shown when it is handled. The next
+// window (the print dialog, the next question) comes after the wait, so
+// during the wait the request would end the program.
+class QuitHeld final : public QObject {
+ public:
+  QuitHeld() { qApp->installEventFilter(this); }
+  ~QuitHeld() override {
+    qApp->removeEventFilter(this);
+    if (held_) QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+  }
+  QuitHeld(const QuitHeld&) = delete;
+  QuitHeld& operator=(const QuitHeld&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit) return false;
+    held_ = true;
+    return true;
+  }
+
+ private:
+  bool held_ = false;
+};
+
 }  // namespace
 
 void InstallLockWaitBox() { db::SetLockWaitListener(OnLockWait); }
@@ -162,6 +191,8 @@ WaitEnd WaitBesideTheWindows(const QString& name, const QString& text, qint64 bo
   if (done()) return WaitEnd::Done;
   QCoreApplication* app = QCoreApplication::instance();
   const bool windows = app && QThread::currentThread() == app->thread() && qobject_cast<QApplication*>(app);
+  std::optional<QuitHeld> quit;
+  if (windows) quit.emplace();
   if (windows) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   QElapsedTimer clock;
   clock.start();

@@ -396,6 +396,53 @@ TEST_F(PrintServiceTest, AStoppedServiceHoldsNoWindowBeforeThePrintDialog) {
   }
 }
 
+// Closing the last window shown asks the program to quit, and the request
+// holds only if no window is shown when it is handled: at the login after
+// a new firm is made, the question whether to choose a printer is the only
+// window, and its "Tak" starts the wait for the stopped service, before
+// the box or the dialog is shown. The request is held through the wait and
+// handled after it, when the next window is up; handled inside the wait,
+// it ended the program.
+TEST_F(PrintServiceTest, AQuitAskedAsTheWaitBeginsIsHandledAfterIt) {
+  UseQueue("kv-ps");
+  // Counts the requests handled, and handles none itself: the test goes on.
+  class QuitCount final : public QObject {
+   public:
+    QuitCount() { qApp->installEventFilter(this); }
+    ~QuitCount() override { qApp->removeEventFilter(this); }
+    int handled = 0;
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched != qApp || event->type() != QEvent::Quit) return false;
+      ++handled;
+      return true;
+    }
+  } quits;
+  int handledInTheWait = -1;
+  const auto look = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "PrintServiceWait" || !w->isVisible() || handledInTheWait >= 0) continue;
+      handledInTheWait = quits.handled;
+      auto* cancel = w->findChild<QPushButton*>("ButtonCancel");
+      ASSERT_TRUE(cancel);
+      testsupport::ClickMiddleOf(*cancel);
+    }
+  };
+  service.Pause();
+  QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+  bool chosen = true;
+  {
+    const reporttest::PostedWatch watch(look);
+    chosen = PrinterSetup(nullptr);
+  }
+  service.Resume();
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(handledInTheWait, 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(quits.handled, 1);
+}
+
 // Printing to a file needs no print service: with the service stopped
 // (SIGSTOP), "Drukuj" in "Drukowanie" brings the box naming the service,
 // with "Anuluj" and "Drukuj do pliku"; the latter opens the print dialog
