@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "shared/guard.h"
 #include "shared/startup.h"
+#include "shared/state.h"
 
 int main(int argc, char** argv) {
   KolvaneApplication app(argc, argv);
@@ -27,5 +28,9 @@ int main(int argc, char** argv) {
   int result = 0;
   if (anyWindow) result = app.exec();
   CloseInstanceServer();
+  // A quit asked before the main window took over (at the login after a new
+  // firm is made) leaves the firm open: it closes here, not in the process's
+  // own end.
+  CloseDatabase();
   return result;
 }

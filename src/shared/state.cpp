@@ -6,6 +6,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/lvcoldata.h"
 #include "shared/settings.h"
 
 std::unique_ptr<db::Database> CurrentDatabase;
@@ -38,6 +39,10 @@ void CloseRecordset(db::RecordsetPtr& rs) {
 void CloseRecordset() { CloseRecordset(CurrentRecordset); }
 
 void CloseDatabase() {
+  // The lists' binders keep their widths in the firm's file as they go: they
+  // go now, while the file is open, and none is left for the process's own
+  // end, where the file (and the list) may be gone before them.
+  ListColumnSets.Clear();
   CloseRecordset(CurrentRecordset);
   PrinterDC.reset();
   if (CurrentDatabase) {

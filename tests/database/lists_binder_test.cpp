@@ -1,5 +1,7 @@
 // Binders over the seeded column sets of a new firm.
 #include <QHeaderView>
+#include <cstdio>
+#include <cstdlib>
 
 #include "lists_testing.h"
 #include "platform/msgbox.h"
@@ -157,3 +159,29 @@ TEST_F(BinderTest, GetSizeTakesWidthsOnlyWhenTheCountMatches) {
 }
 
 }  // namespace
+
+// The program's end with a firm open and a list bound (a quit asked before
+// the main window took over, at the login after a new firm is made): the
+// widths are kept, and nothing of the firm is left for the process's own
+// end, where the database and the list may already be gone.
+TEST(BinderAtTheEnd, AProgramEndingWithAListBoundKeepsItsWidthsAndEndsCleanly) {
+  const QString path = testsupport::TempDir() + "/firma.zvd";
+  QString cause;
+  ASSERT_TRUE(CreateCompanyDatabase(path, &cause)) << cause.toStdString();
+  testsupport::ChildProcess child(QStringLiteral("BinderAtTheEndChild.EndsAsTheProgramEnds"), path);
+  ASSERT_TRUE(child.WaitForEnd());
+  EXPECT_FALSE(child.Killed()) << child.Output().toStdString();
+  auto database = db::Database::Open(path);
+  EXPECT_EQ(database->Scalar("SELECT width FROM opcje_kolumny WHERE idcat=1 AND nazwa='data'").toInt(), 2000);
+}
+
+TEST(BinderAtTheEndChild, EndsAsTheProgramEnds) {
+  if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "run by BinderAtTheEnd";
+  CurrentDatabase = db::Database::Open(testsupport::ChildArgument());
+  auto* list = new ListView;  // a window still open as the program ends
+  ApplyListColumns("Faktury", list, true);
+  list->SetColumnWidth(2, 2000);
+  CloseDatabase();  // as the program's main does after its event loop
+  std::fflush(nullptr);
+  std::exit(0);  // the process's own end follows, as after main returns
+}
