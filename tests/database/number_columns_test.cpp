@@ -6,10 +6,13 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "database/columnkinds_install.h"
+#include "database/companydb.h"
 #include "database/tables_columns.h"
 #include "newcompany.h"
 #include "platform/db.h"
@@ -45,7 +48,7 @@ TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
         << (table + u'.' + column).toStdString();
   }
   EXPECT_GT(numbers, 30);
-  for (const companydb::NumberColumn& entry : companydb::kNumberColumns) {
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns()) {
     const QString key = QStringLiteral("%1.%2.%3")
                             .arg(QLatin1String(entry.table), QLatin1String(entry.column.name))
                             .arg(entry.column.type);
@@ -58,6 +61,42 @@ TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
   EXPECT_EQ(companydb::Stored(*brutto).form, stored::Form::Text);
   EXPECT_EQ(brutto->kind, stored::Kind::Price);
   EXPECT_FALSE(companydb::FindNumberColumn(QStringLiteral("faktury_pola"), QStringLiteral("nazwa")));
+}
+
+// Every table of a new file is its one declaration, column for column (its
+// name, type and default; schema_test holds every size) in order (the
+// table step's columns, then those added after the steps), and the numeric
+// columns are taken from those declarations: no column of the file is left
+// undeclared, and no declared column is missing from the file.
+TEST_F(NumberColumnsOfTheFile, EveryTableOfTheFileIsItsDeclarationColumnForColumn) {
+  QStringList declaredTables;
+  int numeric = 0;
+  for (const companydb::Table& table : companydb::kTables) {
+    const QString name = QString::fromLatin1(table.name);
+    SCOPED_TRACE(table.name);
+    declaredTables.append(name);
+    EXPECT_EQ(companydb::FindTable(name.toUpper()), &table);
+    QStringList declared;
+    for (const std::span<const companydb::Column> part : {table.columns, table.added})
+      for (const companydb::Column& column : part) {
+        const db::FieldDef field = companydb::MakeField(column);
+        declared.append(
+            QStringLiteral("%1 %2 %3").arg(field.name).arg(field.type).arg(field.defaultValue.toString()));
+        if (column.kind == stored::Kind::None) continue;
+        ++numeric;
+        EXPECT_EQ(companydb::FindNumberColumn(name, field.name),
+                  &companydb::NumberColumns()[numeric - 1].column);
+      }
+    QStringList stored;
+    for (const db::FieldDef& field : Db().Fields(name))
+      stored.append(
+          QStringLiteral("%1 %2 %3").arg(field.name).arg(field.type).arg(field.defaultValue.toString()));
+    EXPECT_EQ(stored, declared);
+  }
+  EXPECT_EQ(declaredTables, CompanyTableNames());
+  EXPECT_EQ(int(companydb::NumberColumns().size()), numeric);
+  EXPECT_EQ(numeric, 55);
+  EXPECT_FALSE(companydb::FindTable(QStringLiteral("faktury_x")));
 }
 
 // A line's gross price read back from the file as the invoice stores it,
@@ -152,7 +191,7 @@ TEST_F(NumberColumnsOfTheFile, TheCountersOfTheSeriesAreReadAsWholeNumbers) {
 TEST_F(NumberColumnsOfTheFile, TheLayerHoldsTheDeclaredCountersToACountersNumbers) {
   InstallColumnKinds();
   ASSERT_TRUE(db::CounterColumnHook);
-  for (const companydb::NumberColumn& entry : companydb::kNumberColumns)
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns())
     EXPECT_EQ(db::CounterColumnHook(QString::fromLatin1(entry.table), QString::fromLatin1(entry.column.name)),
               entry.column.kind == stored::Kind::Counter)
         << entry.table << '.' << entry.column.name;
