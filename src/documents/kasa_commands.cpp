@@ -119,7 +119,7 @@ void KasaItem_Cancel(KasaPage& page) {
         db.OpenRecordset(QStringLiteral("SELECT kind, razem FROM kasa_item WHERE id = ?"), {id});
     if (!rs->Eof())
       a = kasa::KwotaZeZnakiem(int(rs->Field("kind").toLongLong()),
-                               companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value);
+                               companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed());
     rs.reset();
     if (!a || !kasa::AnulujWpisKasowy(db, id)) return;
   } catch (const db::Error& error) {

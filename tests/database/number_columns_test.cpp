@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -117,7 +118,7 @@ TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
   EXPECT_EQ(first.Summed(), 12.3);
   EXPECT_EQ(first.Shown(QStringLiteral("0.00")), QStringLiteral("12,30"));
   EXPECT_TRUE(second.number);
-  EXPECT_EQ(second.Summed(), 0.0);
+  EXPECT_TRUE(std::isnan(second.Summed()));
   EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
 }
 

@@ -146,9 +146,9 @@ QStringList LoadEtykietyPrintData(db::Database& db, const QString& kind, const Q
     if (rs->Eof()) continue;
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
     if (towar) {
-      texts << EtykietaTowaru(
-          uklad, {f(0), f(1), f(2), f(3), f(4), stored::Read(rs->Field(5), listcolumns::kTowarBrutto).value,
-                  stored::Read(rs->Field(6), listcolumns::kTowarMarza).value});
+      texts << EtykietaTowaru(uklad, {f(0), f(1), f(2), f(3), f(4),
+                                      stored::Read(rs->Field(5), listcolumns::kTowarBrutto).Summed(),
+                                      stored::Read(rs->Field(6), listcolumns::kTowarMarza).Summed()});
     } else {
       texts << EtykietaKontrahenta(uklad, {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9), f(10),
                                            f(11), f(12), f(13), f(14)});

@@ -20,7 +20,7 @@
 namespace {
 
 double Liczba(const QVariant& value, const stored::Column& column) {
-  return stored::Read(value, column).value;
+  return stored::Read(value, column).Summed();
 }
 
 // The firm's currency: its number in the firm's row (0 the zloty).

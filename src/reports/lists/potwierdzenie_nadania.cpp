@@ -47,7 +47,8 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
       sumaPoza = true;
     data.wiersze.append(
         {QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3), QString(),
-         FormatShown(stored::Read(rs->Field(4), listcolumns::kListyItemWaga).value, QStringLiteral("#,##0")),
+         FormatShown(stored::Read(rs->Field(4), listcolumns::kListyItemWaga).Summed(),
+                     QStringLiteral("#,##0")),
          f(5), f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()), Kwota(oplata),
          pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
   }

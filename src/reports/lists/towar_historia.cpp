@@ -64,7 +64,7 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
     good->append({QString::number(good->size() + 1), Dzien(vb::CDate(rs->Field(1)).date()),
                   RodzajDokumentu(rs->Field(2).toInt()), NzStr(rs->Field(3)), NzStr(rs->Field(4)),
                   NzStr(rs->Field(5)),
-                  vb::CStr(stored::Read(rs->Field(6), listcolumns::kMagazynPoleIlosc).value)});
+                  vb::CStr(stored::Read(rs->Field(6), listcolumns::kMagazynPoleIlosc).Summed())});
   }
   rs.reset();
 
