@@ -98,6 +98,12 @@ Number FromDouble(const QVariant& value, Kind kind);
 Number FromInteger(const QVariant& value, Kind kind);
 // The reader of the column's form.
 Number Read(const QVariant& value, const Column& column);
+// A field of a declared number column as the data layer hands it out,
+// already read through its declaration (Declared below): the number, none
+// for Null, or out of bound for the unusable value. Every kind and form
+// reads such a value alike, so a caller that stands below the declarations
+// (a list printout) reads it so and names no column of its own.
+Number FromLayer(const QVariant& value);
 
 // The value the data layer hands out for a stored value of a declared number
 // column: Null for Null or an empty text; the stored number itself when its

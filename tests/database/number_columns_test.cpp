@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +19,6 @@
 #include "newcompany.h"
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
-#include "reports/lists/listcolumns.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -122,27 +122,38 @@ TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
   EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
 }
 
-// The list printouts stand below the declarations and name the form and
-// kind of each column they read themselves: each is the declaration's.
-TEST(NumberColumns, TheListPrintoutsReadEachColumnAsItIsDeclared) {
-  const struct {
-    const char* table;
-    const char* column;
-    stored::Column read;
-  } cases[] = {
-      {"towar", "brutto", listcolumns::kTowarBrutto},
-      {"towar", "marza", listcolumns::kTowarMarza},
-      {"towar", "stan", listcolumns::kTowarStan},
-      {"magazyn_dokumenty_pola", "ilosc", listcolumns::kMagazynPoleIlosc},
-      {"listy_item", "waga", listcolumns::kListyItemWaga},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + '.' + c.column);
-    const companydb::Column* declared = Declared(c.table, c.column);
-    ASSERT_TRUE(declared);
-    EXPECT_EQ(companydb::Stored(*declared).form, c.read.form);
-    EXPECT_EQ(companydb::Stored(*declared).kind, c.read.kind);
-  }
+// The list printouts stand below the declarations and read a number
+// column's field as the layer hands it out (stored::FromLayer), naming no
+// column: for every declared number column and every kind of stored value,
+// that reading is the column's own declared reading.
+TEST(NumberColumns, TheListPrintoutsReadEveryNumberColumnAsItsDeclarationDoes) {
+  const QVariant values[] = {QVariant(),
+                             QVariant(12.3),
+                             QVariant(qlonglong(7)),
+                             QVariant(-4.5),
+                             QVariant(1e20),
+                             QVariant(std::numeric_limits<double>::infinity()),
+                             QStringLiteral("12,30"),
+                             QStringLiteral("1 234,56"),
+                             QStringLiteral("23.99"),
+                             QStringLiteral("abc"),
+                             QStringLiteral("Inf"),
+                             QStringLiteral("")};
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns())
+    for (const QVariant& stored : values) {
+      SCOPED_TRACE(std::string(entry.table) + '.' + entry.column.name + " = " +
+                   stored.toString().toStdString());
+      const QVariant handed = stored::Declared(stored, companydb::Stored(entry.column));
+      const stored::Number list = stored::FromLayer(handed);
+      const stored::Number own = companydb::Read(handed, entry.column);
+      EXPECT_EQ(list.number, own.number);
+      EXPECT_EQ(list.inBound, own.inBound);
+      EXPECT_EQ(list.Shown(QStringLiteral("0.00")), own.Shown(QStringLiteral("0.00")));
+      EXPECT_EQ(std::isnan(list.Summed()), std::isnan(own.Summed()));
+      if (!std::isnan(own.Summed())) {
+        EXPECT_EQ(list.Summed(), own.Summed());
+      }
+    }
 }
 
 // The series' counters are declared counters, and one is read back from

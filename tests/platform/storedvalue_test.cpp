@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -127,10 +128,11 @@ TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
     const std::string what = c.value.toString().toStdString();
     EXPECT_EQ(n.number, c.number) << what;
     EXPECT_EQ(n.inBound, c.inBound) << what;
-    if (c.number && !c.inBound)
+    if (c.number && !c.inBound) {
       EXPECT_TRUE(std::isnan(n.Summed())) << what;  // no number a total can take
-    else
+    } else {
       EXPECT_EQ(n.Summed(), c.summed) << what;
+    }
     EXPECT_EQ(n.Shown(QStringLiteral("0.00")), c.shown) << what;
   }
 }
