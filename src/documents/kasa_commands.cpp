@@ -75,7 +75,7 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
       // The cell shows a stored balance; the exact shift of its text is
       // taken where it applies, else the balance is read and formatted.
       if (cell && !vb::ShiftAmountText(cell->Text, d))
-        cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
+        cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).Summed() + d, format);
     }
   });
 }

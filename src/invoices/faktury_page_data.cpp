@@ -139,8 +139,8 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
   if (db::RecordsetPtr sum = DBGetSumRs(database, id); sum && !sum->Eof()) {
     const QVariant gross = sum->Field("wartosc_brutto");
     if (!IsNull(gross) && !gross.toString().isEmpty()) {
-      brutto = stored::FromDouble(gross, stored::Kind::Amount).value;
-      netto = stored::FromDouble(sum->Field("wartosc_netto"), stored::Kind::Amount).value;
+      brutto = stored::FromDouble(gross, stored::Kind::Amount).Summed();
+      netto = stored::FromDouble(sum->Field("wartosc_netto"), stored::Kind::Amount).Summed();
     }
   }
   const QVariant issued = rs->Field("data_wystawienia");

@@ -264,8 +264,8 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
 
     // The totals follow the copied lines, as every other save stores them.
     db::RecordsetPtr sumy = DBGetSumRs(db, id);
-    const double netto = stored::FromDouble(sumy->Field("wartosc_netto"), stored::Kind::Amount).value;
-    const double brutto = stored::FromDouble(sumy->Field("wartosc_brutto"), stored::Kind::Amount).value;
+    const double netto = stored::FromDouble(sumy->Field("wartosc_netto"), stored::Kind::Amount).Summed();
+    const double brutto = stored::FromDouble(sumy->Field("wartosc_brutto"), stored::Kind::Amount).Summed();
     CloseRecordset(sumy);
     const double wplaty = zaplacono ? brutto : wplatySzablonu;
     if (const QString why = fakturaliczby::BladSum(kurs, netto, brutto, wplaty); !why.isEmpty()) Odmowa(why);
