@@ -4,6 +4,17 @@
 # bound of its kind and gives the mark for a value out of it. A parse of
 # its own (vb::CDbl, toDouble) elsewhere skips both.
 #
+# The data layer now hands a declared number column's value out already read
+# (a REAL column's text "12,30" as the number 12.3, a value no number of its
+# kind as the one value every formatter shows as the mark), so a toDouble of
+# such a field is harmless. The check stays for what the layer cannot mend:
+# a column declared to hold numbers but kept as text (faktury_pola.brutto,
+# the statement and order lines' brutto, zestawienia.godziny_cena) is handed
+# out as its text in the program's form, "12,30", which QString::toDouble
+# (the C locale) reads as 0 and vb::CDbl reads with no bound; and a number
+# the layer never sees (a text of a list's cell, a template's field) has its
+# own reader too. So a new parse outside the readers below is still a fault.
+#
 #   cmake -DROOT=<checkout> -P scripts/check_stored_reads.cmake
 #
 # A parse is a call of CDbl or of toDouble in a file under src/ (line

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTime>
+#include <span>
 
 #include "database/tables_columns.h"
 #include "database/tables_common.h"
@@ -52,8 +53,10 @@ db::FieldDef MakeField(const Column& column) {
   return field;
 }
 
-db::TableDef MakeTable(const QString& name, std::initializer_list<Column> columns,
-                       std::initializer_list<Index> indexes) {
+namespace {
+
+db::TableDef Definition(const QString& name, std::span<const Column> columns,
+                        std::span<const Index> indexes) {
   db::TableDef table;
   table.name = name;
   for (const Column& column : columns) table.fields.append(MakeField(column));
@@ -66,6 +69,18 @@ db::TableDef MakeTable(const QString& name, std::initializer_list<Column> column
     table.indexes.append(def);
   }
   return table;
+}
+
+}  // namespace
+
+db::TableDef MakeTable(const Table& table) {
+  return Definition(QString::fromLatin1(table.name), table.columns, table.indexes);
+}
+
+db::TableDef MakeTable(const QString& name, std::initializer_list<Column> columns,
+                       std::initializer_list<Index> indexes) {
+  return Definition(name, std::span<const Column>(columns.begin(), columns.size()),
+                    std::span<const Index>(indexes.begin(), indexes.size()));
 }
 
 namespace {
@@ -98,14 +113,12 @@ bool RunStepOn(db::Database* database, const db::TableDef& table,
 
 }  // namespace
 
-bool RunTableStep(const QString& table, std::initializer_list<Column> columns,
-                  std::initializer_list<Index> indexes, const std::function<void(db::Database&)>& seed) {
-  return RunStepOn(nullptr, MakeTable(table, columns, indexes), seed);
+bool RunTableStep(const Table& table, const std::function<void(db::Database&)>& seed) {
+  return RunStepOn(nullptr, MakeTable(table), seed);
 }
 
-bool RunTableStep(db::Database& database, const QString& table, std::initializer_list<Column> columns,
-                  std::initializer_list<Index> indexes) {
-  return RunStepOn(&database, MakeTable(table, columns, indexes), nullptr);
+bool RunTableStep(db::Database& database, const Table& table) {
+  return RunStepOn(&database, MakeTable(table), nullptr);
 }
 
 bool RunTableStep(const db::TableDef& table) { return RunStepOn(nullptr, table, nullptr); }
@@ -163,51 +176,33 @@ const TableStep kTableSteps[] = {
 };
 
 // The tables the creator builds itself go through the shared schema
-// routines: AddField for each column, AddIndex for the key.
-void CreateInlineTable(db::Database& database, const QString& name, std::initializer_list<Column> columns,
-                       bool primaryKeyOnId = true) {
+// routines: AddField for each column, AddIndex for each index.
+void CreateInlineTable(db::Database& database, const Table& declared) {
   db::TableDef table;
-  table.name = name;
-  for (const Column& column : columns) {
+  table.name = QString::fromLatin1(declared.name);
+  for (const Column& column : declared.columns) {
     const db::FieldDef f = MakeField(column);
     const bool text = column.type == db::dbText;
     ::AddField(table, f.name, f.type, f.attributes, text ? std::optional<int>(f.size) : std::nullopt,
                std::nullopt, f.defaultValue, text ? std::optional<bool>(f.allowZeroLength) : std::nullopt);
   }
-  if (primaryKeyOnId) ::AddIndex(table, QStringLiteral("PrimaryKey"), QStringLiteral("id"), true, true);
+  for (const Index& index : declared.indexes)
+    ::AddIndex(table, QString::fromLatin1(index.name), QString::fromLatin1(index.field), index.primary,
+               index.unique);
   database.CreateTable(table);
 }
 
 }  // namespace
 
 void CreateListColumnTables(db::Database& database) {
-  CreateInlineTable(database, QStringLiteral("kategorie_towar_mobile"),
-                    {Counter("id"), Long("idcat", "0"), Text("nazwa", 255)});
-  CreateInlineTable(database, QStringLiteral("opcje_kolumny_dzialy"),
-                    {Counter("id"), Text("nazwa", 50), Text("tabela", 50), Long("sortorder", "0"),
-                     Long("sortkey", "1"), YesNo("bigrow", "False"), YesNo("grids")});
-  CreateInlineTable(
-      database, QStringLiteral("opcje_kolumny"),
-      {Long("idcat", "0"), Text("nazwa", 50), Text("opis", 50), Long("index", "0"), YesNo("visible", "True"),
-       Text("formula", 255), Text("typ", 10), Long("width", "1000"), Long("align", "0"), YesNo("must")},
-      false);
+  CreateInlineTable(database, kategorie_towar_mobile::kTable);
+  CreateInlineTable(database, opcje_kolumny_dzialy::kTable);
+  CreateInlineTable(database, opcje_kolumny::kTable);
 }
 
 void CreatePostalTables(db::Database& database) {
-  CreateInlineTable(database, QStringLiteral("post"),
-                    {Counter("id"), Long("idcat", "0"), post::waga, post::ekono, post::prior, post::inne});
-  CreateInlineTable(
-      database, QStringLiteral("post_kat"),
-      {Counter("id"), Text("nazwa", 100), Text("symbol", 50), post_kat::plus, post_kat::potwierdzenie});
-  CreateInlineTable(
-      database, QStringLiteral("listy"),
-      {Counter("id"), Text("numer", 20), Text("uwagi", 255), Date("wyslano"), Long("ilosc", "0")});
-  CreateInlineTable(database, QStringLiteral("listy_item"),
-                    {Counter("id"),         Long("idcat", "0"), Long("index", "0"),    Long("kind", "0"),
-                     Text("kind_text", 50), listy_item::waga,   Text("numer", 50),     listy_item::oplata,
-                     listy_item::pobranie,  Long("jaki", "0"),  Text("jaki_text", 50), YesNo("confirm"),
-                     Text("doc", 50),       Text("uwagi", 255), Long("k_id", "0"),     Text("k_nazwa", 255),
-                     Text("k_ul", 255),     Text("k_kod", 12),  Text("k_m", 255),      Text("k_nip", 20)});
+  for (const Table& table : {post::kTable, post_kat::kTable, listy::kTable, listy_item::kTable})
+    CreateInlineTable(database, table);
 }
 
 void RunSeedScript(db::Database& database, int number) {
@@ -223,14 +218,14 @@ namespace {
 // rows and scripts). Throws db::Error.
 void BuildAfterSteps(db::Database& database) {
   CreateListColumnTables(database);
-  const db::FieldDef symbol = MakeField(Text("symbol", 255));
-  for (const char* table : {"kontrahenci", "faktury", "magazyn_dokumenty"})
-    database.AddField(QString::fromLatin1(table), symbol);
+  // Each table's symbol, the first of the columns it gets after the steps.
+  for (const Table& table : {kontrahenci::kTable, faktury::kTable, magazyn_dokumenty::kTable})
+    database.AddField(QString::fromLatin1(table.name), MakeField(table.added.front()));
   database.Execute(QStringLiteral("INSERT INTO kategorie_towar_mobile VALUES(1, 0, 'Ogólny')"));
   RunSeedScript(database, 9502);
   CreatePostalTables(database);
-  database.AddField(QStringLiteral("faktury"), MakeField(YesNo("IsPaid")));
-  database.AddField(QStringLiteral("opcje_dane_firmy"), MakeField(YesNo("IsFirstRun", "False")));
+  database.AddField(QStringLiteral("faktury"), MakeField(faktury::IsPaid));
+  database.AddField(QStringLiteral("opcje_dane_firmy"), MakeField(opcje_dane_firmy::IsFirstRun));
   RunSeedScript(database, 9503);
 }
 
@@ -242,53 +237,11 @@ void RemoveFile(const QString& path) {
 }  // namespace
 
 const QStringList& CompanyTableNames() {
-  static const QStringList names = {
-      "faktury",
-      "faktury_opcje",
-      "faktury_pola",
-      "faktury_wplaty",
-      "kasa",
-      "kasa_item",
-      "kasa_raport",
-      "kategorie_kontrahenci",
-      "kategorie_towar",
-      "kontakty",
-      "kontrahenci",
-      "kontrahenci_kontakt",
-      "links",
-      "opcje_dane_firmy",
-      "opcje_jm",
-      "opcje_sposob",
-      "opcje_vat",
-      "terminarz",
-      "tools",
-      "towar",
-      "osoby_wyst",
-      "kategorie_kontakty",
-      "terminarz_zalegle",
-      "szablony_drukow",
-      "magazyn_dokumenty",
-      "towar_rabaty",
-      "kontrahenci_events",
-      "magazyn_dokumenty_numery",
-      "magazyn_dokumenty_pola",
-      "magazyn_opcje",
-      "zlecenia",
-      "zestawienia",
-      "zestawienia_pola",
-      "zamowienia",
-      "zamowienia_pola",
-      "sizes",
-      "firma_konta",
-      "options",
-      "kategorie_towar_mobile",
-      "opcje_kolumny_dzialy",
-      "opcje_kolumny",
-      "post",
-      "post_kat",
-      "listy",
-      "listy_item",
-  };
+  static const QStringList names = [] {
+    QStringList list;
+    for (const Table& table : kTables) list.append(QString::fromLatin1(table.name));
+    return list;
+  }();
   return names;
 }
 

@@ -1,17 +1,38 @@
-// The lookup of a numeric column's declaration by its stored names, the
-// form its readers read it by, and the counters handed to the layer's
-// write check.
+// The lookups of a table's and a numeric column's declaration by their
+// stored names, the numeric columns taken from the tables' declarations,
+// the form a column's readers read it by, and the declarations handed to
+// the layer.
 #include "database/tables_columns.h"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "database/columnkinds_install.h"
 #include "platform/db_columnkinds.h"
 
 namespace companydb {
 
+const Table* FindTable(const QString& table) {
+  for (const Table& entry : kTables)
+    if (table.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) return &entry;
+  return nullptr;
+}
+
+const std::vector<NumberColumn>& NumberColumns() {
+  static const std::vector<NumberColumn> columns = [] {
+    std::vector<NumberColumn> list;
+    for (const Table& table : kTables)
+      for (const std::span<const Column> part : {table.columns, table.added})
+        for (const Column& column : part)
+          if (column.kind != stored::Kind::None) list.push_back({table.name, column});
+    return list;
+  }();
+  return columns;
+}
+
 const Column* FindNumberColumn(const QString& table, const QString& column) {
-  for (const NumberColumn& entry : kNumberColumns)
+  for (const NumberColumn& entry : NumberColumns())
     if (table.compare(QLatin1String(entry.table), Qt::CaseInsensitive) == 0 &&
         column.compare(QLatin1String(entry.column.name), Qt::CaseInsensitive) == 0)
       return &entry.column;

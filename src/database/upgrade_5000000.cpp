@@ -53,14 +53,14 @@ void FillInvoiceTotals(db::Database& database) {
     // The totals in the invoice's own currency: no rate is applied.
     if (db::RecordsetPtr sums = UpgradeHooks.MakeSumQuery(database, invoice.id)) {
       if (!sums->Eof() && sums->Field("wbrutto").isValid()) {
-        gross = companydb::Read(sums->Field("wbrutto"), companydb::faktury::brutto).value;
-        net = companydb::Read(sums->Field("wnetto"), companydb::faktury::netto).value;
+        gross = companydb::Read(sums->Field("wbrutto"), companydb::faktury::brutto).AsStored();
+        net = companydb::Read(sums->Field("wnetto"), companydb::faktury::netto).AsStored();
       }
       CloseRecordset(sums);
     }
     double paid = 0;
     if (invoice.paid && invoice.paidAmount.isValid()) {
-      const double amount = companydb::Read(invoice.paidAmount, companydb::faktury::zaplacono_ile).value;
+      const double amount = companydb::Read(invoice.paidAmount, companydb::faktury::zaplacono_ile).AsStored();
       paid = amount == 0 ? gross : amount;
     }
     // In grosze: a sum of lines may carry a binary remainder (0,10 + 0,20)

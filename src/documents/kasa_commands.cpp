@@ -75,7 +75,7 @@ void KasaPrzesunSaldaListy(ListView& list, QList<std::pair<qint64, double>> shif
       // The cell shows a stored balance; the exact shift of its text is
       // taken where it applies, else the balance is read and formatted.
       if (cell && !vb::ShiftAmountText(cell->Text, d))
-        cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).value + d, format);
+        cell->Text = vb::Format(stored::FromText(cell->Text, stored::Kind::Amount).Summed() + d, format);
     }
   });
 }
@@ -119,7 +119,7 @@ void KasaItem_Cancel(KasaPage& page) {
         db.OpenRecordset(QStringLiteral("SELECT kind, razem FROM kasa_item WHERE id = ?"), {id});
     if (!rs->Eof())
       a = kasa::KwotaZeZnakiem(int(rs->Field("kind").toLongLong()),
-                               companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value);
+                               companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed());
     rs.reset();
     if (!a || !kasa::AnulujWpisKasowy(db, id)) return;
   } catch (const db::Error& error) {

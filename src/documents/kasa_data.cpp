@@ -42,8 +42,8 @@ RaportRecord RaportFrom(const db::Recordset& rs) {
   r.date_start = rs.Field("date_start").toLongLong();
   r.date_end = rs.Field("date_end").toDateTime();
   r.closed = rs.Field("closed").toBool();
-  r.stan_start = companydb::Read(rs.Field("stan_start"), companydb::kasa_raport::stan_start).value;
-  r.stan_end = companydb::Read(rs.Field("stan_end"), companydb::kasa_raport::stan_end).value;
+  r.stan_start = companydb::Read(rs.Field("stan_start"), companydb::kasa_raport::stan_start).Summed();
+  r.stan_end = companydb::Read(rs.Field("stan_end"), companydb::kasa_raport::stan_end).Summed();
   r.selected = rs.Field("selected").toBool();
   r.last_pozycja = rs.Field("last_pozycja").toLongLong();
   r.numer_kp = numbering::StoredCounter(rs.Field("numer_kp")).value_or(0);
@@ -167,7 +167,7 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport) {
                 db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
                 companydb::kasa_raport::stan_start)
                 .value
-          : companydb::Read(last, companydb::kasa_item::saldo).value;
+          : companydb::Read(last, companydb::kasa_item::saldo).Summed();
   db.Execute(QStringLiteral("UPDATE kasa_raport SET stan_end = ? WHERE id = ?"), {saldo, idRaport});
   return saldo;
 }
@@ -196,7 +196,7 @@ double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport) {
   const QVariant last = db.Scalar(QStringLiteral("SELECT saldo FROM kasa_item WHERE id_raport = ? AND ") +
                                       kNieAnulowany + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
                                   {idRaport});
-  if (!last.isNull()) return companydb::Read(last, companydb::kasa_item::saldo).value;
+  if (!last.isNull()) return companydb::Read(last, companydb::kasa_item::saldo).Summed();
   return companydb::Read(
              db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
              companydb::kasa_raport::stan_start)
@@ -227,7 +227,7 @@ std::optional<Wpis> ReadWpis(db::Database& db, qint64 idItem) {
   Wpis w;
   w.id_raport = rs->Field("id_raport").toLongLong();
   w.kind = int(rs->Field("kind").toLongLong());
-  w.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
+  w.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed();
   w.cancel = rs->Field("cancel").toBool();
   return w;
 }
@@ -281,7 +281,7 @@ void PrzeliczSalda(db::Database& db, qint64 idRaport, double stanStart) {
   for (; !rs->Eof(); rs->MoveNext()) {
     if (!rs->Field("cancel").toBool())
       b += KwotaZeZnakiem(int(rs->Field("kind").toLongLong()),
-                          companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value);
+                          companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed());
     salda.append({rs->Field("id").toLongLong(), b});
   }
   rs.reset();

@@ -100,8 +100,8 @@ std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
                                             companydb::kasa_item::item_vals[size_t(i)])
                                 .value;
   }
-  d.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
-  d.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).value;
+  d.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed();
+  d.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).Summed();
   d.cancel = rs->Field("cancel").toBool();
   return d;
 }

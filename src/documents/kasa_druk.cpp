@@ -236,8 +236,8 @@ KasaRaportPrintData LoadKasaRaportPrintData(db::Database& db, qint64 idRaport, c
     KasaRaportPrintData::Row row;
     row.kind = int(rs->Field("kind").toLongLong());
     row.cancel = rs->Field("cancel").toBool();
-    row.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).value;
-    row.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).value;
+    row.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed();
+    row.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).Summed();
     row.pozycja = NzStr(rs->Field("pozycja_nr")) + QStringLiteral("/") + NzStr(rs->Field("pozycja_raport"));
     row.numer = NzStr(rs->Field("numer"));
     row.data = rs->Field("data").toDateTime();

@@ -283,10 +283,10 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     // The goods id and the quantity: the first and the fifth column.
     if (!w.before.isEmpty())
       RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]),
-                 companydb::Read(w.before[4], companydb::magazyn_dokumenty_pola::ilosc).value, -1);
+                 companydb::Read(w.before[4], companydb::magazyn_dokumenty_pola::ilosc).Summed(), -1);
     if (!w.after.isEmpty())
       RuchTowaru(db, doc.rodzaj, NzStr(w.after[0]),
-                 companydb::Read(w.after[4], companydb::magazyn_dokumenty_pola::ilosc).value, +1);
+                 companydb::Read(w.after[4], companydb::magazyn_dokumenty_pola::ilosc).Summed(), +1);
     result.stockMoved = true;
   }
 
@@ -316,7 +316,7 @@ bool CofnijStany(db::Database& db, qint64 id) {
       {id});
   for (; !rs->Eof(); rs->MoveNext())
     moved |= RuchTowaru(db, rs->Field(2).toLongLong(), NzStr(rs->Field(0)),
-                        companydb::Read(rs->Field(1), companydb::magazyn_dokumenty_pola::ilosc).value, -1);
+                        companydb::Read(rs->Field(1), companydb::magazyn_dokumenty_pola::ilosc).Summed(), -1);
   rs.reset();
   transaction.Commit();
   return moved;

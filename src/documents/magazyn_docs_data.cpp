@@ -165,8 +165,8 @@ std::optional<FakturaWizardData> FakturaZDokumentow(db::Database& db, const QLis
       l.jm = NzStr((*rs)["jm"]);
       l.vat = NzStr((*rs)["vat"]);
       const QVariant brutto = (*rs)["brutto"];
-      l.brutto = companydb::Read(brutto, companydb::magazyn_dokumenty_pola::brutto).value;
-      l.ilosc = companydb::Read((*rs)["ilosc"], companydb::magazyn_dokumenty_pola::ilosc).value;
+      l.brutto = companydb::Read(brutto, companydb::magazyn_dokumenty_pola::brutto).Summed();
+      l.ilosc = companydb::Read((*rs)["ilosc"], companydb::magazyn_dokumenty_pola::ilosc).Summed();
       // Equal lines (goods, name, index, unit, VAT text and price, exactly)
       // merge into the first one's place.
       bool merged = false;

@@ -75,7 +75,7 @@ MagazynDocPrintData LoadMagazynDocPrintData(db::Database& db, qint64 id) {
     line.indeks = NzStr(rs->Field(1));
     line.jm = NzStr(rs->Field(2));
     line.ilosc = rs->Field(3);
-    line.brutto = companydb::Read(rs->Field(4), companydb::magazyn_dokumenty_pola::brutto).value;
+    line.brutto = companydb::Read(rs->Field(4), companydb::magazyn_dokumenty_pola::brutto).Summed();
     line.vat = NzStr(rs->Field(5));
     data.linie.append(line);
   }
@@ -282,7 +282,7 @@ std::unique_ptr<VBReport> LayOutMagazynDocReport(const MagazynDocPrintData& data
   for (const MagazynDocPrintData::Line& line : data.linie) {
     ++n;
     const int row = table->AddRow();
-    const double ilosc = companydb::Read(line.ilosc, companydb::magazyn_dokumenty_pola::ilosc).value;
+    const double ilosc = companydb::Read(line.ilosc, companydb::magazyn_dokumenty_pola::ilosc).Summed();
     const double netto = vat::NettoZBrutto(line.brutto, vat::Procent(line.vat));
     // The value is the printed price times the quantity.
     const double cena = AsPrinted(data.cenyNetto ? netto : line.brutto, data.amountFormat);

@@ -430,7 +430,7 @@ void MagazynNewDoc::EditLine(int row) {
     } else {
       line.Jm = Cell(row, 2);
     }
-    line.Brutto = companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).value;
+    line.Brutto = companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).Summed();
     line.Show();
     if (line.Changed) {
       listaCena_[row - 1] = vb::CStr(line.Brutto);

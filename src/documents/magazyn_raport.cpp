@@ -80,8 +80,8 @@ RaportMagazynuData LoadRaportMagazynuData(db::Database& db, const magazyn::Filtr
     line.nazwa = NzStr(lines->Field(1));
     line.indeks = NzStr(lines->Field(2));
     line.jm = NzStr(lines->Field(3));
-    line.ilosc = companydb::Read(lines->Field(4), companydb::magazyn_dokumenty_pola::ilosc).value;
-    line.brutto = companydb::Read(lines->Field(5), companydb::magazyn_dokumenty_pola::brutto).value;
+    line.ilosc = companydb::Read(lines->Field(4), companydb::magazyn_dokumenty_pola::ilosc).Summed();
+    line.brutto = companydb::Read(lines->Field(5), companydb::magazyn_dokumenty_pola::brutto).Summed();
     line.vat = NzStr(lines->Field(6));
     data.docs[*doc].linie.append(line);
   }

@@ -31,7 +31,7 @@ std::optional<Zestawienie> Wczytaj(db::Database& db, qint64 id) {
   z.czynnosciZlecone = NzStr(rs->Field("czynnosci_zlecone"));
   z.czynnosciWykonane = NzStr(rs->Field("czynnosci_wykonane"));
   z.godzinyIs = rs->Field("godziny_is").toLongLong() != 0;
-  z.godziny = companydb::Read(rs->Field("godziny"), companydb::zestawienia::godziny).value;
+  z.godziny = companydb::Read(rs->Field("godziny"), companydb::zestawienia::godziny).AsStored();
   z.godzinyCena = NzStr(rs->Field("godziny_cena"));
   return z;
 }
@@ -51,7 +51,7 @@ QList<Linia> WczytajLinieDokumentu(db::Database& db, const QString& tabela, cons
     l.jm = NzStr(rs->Field(3));
     // As stored: a quantity no amount holds goes back unchanged with the
     // line (the editor marks it and its save neither zeroes nor loses it).
-    l.ilosc = companydb::Read(rs->StoredField(4), companydb::lines::ilosc).value;
+    l.ilosc = companydb::Read(rs->StoredField(4), companydb::lines::ilosc).AsStored();
     l.vat = NzStr(rs->Field(5));
     l.brutto = NzStr(rs->StoredField(6));  // the text as stored, priced by Cena
     l.rowid = rs->Field(7).toLongLong();
@@ -161,7 +161,7 @@ double IloscZTekstu(const QString& text) {
 }
 
 double Cena(const QString& brutto) {
-  return companydb::ReadAsDeclared(brutto, companydb::lines::brutto).value;
+  return companydb::ReadAsDeclared(brutto, companydb::lines::brutto).Summed();
 }
 
 double NettoLinii(const QString& brutto, const QString& vat) {

@@ -279,7 +279,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
   d.przedmiot = NzStr(rs->Field(10));
   d.inne = NzStr(rs->Field(11));
   d.godzinyIs = rs->Field(12).toBool();
-  d.godziny = companydb::Read(rs->Field(13), companydb::zestawienia::godziny).value;
+  d.godziny = companydb::Read(rs->Field(13), companydb::zestawienia::godziny).Summed();
   d.czynnosciWykonane = NzStr(rs->Field(14));
   d.linked = !link.isEmpty() && link != QLatin1String("0");
   if (d.linked) {
@@ -296,7 +296,7 @@ ZestawieniePrintData LoadZestawieniePrintData(db::Database& db, qint64 id) {
       {id});
   for (; !lines->Eof(); lines->MoveNext())
     d.linie.append({NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)),
-                    companydb::Read(lines->Field(3), companydb::lines::ilosc).value});
+                    companydb::Read(lines->Field(3), companydb::lines::ilosc).Summed()});
   d.firma = LoadZleceniaFirma(db);
   return d;
 }
@@ -414,8 +414,8 @@ ZamowieniePrintData LoadZamowieniePrintData(db::Database& db, qint64 id) {
       {id});
   for (; !lines->Eof(); lines->MoveNext())
     d.linie.append({NzStr(lines->Field(0)), NzStr(lines->Field(1)), NzStr(lines->Field(2)),
-                    companydb::Read(lines->Field(3), companydb::lines::ilosc).value, NzStr(lines->Field(4)),
-                    NzStr(lines->Field(5))});
+                    companydb::Read(lines->Field(3), companydb::lines::ilosc).Summed(),
+                    NzStr(lines->Field(4)), NzStr(lines->Field(5))});
   d.firma = LoadZleceniaFirma(db);
   return d;
 }
@@ -482,7 +482,7 @@ std::unique_ptr<VBReport> LayOutZamowienieReport(const ZamowieniePrintData& d, c
   // Inf) prints the mark, and so does every value worked out from it.
   const QString mark = stored::OutOfBoundMark();
   for (const ZamowieniePrintLine& line : d.linie) {
-    const double zapisana = companydb::Read(line.brutto, companydb::lines::brutto).value;
+    const double zapisana = companydb::Read(line.brutto, companydb::lines::brutto).Summed();
     double brutto = zapisana;
     const bool cenaIn = stored::InAmountBound(brutto) && !stored::NamesNotFinite(line.brutto);
     const QStringList values = sumator.Add(line.ilosc, line.vat, brutto, 0);

@@ -41,7 +41,7 @@ namespace {
 
 // A line's gross price as the invoice stores it (faktury_pola.brutto, text).
 double CenaZapisana(const QString& stored) {
-  return companydb::Read(stored, companydb::faktury_pola::brutto).value;
+  return companydb::Read(stored, companydb::faktury_pola::brutto).Summed();
 }
 
 QString Amount(double value) { return vb::Format(value, QStringLiteral("0.00")); }

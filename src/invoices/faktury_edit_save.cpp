@@ -250,12 +250,12 @@ void WriteLines(db::Database& db, const InvoiceToSave& f, bool autoChanges, Save
     if (stockRule) {
       // The goods id and the quantity: the first and the sixth column.
       if (const QString idTowar = vb::CStr(w.before.value(0)); !w.before.isEmpty() && !idTowar.isEmpty()) {
-        const double ilosc = companydb::Read(w.before.value(5), companydb::faktury_pola::ilosc).value;
+        const double ilosc = companydb::Read(w.before.value(5), companydb::faktury_pola::ilosc).Summed();
         MoveStock(db, wz, idTowar, -ilosc, s * ilosc);
         result.towarChanged = true;
       }
       if (const QString idTowar = vb::CStr(w.after.value(0)); !w.after.isEmpty() && !idTowar.isEmpty()) {
-        const double ilosc = companydb::Read(w.after.value(5), companydb::faktury_pola::ilosc).value;
+        const double ilosc = companydb::Read(w.after.value(5), companydb::faktury_pola::ilosc).Summed();
         MoveStock(db, wz, idTowar, ilosc, -s * ilosc);
         result.towarChanged = true;
       }

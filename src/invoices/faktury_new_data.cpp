@@ -207,14 +207,15 @@ bool LiniaZTowaru(db::Database& db, qint64 towarId, bool sprzedaz, const QString
     CloseRecordset(rs);
     return false;
   }
-  double g = fakturyedit::Liczba(FormatNum(companydb::Read(rs->Field(5), companydb::towar::brutto).value,
+  double g = fakturyedit::Liczba(FormatNum(companydb::Read(rs->Field(5), companydb::towar::brutto).Summed(),
                                            QStringLiteral("0.00000000000000")));
   if (sprzedaz) {
     const QVariant marza = rs->Field(6);
     const double m =
-        marza.isNull() ? 0.0
-                       : fakturyedit::Liczba(FormatNum(companydb::Read(marza, companydb::towar::marza).value,
-                                                       QStringLiteral("0.00000000000000")));
+        marza.isNull()
+            ? 0.0
+            : fakturyedit::Liczba(FormatNum(companydb::Read(marza, companydb::towar::marza).Summed(),
+                                            QStringLiteral("0.00000000000000")));
     g = g + g * m / 100;
   }
   const QString vat = NzStr(rs->Field(4));

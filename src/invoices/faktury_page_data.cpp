@@ -139,8 +139,8 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
   if (db::RecordsetPtr sum = DBGetSumRs(database, id); sum && !sum->Eof()) {
     const QVariant gross = sum->Field("wartosc_brutto");
     if (!IsNull(gross) && !gross.toString().isEmpty()) {
-      brutto = stored::FromDouble(gross, stored::Kind::Amount).value;
-      netto = stored::FromDouble(sum->Field("wartosc_netto"), stored::Kind::Amount).value;
+      brutto = stored::FromDouble(gross, stored::Kind::Amount).Summed();
+      netto = stored::FromDouble(sum->Field("wartosc_netto"), stored::Kind::Amount).Summed();
     }
   }
   const QVariant issued = rs->Field("data_wystawienia");
@@ -151,7 +151,7 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
   // Values an older version stored out of every bound show the mark.
   p.nettoBrutto = FormatShown(netto, QStringLiteral("0.00")) + QStringLiteral(" / ") +
                   FormatShown(brutto, QStringLiteral("0.00"));
-  const double wplaty = companydb::Read(rs->Field("wplaty"), companydb::faktury::wplaty).value;
+  const double wplaty = companydb::Read(rs->Field("wplaty"), companydb::faktury::wplaty).Summed();
   p.wplacono = stored::InAmountBound(wplaty) && stored::InAmountBound(brutto) && SameCurrency(brutto, wplaty)
                    ? QStringLiteral("100%")
                    : FormatShown(wplaty, QStringLiteral("0.00"));
@@ -230,7 +230,7 @@ void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockB
       for (; !lines->Eof(); lines->MoveNext()) {
         const QString towar = NzStr(lines->Field("id_towar")).trimmed();
         if (towar.isEmpty()) continue;
-        const double ilosc = companydb::Read(lines->Field("ilosc"), companydb::faktury_pola::ilosc).value;
+        const double ilosc = companydb::Read(lines->Field("ilosc"), companydb::faktury_pola::ilosc).Summed();
         stock::Move(database, towar, sprzedaz ? ilosc : -ilosc);
       }
       lines->Close();

@@ -119,7 +119,7 @@ namespace {
 double Cena(const QVariant& value, const companydb::Column& column) {
   if (value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
     return std::numeric_limits<double>::quiet_NaN();
-  return companydb::Read(value, column).value;
+  return companydb::Read(value, column).Summed();
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ double Pola::Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& ke
 // one kept value serves each line column of its form.
 double Pola::Liczba(const db::Recordset& rs, int i) {
   return Numer(rs, i, liczby_, ostatnieLiczby_,
-               [](const QVariant& v) { return companydb::Read(v, companydb::faktury_pola::ilosc).value; });
+               [](const QVariant& v) { return companydb::Read(v, companydb::faktury_pola::ilosc).Summed(); });
 }
 
 double Pola::Cena(const db::Recordset& rs, int i) {

@@ -198,7 +198,7 @@ class StoredRateReader {
  public:
   double Rate(const QVariant& kurs) {
     if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
-    return kursy_.Value(companydb::Read(kurs, companydb::faktury::waluta_kurs).value,
+    return kursy_.Value(companydb::Read(kurs, companydb::faktury::waluta_kurs).Summed(),
                         [&] { return StoredRate(kurs); });
   }
 

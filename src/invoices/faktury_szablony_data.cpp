@@ -145,7 +145,7 @@ qint64 SzablonZFaktury(db::Database& db, qint64 fakturaId, const QString& nazwa)
       {fakturaId});
   for (; !lines->Eof(); lines->MoveNext()) {
     const std::optional<double> upust = fakturyedit::LiczbaJesliJest(FormatNum(
-        companydb::Read(lines->Field(8), companydb::faktury_pola::upust).value, QStringLiteral("0.00")));
+        companydb::Read(lines->Field(8), companydb::faktury_pola::upust).Summed(), QStringLiteral("0.00")));
     db.Execute(
         QStringLiteral("INSERT INTO faktury_pola (kat, id_towar, nazwa, indeks, jm, sww, ilosc, brutto, "
                        "vat, upust) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -194,7 +194,7 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
     const QVariant kurs =
         db.Scalar(QStringLiteral("SELECT waluta_kurs FROM faktury WHERE id = ?"), {d.szablon});
     if (const QString why =
-            BladSzablonu(db, d.szablon, companydb::Read(kurs, companydb::faktury::waluta_kurs).value);
+            BladSzablonu(db, d.szablon, companydb::Read(kurs, companydb::faktury::waluta_kurs).Summed());
         !why.isEmpty())
       Odmowa(why);
   }
@@ -250,8 +250,8 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
                 k->Field(3),
                 k->Field(4)});
     const qint64 id = db.LastInsertId();
-    const double wplatySzablonu = companydb::Read(t->Field(14), companydb::faktury::wplaty).value;
-    const double kurs = companydb::Read(t->Field(8), companydb::faktury::waluta_kurs).value;
+    const double wplatySzablonu = companydb::Read(t->Field(14), companydb::faktury::wplaty).Summed();
+    const double kurs = companydb::Read(t->Field(8), companydb::faktury::waluta_kurs).Summed();
     CloseRecordset(t);
     CloseRecordset(k);
 
@@ -264,8 +264,8 @@ QVector<qint64> SerialRun(db::Database& db, const SerialDane& d) {
 
     // The totals follow the copied lines, as every other save stores them.
     db::RecordsetPtr sumy = DBGetSumRs(db, id);
-    const double netto = stored::FromDouble(sumy->Field("wartosc_netto"), stored::Kind::Amount).value;
-    const double brutto = stored::FromDouble(sumy->Field("wartosc_brutto"), stored::Kind::Amount).value;
+    const double netto = stored::FromDouble(sumy->Field("wartosc_netto"), stored::Kind::Amount).Summed();
+    const double brutto = stored::FromDouble(sumy->Field("wartosc_brutto"), stored::Kind::Amount).Summed();
     CloseRecordset(sumy);
     const double wplaty = zaplacono ? brutto : wplatySzablonu;
     if (const QString why = fakturaliczby::BladSum(kurs, netto, brutto, wplaty); !why.isEmpty()) Odmowa(why);

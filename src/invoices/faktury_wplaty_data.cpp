@@ -20,7 +20,7 @@ double SumaWplat(db::Database& db, qint64 idFaktura) {
   // column set decides what the list shows and how it is rounded.
   const QVariant sum =
       db.Scalar(QStringLiteral("SELECT SUM(kwota) FROM faktury_wplaty WHERE id_faktura = ?"), {idFaktura});
-  return companydb::Read(sum, companydb::faktury_wplaty::kwota).value;
+  return companydb::Read(sum, companydb::faktury_wplaty::kwota).Summed();
 }
 
 QString Info(double brutto, double suma) {
@@ -47,7 +47,7 @@ Wplata Wczytaj(db::Database& db, qint64 id) {
   w.data = rs->Field("data").toDateTime().date();
   w.tytul = rs->Field("tytul").toString();
   w.uwagi = rs->Field("uwagi").toString();
-  w.kwota = companydb::Read(rs->Field("kwota"), companydb::faktury_wplaty::kwota).value;
+  w.kwota = companydb::Read(rs->Field("kwota"), companydb::faktury_wplaty::kwota).Summed();
   w.gotowka = rs->Field("gotowka").toBool();
   w.przelew = rs->Field("przelew").toBool();
   return w;

@@ -56,8 +56,8 @@ TowarEntry EntryFromRow(const db::Recordset& rs) {
   if (!brutto.isNull() && brutto.isValid()) {
     const QVariant marzaField = rs.Field(QStringLiteral("marza"));
     const double marza =
-        vb::IsNumeric(marzaField) ? companydb::Read(marzaField, companydb::towar::marza).value : 0.0;
-    const double b = companydb::Read(brutto, companydb::towar::brutto).value;
+        vb::IsNumeric(marzaField) ? companydb::Read(marzaField, companydb::towar::marza).Summed() : 0.0;
+    const double b = companydb::Read(brutto, companydb::towar::brutto).Summed();
     entry.zMarza = vb::CStr(b + b * marza / 100);
   }
   entry.bruttoExport = NumberText(rs.Field(QStringLiteral("brutto_export")));

@@ -117,6 +117,8 @@ Number Read(const QVariant& value, const Column& column) {
   return FromText(value, column.kind);
 }
 
+Number FromLayer(const QVariant& value) { return ParsedStored(value, Kind::Amount); }
+
 QVariant Declared(const QVariant& value, const Column& column) {
   const Kind kind = column.kind == Kind::None ? Kind::Amount : column.kind;
   switch (value.typeId()) {

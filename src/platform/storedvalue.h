@@ -13,6 +13,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <limits>
 #include <optional>
 
 namespace stored {
@@ -70,8 +71,19 @@ struct Number {
   double value = 0;      // the number as stored; 0 for Null, an empty text or a text that is no number
   bool number = false;   // the stored value is a number of its form
   bool inBound = false;  // ... and a value of its kind can hold it (finite, within ±kMaxAmount)
-  // What a sum, a chart or a conversion takes: the value when in bound, else 0.
-  double Summed() const { return inBound ? value : 0.0; }
+  // The declared read, what a sum, a list or a conversion takes: the value
+  // when in bound, 0 for no number, and Not-a-Number for a number out of
+  // bound, so that a total holding it is no number either and every
+  // formatter (vb::Format, vb::CStr) shows it as the mark, as it shows the
+  // row; a check of a bound (outside::Check) refuses it.
+  double Summed() const {
+    if (inBound) return value;
+    return number ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  }
+  // The number as the file holds it, out of bound or not: for a read that
+  // needs the stored form by name (the upgrade, a row copied or written
+  // back as it was).
+  double AsStored() const { return value; }
   // What a list or a printout shows: the value in `format` (vb::Format), the
   // mark for a number out of bound, an empty text for no number.
   QString Shown(const QString& format) const;
@@ -86,6 +98,12 @@ Number FromDouble(const QVariant& value, Kind kind);
 Number FromInteger(const QVariant& value, Kind kind);
 // The reader of the column's form.
 Number Read(const QVariant& value, const Column& column);
+// A field of a declared number column as the data layer hands it out,
+// already read through its declaration (Declared below): the number, none
+// for Null, or out of bound for the unusable value. Every kind and form
+// reads such a value alike, so a caller that stands below the declarations
+// (a list printout) reads it so and names no column of its own.
+Number FromLayer(const QVariant& value);
 
 // The value the data layer hands out for a stored value of a declared number
 // column: Null for Null or an empty text; the stored number itself when its

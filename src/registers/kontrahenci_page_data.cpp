@@ -64,8 +64,8 @@ std::array<ZestawienieSuma, 2> Zestawienie(db::Database& db, qint64 kontrahentId
     params[1] = kind;
     db::RecordsetPtr rs = db.OpenRecordset(sql, params);
     result[kind] = ZestawienieSuma{rs->Field(0).toLongLong(),
-                                   companydb::Read(rs->Field(1), companydb::faktury::netto).value,
-                                   companydb::Read(rs->Field(2), companydb::faktury::brutto).value};
+                                   companydb::Read(rs->Field(1), companydb::faktury::netto).Summed(),
+                                   companydb::Read(rs->Field(2), companydb::faktury::brutto).Summed()};
     rs->Close();
   }
   return result;

@@ -80,8 +80,9 @@ QList<RodzajPrzesylki> WczytajStawki(db::Database& db) {
       r.id = rs->Field("id").toLongLong();
       r.nazwa = Tekst(rs->Field("nazwa"));
       r.symbol = Tekst(rs->Field("symbol"));
-      r.plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).value;
-      r.potwierdzenie = companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).value;
+      r.plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).Summed();
+      r.potwierdzenie =
+          companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).Summed();
       rodzaje << r;
     }
   }
@@ -92,10 +93,10 @@ QList<RodzajPrzesylki> WczytajStawki(db::Database& db) {
     for (; !rs->Eof(); rs->MoveNext()) {
       Pasmo p;
       p.id = rs->Field("id").toLongLong();
-      p.waga = companydb::Read(rs->Field("waga"), companydb::post::waga).value;
-      p.ekono = companydb::Read(rs->Field("ekono"), companydb::post::ekono).value;
-      p.prior = companydb::Read(rs->Field("prior"), companydb::post::prior).value;
-      p.inne = companydb::Read(rs->Field("inne"), companydb::post::inne).value;
+      p.waga = companydb::Read(rs->Field("waga"), companydb::post::waga).Summed();
+      p.ekono = companydb::Read(rs->Field("ekono"), companydb::post::ekono).Summed();
+      p.prior = companydb::Read(rs->Field("prior"), companydb::post::prior).Summed();
+      p.inne = companydb::Read(rs->Field("inne"), companydb::post::inne).Summed();
       r.pasma << p;
     }
   }
@@ -131,8 +132,8 @@ std::optional<double> Oplata(db::Database& db, qint64 kindId, double waga, int j
     db::RecordsetPtr rs =
         db.OpenRecordset(QStringLiteral("SELECT plus, potwierdzenie FROM post_kat WHERE id = ?"), {kindId});
     if (!rs->Eof()) {
-      plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).value;
-      potw = companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).value;
+      plus = companydb::Read(rs->Field("plus"), companydb::post_kat::plus).Summed();
+      potw = companydb::Read(rs->Field("potwierdzenie"), companydb::post_kat::potwierdzenie).Summed();
     }
   }
   db::RecordsetPtr rs = db.OpenRecordset(
@@ -147,7 +148,7 @@ std::optional<double> Oplata(db::Database& db, qint64 kindId, double waga, int j
   const companydb::Column* const ceny[] = {&companydb::post::ekono, &companydb::post::prior,
                                            &companydb::post::inne};
   const companydb::Column& kolumna = *ceny[jaki >= 0 && jaki < 3 ? jaki : 0];
-  const double cena = companydb::Read(rs->Field(QString::fromLatin1(kolumna.name)), kolumna).value;
+  const double cena = companydb::Read(rs->Field(QString::fromLatin1(kolumna.name)), kolumna).Summed();
   return cena + plus + (potwierdzenie ? potw : 0);
 }
 
@@ -164,8 +165,8 @@ Przesylka WczytajPrzesylke(db::Database& db, qint64 id) {
   p.kind_text = Tekst(rs->Field("kind_text"));
   p.waga = rs->Field("waga").toLongLong();
   p.numer = Tekst(rs->Field("numer"));
-  p.oplata = float(companydb::Read(rs->Field("oplata"), companydb::listy_item::oplata).value);
-  p.pobranie = float(companydb::Read(rs->Field("pobranie"), companydb::listy_item::pobranie).value);
+  p.oplata = float(companydb::Read(rs->Field("oplata"), companydb::listy_item::oplata).Summed());
+  p.pobranie = float(companydb::Read(rs->Field("pobranie"), companydb::listy_item::pobranie).Summed());
   p.jaki = rs->Field("jaki").toLongLong();
   p.jaki_text = Tekst(rs->Field("jaki_text"));
   p.confirm = rs->Field("confirm").toBool();

@@ -43,7 +43,7 @@ std::optional<Towar> LoadTowar(db::Database& db, qint64 id) {
   t.bruttoExport = LiczbaTekst(rs->Field("brutto_export"), companydb::towar::brutto_export);
   if (t.rodzaj != 0) {
     t.stan = LiczbaTekst(rs->Field("stan"), companydb::towar::stan);
-    t.marza = companydb::Read(rs->Field("marza"), companydb::towar::marza).value;
+    t.marza = companydb::Read(rs->Field("marza"), companydb::towar::marza).Summed();
   }
   return t;
 }

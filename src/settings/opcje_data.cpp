@@ -950,8 +950,8 @@ void RecalcAllInvoices(db::Database& db, int mode) {
     // Fully paid at two decimals, as the invoice save tells it: the paid
     // amount follows the new gross so that the invoice stays fully paid.
     const bool paid = !f.wplaty.isNull() && !f.brutto.isNull() &&
-                      vb::R2(companydb::Read(f.wplaty, companydb::faktury::wplaty).value) ==
-                          vb::R2(companydb::Read(f.brutto, companydb::faktury::brutto).value);
+                      vb::R2(companydb::Read(f.wplaty, companydb::faktury::wplaty).Summed()) ==
+                          vb::R2(companydb::Read(f.brutto, companydb::faktury::brutto).Summed());
     if (paid)
       db.Execute(QStringLiteral("UPDATE faktury SET netto = ?, brutto = ?, wplaty = ? WHERE id = ?"),
                  {netto, brutto, brutto, f.id});

@@ -49,7 +49,7 @@ double SumSales(const QDate& from, const QDate& to, int* leftOut) {
       {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))});
   double sum = 0;
   for (; !rs->Eof(); rs->MoveNext()) {
-    const double brutto = companydb::Read(rs->Field(0), companydb::faktury::brutto).value;
+    const double brutto = companydb::Read(rs->Field(0), companydb::faktury::brutto).Summed();
     const stored::Number rate = companydb::Read(rs->Field(1), companydb::faktury::waluta_kurs);
     const double kurs = rate.value;
     const bool inZloty = !rate.number || kurs == 1.0;

@@ -6,15 +6,19 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "database/columnkinds_install.h"
+#include "database/companydb.h"
 #include "database/tables_columns.h"
 #include "newcompany.h"
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
-#include "reports/lists/listcolumns.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -45,7 +49,7 @@ TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
         << (table + u'.' + column).toStdString();
   }
   EXPECT_GT(numbers, 30);
-  for (const companydb::NumberColumn& entry : companydb::kNumberColumns) {
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns()) {
     const QString key = QStringLiteral("%1.%2.%3")
                             .arg(QLatin1String(entry.table), QLatin1String(entry.column.name))
                             .arg(entry.column.type);
@@ -58,6 +62,42 @@ TEST_F(NumberColumnsOfTheFile, EveryNumberColumnIsDeclaredWithItsKind) {
   EXPECT_EQ(companydb::Stored(*brutto).form, stored::Form::Text);
   EXPECT_EQ(brutto->kind, stored::Kind::Price);
   EXPECT_FALSE(companydb::FindNumberColumn(QStringLiteral("faktury_pola"), QStringLiteral("nazwa")));
+}
+
+// Every table of a new file is its one declaration, column for column (its
+// name, type and default; schema_test holds every size) in order (the
+// table step's columns, then those added after the steps), and the numeric
+// columns are taken from those declarations: no column of the file is left
+// undeclared, and no declared column is missing from the file.
+TEST_F(NumberColumnsOfTheFile, EveryTableOfTheFileIsItsDeclarationColumnForColumn) {
+  QStringList declaredTables;
+  int numeric = 0;
+  for (const companydb::Table& table : companydb::kTables) {
+    const QString name = QString::fromLatin1(table.name);
+    SCOPED_TRACE(table.name);
+    declaredTables.append(name);
+    EXPECT_EQ(companydb::FindTable(name.toUpper()), &table);
+    QStringList declared;
+    for (const std::span<const companydb::Column> part : {table.columns, table.added})
+      for (const companydb::Column& column : part) {
+        const db::FieldDef field = companydb::MakeField(column);
+        declared.append(
+            QStringLiteral("%1 %2 %3").arg(field.name).arg(field.type).arg(field.defaultValue.toString()));
+        if (column.kind == stored::Kind::None) continue;
+        ++numeric;
+        EXPECT_EQ(companydb::FindNumberColumn(name, field.name),
+                  &companydb::NumberColumns()[numeric - 1].column);
+      }
+    QStringList stored;
+    for (const db::FieldDef& field : Db().Fields(name))
+      stored.append(
+          QStringLiteral("%1 %2 %3").arg(field.name).arg(field.type).arg(field.defaultValue.toString()));
+    EXPECT_EQ(stored, declared);
+  }
+  EXPECT_EQ(declaredTables, CompanyTableNames());
+  EXPECT_EQ(int(companydb::NumberColumns().size()), numeric);
+  EXPECT_EQ(numeric, 55);
+  EXPECT_FALSE(companydb::FindTable(QStringLiteral("faktury_x")));
 }
 
 // A line's gross price read back from the file as the invoice stores it,
@@ -78,31 +118,42 @@ TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
   EXPECT_EQ(first.Summed(), 12.3);
   EXPECT_EQ(first.Shown(QStringLiteral("0.00")), QStringLiteral("12,30"));
   EXPECT_TRUE(second.number);
-  EXPECT_EQ(second.Summed(), 0.0);
+  EXPECT_TRUE(std::isnan(second.Summed()));
   EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
 }
 
-// The list printouts stand below the declarations and name the form and
-// kind of each column they read themselves: each is the declaration's.
-TEST(NumberColumns, TheListPrintoutsReadEachColumnAsItIsDeclared) {
-  const struct {
-    const char* table;
-    const char* column;
-    stored::Column read;
-  } cases[] = {
-      {"towar", "brutto", listcolumns::kTowarBrutto},
-      {"towar", "marza", listcolumns::kTowarMarza},
-      {"towar", "stan", listcolumns::kTowarStan},
-      {"magazyn_dokumenty_pola", "ilosc", listcolumns::kMagazynPoleIlosc},
-      {"listy_item", "waga", listcolumns::kListyItemWaga},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + '.' + c.column);
-    const companydb::Column* declared = Declared(c.table, c.column);
-    ASSERT_TRUE(declared);
-    EXPECT_EQ(companydb::Stored(*declared).form, c.read.form);
-    EXPECT_EQ(companydb::Stored(*declared).kind, c.read.kind);
-  }
+// The list printouts stand below the declarations and read a number
+// column's field as the layer hands it out (stored::FromLayer), naming no
+// column: for every declared number column and every kind of stored value,
+// that reading is the column's own declared reading.
+TEST(NumberColumns, TheListPrintoutsReadEveryNumberColumnAsItsDeclarationDoes) {
+  const QVariant values[] = {QVariant(),
+                             QVariant(12.3),
+                             QVariant(qlonglong(7)),
+                             QVariant(-4.5),
+                             QVariant(1e20),
+                             QVariant(std::numeric_limits<double>::infinity()),
+                             QStringLiteral("12,30"),
+                             QStringLiteral("1 234,56"),
+                             QStringLiteral("23.99"),
+                             QStringLiteral("abc"),
+                             QStringLiteral("Inf"),
+                             QStringLiteral("")};
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns())
+    for (const QVariant& stored : values) {
+      SCOPED_TRACE(std::string(entry.table) + '.' + entry.column.name + " = " +
+                   stored.toString().toStdString());
+      const QVariant handed = stored::Declared(stored, companydb::Stored(entry.column));
+      const stored::Number list = stored::FromLayer(handed);
+      const stored::Number own = companydb::Read(handed, entry.column);
+      EXPECT_EQ(list.number, own.number);
+      EXPECT_EQ(list.inBound, own.inBound);
+      EXPECT_EQ(list.Shown(QStringLiteral("0.00")), own.Shown(QStringLiteral("0.00")));
+      EXPECT_EQ(std::isnan(list.Summed()), std::isnan(own.Summed()));
+      if (!std::isnan(own.Summed())) {
+        EXPECT_EQ(list.Summed(), own.Summed());
+      }
+    }
 }
 
 // The series' counters are declared counters, and one is read back from
@@ -152,7 +203,7 @@ TEST_F(NumberColumnsOfTheFile, TheCountersOfTheSeriesAreReadAsWholeNumbers) {
 TEST_F(NumberColumnsOfTheFile, TheLayerHoldsTheDeclaredCountersToACountersNumbers) {
   InstallColumnKinds();
   ASSERT_TRUE(db::CounterColumnHook);
-  for (const companydb::NumberColumn& entry : companydb::kNumberColumns)
+  for (const companydb::NumberColumn& entry : companydb::NumberColumns())
     EXPECT_EQ(db::CounterColumnHook(QString::fromLatin1(entry.table), QString::fromLatin1(entry.column.name)),
               entry.column.kind == stored::Kind::Counter)
         << entry.table << '.' << entry.column.name;

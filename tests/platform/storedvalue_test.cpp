@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/db.h"
 #include "platform/storedvalue.h"
+#include "platform/vb.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 
@@ -125,9 +128,50 @@ TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
     const std::string what = c.value.toString().toStdString();
     EXPECT_EQ(n.number, c.number) << what;
     EXPECT_EQ(n.inBound, c.inBound) << what;
-    EXPECT_EQ(n.Summed(), c.summed) << what;
+    if (c.number && !c.inBound) {
+      EXPECT_TRUE(std::isnan(n.Summed())) << what;  // no number a total can take
+    } else {
+      EXPECT_EQ(n.Summed(), c.summed) << what;
+    }
     EXPECT_EQ(n.Shown(QStringLiteral("0.00")), c.shown) << what;
   }
+}
+
+// A total built from declared reads: the numbers in bound and no number
+// (Null, an empty text) add up as they are, while one number out of bound,
+// or the layer's value for what no number is, makes the whole total show
+// the mark, as its row does, instead of a total that leaves it out.
+TEST(StoredValue, ATotalHoldingANumberOutOfBoundShowsTheMark) {
+  using stored::Form;
+  using stored::Kind;
+  const stored::Column price{Form::Double, Kind::Price};
+  const struct {
+    std::vector<QVariant> values;
+    QString shown;  // the total in "0.00", and as vb::CStr gives it
+    QString text;
+  } cases[] = {
+      {{QVariant(12.3), QVariant(), QStringLiteral("4,5"), QStringLiteral("")},
+       QStringLiteral("16,80"),
+       QStringLiteral("16,8")},
+      {{QVariant(12.3), QVariant(1e20)}, QStringLiteral("poza zakresem"), QStringLiteral("poza zakresem")},
+      {{QVariant(kInfinity), QVariant(12.3)},
+       QStringLiteral("poza zakresem"),
+       QStringLiteral("poza zakresem")},
+      {{QVariant(12.3), stored::UnusableValue()},
+       QStringLiteral("poza zakresem"),
+       QStringLiteral("poza zakresem")},
+      {{QStringLiteral("1E+308"), QVariant(-5.0)},
+       QStringLiteral("poza zakresem"),
+       QStringLiteral("poza zakresem")},
+  };
+  for (const auto& c : cases) {
+    double total = 0;
+    for (const QVariant& value : c.values) total += stored::Read(value, price).Summed();
+    EXPECT_EQ(vb::Format(total, QStringLiteral("0.00")), c.shown) << c.values.size();
+    EXPECT_EQ(vb::CStr(total), c.text) << c.values.size();
+  }
+  // The number as the file holds it stays at hand, by name.
+  EXPECT_EQ(stored::Read(QVariant(1e20), price).AsStored(), 1e20);
 }
 
 // A counter read back: the whole number it holds, a fraction to the

@@ -131,7 +131,7 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     const int row = table.AddRow();
     const QVariant upust = line.Field(QStringLiteral("upust"));
     const double discount =
-        Printed(companydb::Read(upust, companydb::faktury_pola::upust).value, QStringLiteral("0.00"));
+        Printed(companydb::Read(upust, companydb::faktury_pola::upust).Summed(), QStringLiteral("0.00"));
     const double gross = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     const QString vat = ToText(line.Field(QStringLiteral("vat")));
     const QStringList values =

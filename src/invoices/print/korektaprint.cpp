@@ -187,7 +187,7 @@ void FillKorekta(VBReport& report, const PrintRecord& inv, const std::optional<P
     l.vat = ToText(line.Field(QStringLiteral("vat")));
     l.brutto = ToNumber(line.Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
     l.upust =
-        Printed(companydb::Read(line.Field(QStringLiteral("upust")), companydb::faktury_pola::upust).value,
+        Printed(companydb::Read(line.Field(QStringLiteral("upust")), companydb::faktury_pola::upust).Summed(),
                 QStringLiteral("0.00"));
     l.korektaIlosc =
         ToNumber(line.Field(QStringLiteral("korekta_ilosc")), companydb::faktury_pola::korekta_ilosc);

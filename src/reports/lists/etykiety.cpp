@@ -11,7 +11,6 @@
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
-#include "reports/lists/listcolumns.h"
 #include "reports/printing.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
@@ -146,9 +145,8 @@ QStringList LoadEtykietyPrintData(db::Database& db, const QString& kind, const Q
     if (rs->Eof()) continue;
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
     if (towar) {
-      texts << EtykietaTowaru(
-          uklad, {f(0), f(1), f(2), f(3), f(4), stored::Read(rs->Field(5), listcolumns::kTowarBrutto).value,
-                  stored::Read(rs->Field(6), listcolumns::kTowarMarza).value});
+      texts << EtykietaTowaru(uklad, {f(0), f(1), f(2), f(3), f(4), stored::FromLayer(rs->Field(5)).Summed(),
+                                      stored::FromLayer(rs->Field(6)).Summed()});
     } else {
       texts << EtykietaKontrahenta(uklad, {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9), f(10),
                                            f(11), f(12), f(13), f(14)});

@@ -9,7 +9,6 @@
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
-#include "reports/lists/listcolumns.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
 #include "reports/vbreport.h"
@@ -19,9 +18,8 @@
 
 namespace {
 
-double Liczba(const QVariant& value, const stored::Column& column) {
-  return stored::Read(value, column).value;
-}
+// A number column's field, as the layer read it through its declaration.
+double Liczba(const QVariant& value) { return stored::FromLayer(value).Summed(); }
 
 // The firm's currency: its number in the firm's row (0 the zloty).
 int Waluta(db::Database& db) {
@@ -71,13 +69,13 @@ const QList<listy::Sortowanie>& SortowanieTowaru() {
 
 CenyTowaru LiczCeny(const QVariant& brutto, const QVariant& vat, const QVariant& marza) {
   CenyTowaru c;
-  c.zakupBrutto = Liczba(brutto, listcolumns::kTowarBrutto);
+  c.zakupBrutto = Liczba(brutto);
   c.zakupNetto = vat::NettoZBrutto(c.zakupBrutto, vat::ProcentCalkowity(NzStr(vat)));
   // The sale prices start from the purchase prices cut to 14 and 15
   // decimals, as the printed lists always computed them.
   const double netto = vb::Round(c.zakupNetto, 14);
   const double gross = vb::Round(c.zakupBrutto, 15);
-  const double m = Liczba(marza, listcolumns::kTowarMarza);
+  const double m = Liczba(marza);
   c.sprzedazNetto = netto + netto * m / 100;
   c.sprzedazBrutto = gross + gross * m / 100;
   return c;
@@ -139,7 +137,7 @@ MagazynPrintData LoadMagazynPrintData(db::Database& db, const TowarOpcje& o) {
   listy::CzytajWiersze(db, Zapytanie(o), {1}, katalogi, [&](int i, const db::RecordsetPtr& rs) {
     const CenyTowaru c = LiczCeny(rs->Field(kBrutto), rs->Field(kVat), rs->Field(kMarza));
     const QVariant stan = rs->Field(kStan);
-    const double q = vb::Round(Liczba(stan, listcolumns::kTowarStan), 10);
+    const double q = vb::Round(Liczba(stan), 10);
     const double wNetto = vb::R2(q * c.sprzedazNetto), wBrutto = vb::R2(q * c.sprzedazBrutto);
     const double wZakupNetto = vb::R2(q * c.zakupNetto), wZakupBrutto = vb::R2(q * c.zakupBrutto);
     auto cena = [&](double sprzedaz, double zakup, const QString& format) {

@@ -6,7 +6,6 @@
 #include "platform/vb.h"
 #include "reports/invoicereports/invoicetables.h"
 #include "reports/lists/katalog_walk.h"
-#include "reports/lists/listcolumns.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -45,11 +44,11 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
     const double pobranie = vb::R2(double(rs->Field(9).toFloat()));
     if (!stored::InAmountBound(oplata) || __builtin_add_overflow(sumaGroszy, vb::Grosze(oplata), &sumaGroszy))
       sumaPoza = true;
-    data.wiersze.append(
-        {QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3), QString(),
-         FormatShown(stored::Read(rs->Field(4), listcolumns::kListyItemWaga).value, QStringLiteral("#,##0")),
-         f(5), f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()), Kwota(oplata),
-         pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
+    data.wiersze.append({QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3),
+                         QString(),
+                         FormatShown(stored::FromLayer(rs->Field(4)).Summed(), QStringLiteral("#,##0")), f(5),
+                         f(6) + (rs->Field(7).toInt() != 0 ? Crlf() + QStringLiteral("ZPO") : QString()),
+                         Kwota(oplata), pobranie > 0 ? Kwota(pobranie) : QString(), QString()});
   }
   data.suma = sumaPoza ? stored::OutOfBoundMark() : Kwota(double(sumaGroszy) / 100);
   return data;

@@ -9,7 +9,6 @@
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/lists/katalog_walk.h"
-#include "reports/lists/listcolumns.h"
 #include "reports/printkit.h"
 #include "reports/template.h"
 #include "reports/vbreport.h"
@@ -63,8 +62,7 @@ TowarHistoriaPrintData LoadTowarHistoriaPrintData(db::Database& db, const QStrin
     // The numbers restart with each good.
     good->append({QString::number(good->size() + 1), Dzien(vb::CDate(rs->Field(1)).date()),
                   RodzajDokumentu(rs->Field(2).toInt()), NzStr(rs->Field(3)), NzStr(rs->Field(4)),
-                  NzStr(rs->Field(5)),
-                  vb::CStr(stored::Read(rs->Field(6), listcolumns::kMagazynPoleIlosc).value)});
+                  NzStr(rs->Field(5)), vb::CStr(stored::FromLayer(rs->Field(6)).Summed())});
   }
   rs.reset();
 
