@@ -390,11 +390,23 @@ void DCStyles::ChangeFont(const StdFont& font, qint16 /*sizePercent*/) {
   }
   if (!savedFont_) savedFont_ = dc_->CurrentFont();
   dc_->CountFontCreated();
-  dc_->SelectFont(MakeQFont(font, dc_->LogPixelsY()));
+  dc_->SelectFont(MadeFont(d, font));
   hasCreatedFont_ = true;
   cached_ = d;
   cachedFont_ = font;
   cachedDevice_ = dc_->Device();
+}
+
+const QFont& DCStyles::MadeFont(const FontDescription& d, const StdFont& font) {
+  // The description holds all MakeQFont reads of the object at the device's
+  // resolution, so equal descriptions make equal fonts.
+  for (const MadeQFont& made : madeFonts_)
+    if (made.description && *made.description == d) return made.font;
+  MadeQFont& made = madeFonts_[nextMadeFont_];
+  nextMadeFont_ = (nextMadeFont_ + 1) % madeFonts_.size();
+  made.description = d;
+  made.font = MakeQFont(font, dc_->LogPixelsY());
+  return made.font;
 }
 
 void DCStyles::KillFont() {

@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -132,6 +134,10 @@ class DCStyles {
   // the description equals the one last created. Every caller passes 100.
   void ChangeFont(const StdFont& font, qint16 sizePercent = 100);
   void KillFont();
+  // Whether ChangeFont(font) would change nothing now.
+  bool Selects(const StdFont& font) const {
+    return dc_ && cached_ && cachedFont_ == font && cachedDevice_ == dc_->Device();
+  }
   // The context's text colour; never put back.
   void ChangeColor(OleColor color);
 
@@ -164,7 +170,17 @@ class DCStyles {
     bool operator==(const FontDescription&) const = default;
   };
 
+  // The font made for the description, made once among the last few:
+  // the cells of a table row take turns among two or three fonts.
+  const QFont& MadeFont(const FontDescription& d, const StdFont& font);
+
   HDC dc_ = nullptr;
+  struct MadeQFont {
+    std::optional<FontDescription> description;
+    QFont font;
+  };
+  std::array<MadeQFont, 4> madeFonts_;
+  size_t nextMadeFont_ = 0;
   // The object and device the cached description was made for: the same
   // object on the same device needs no description (nor the device's
   // resolution) to be recognised.
@@ -190,7 +206,9 @@ enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
 RgbTriple MakeRGB(qint16 red, qint16 green, qint16 blue);
 // MakeRGB for the whole-number colour constants the lists are drawn with.
-inline RgbTriple Rgb(int red, int green, int blue) { return MakeRGB(qint16(red), qint16(green), qint16(blue)); }
+inline RgbTriple Rgb(int red, int green, int blue) {
+  return MakeRGB(qint16(red), qint16(green), qint16(blue));
+}
 RgbTriple ColorToRGB(OleColor color);
 // A text in a box at (x, y), width + one screen pixel wide, clipped to the
 // box, "&" shown as it is; a height of 0 means the measured height. A text

@@ -3,6 +3,8 @@
 // page; every drawing routine rounds them (halves to even) only when it
 // hands them to the painter.
 #include <QPixmap>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -601,12 +603,47 @@ float VBReport::MeasureTableRow(HDC dc, const QString& tableKey, int rowNr) {
   const VBReportTable& table = TableOf(tableKey);
   const VBReportTableRow& row = *table.Rows(rowNr);
   const float fx = ScaleX();
+  const int count = table.GetColsCount();
+  // Each column's font: a style's looked up once in the row.
+  QVarLengthArray<const StdFont*, 32> fonts(count);
+  QVarLengthArray<std::pair<qint32, const StdFont*>, 4> styles;
+  for (int i = 0; i < count; ++i) {
+    const qint32 style = row.CellAt(i).fontStyle;
+    if (style == 0) {
+      fonts[i] = &table.Cols(i)->TextFont;
+      continue;
+    }
+    const auto known =
+        std::find_if(styles.cbegin(), styles.cend(),
+                     [&](const std::pair<qint32, const StdFont*>& s) { return s.first == style; });
+    fonts[i] = known != styles.cend() ? known->second : &CellFont(table, row, i);
+    if (known == styles.cend()) styles.append({style, fonts[i]});
+  }
+  // Every column counts, hidden or spanned, at its own width. The row is as
+  // tall as its tallest cell in any order, so its cells are measured a font
+  // at a time (a change of font costs more than most cells' measures): the
+  // font selected already first, the last column's last, so that the row
+  // leaves that font selected, as a walk over its columns would.
   float height = 0;
-  // Every column counts, hidden or spanned, at its own width.
-  for (int i = 0; i < table.GetColsCount(); ++i) {
-    DrawStyles->ChangeFont(CellFont(table, row, i));
-    height = qMax(height, TextEdit::MeasureTextHeight(dc, row.CellText(i), true,
-                                                      ColWidth(table, i, fx) - 2 * CellPaddingX));
+  const auto measure = [&](const StdFont* font) {
+    DrawStyles->ChangeFont(*font);
+    for (int i = 0; i < count; ++i)
+      if (fonts[i] == font) {
+        height = qMax(height, TextEdit::MeasureTextHeight(dc, row.CellAt(i).text, true,
+                                                          ColWidth(table, i, fx) - 2 * CellPaddingX));
+        fonts[i] = nullptr;
+      }
+  };
+  if (count > 0) {
+    const StdFont* last = fonts[count - 1];
+    for (int i = 0; i < count; ++i)
+      if (fonts[i] && fonts[i] != last && DrawStyles->Selects(*fonts[i])) {
+        measure(fonts[i]);
+        break;
+      }
+    for (int i = 0; i < count; ++i)
+      if (fonts[i] && fonts[i] != last) measure(fonts[i]);
+    measure(last);
   }
   return 2 * CellPaddingY + height;
 }

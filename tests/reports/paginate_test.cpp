@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPicture>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/dcstyles.h"
 #include "platform/msgbox.h"
 #include "reports/report_fixture.h"
+#include "reports/reporterror.h"
 #include "reports/vbreport.h"
+#include "reports/vbreporttable.h"
 
 namespace {
 
@@ -707,3 +711,81 @@ TEST_F(Pagination, ANumberColumnTakesItsWidthWhereNoTextBreaksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's height from each of its cells measured alone, in its own font.
+float TallestCell(VBReport& report, HDC dc, const VBReportTable& table, int r) {
+  const float fx =
+      report.DCTwipsPerPixelX == 0 ? 1.0f : float(ScreenTwipsPerPixelX) / report.DCTwipsPerPixelX;
+  float height = 0;
+  for (int i = 0; i < table.GetColsCount(); ++i) {
+    const QString style = table.Rows(r)->FontStyle(i);
+    report.DrawStyles->ChangeFont(style.isEmpty() ? table.Cols(i)->TextFont : *report.FontStyle(style));
+    height = qMax(height, TextEdit::MeasureTextHeight(dc, table.CellText(r, i), true,
+                                                      table.Cols(i)->Width * fx - 2 * report.CellPaddingX));
+  }
+  return 2 * report.CellPaddingY + height;
+}
+
+}  // namespace
+
+// The cells of a row are measured a font at a time: whatever the order of
+// its fonts, the row is as tall as its tallest cell, and it leaves its last
+// column's font selected, as a walk over its columns did. A style no font
+// was registered for is refused.
+TEST_F(Pagination, ARowOfManyFontsIsAsTallAsItsTallestCell) {
+  auto report = NewReport();
+  report->NewFontStyle("duzy", "Tahoma", 238, 14, true, false, false, false);
+  report->NewFontStyle("maly", "Tahoma", 238, 6, false, true, false, false);
+  VBReportTable* table = report->Tables(report->AddTable("t"));
+  table->SetColsCount(4);
+  for (int i = 0; i < 4; ++i) table->Cols(i)->Width = 80;
+  struct Cell {
+    const char* style;
+    QString text;
+  };
+  const QString wrapping = QString("słowo ").repeated(12);
+  const std::vector<std::vector<Cell>> rows = {
+      {{"", "1"}, {"duzy", "Duży\r\ntekst\r\nw trzech"}, {"", "a"}, {"duzy", "b"}},
+      {{"duzy", "jeden"}, {"", "x"}, {"maly", "1\r\n2\r\n3\r\n4\r\n5\r\n6"}, {"", "y"}},
+      {{"", ""}, {"", "z"}, {"", "z"}, {"", wrapping}},
+      {{"maly", wrapping}, {"duzy", "w"}, {"maly", "v"}, {"duzy", wrapping}},
+      {{"duzy", "p"}, {"maly", "q"}, {"duzy", "r"}, {"maly", "s"}},
+  };
+  for (const std::vector<Cell>& cells : rows) {
+    const int r = table->AddRow();
+    for (int i = 0; i < 4; ++i) {
+      table->SetCellText(r, i, cells[size_t(i)].text);
+      table->Rows(r)->SetFontStyle(i, cells[size_t(i)].style);
+    }
+  }
+  report->CheckReport();
+  const QString key = report->BodyOrder().constLast().section(',', 1);
+
+  QPicture picture;
+  QPainter painter(&picture);
+  DeviceContext dc(&painter);
+  report->DrawStyles = std::make_unique<DCStyles>();
+  report->DrawStyles->SethDC(&dc);
+  for (int r = 0; r < table->GetRowsCount(); ++r) {
+    SCOPED_TRACE(r);
+    // Each row measured after each font, so that every font is the one
+    // selected already once.
+    for (const StdFont& before :
+         {table->Cols(0)->TextFont, *report->FontStyle("duzy"), *report->FontStyle("maly")}) {
+      report->DrawStyles->ChangeFont(before);
+      const float height = report->MeasureTableRow(&dc, key, r);
+      const QString last = table->Rows(r)->FontStyle(3);
+      EXPECT_TRUE(
+          report->DrawStyles->Selects(last.isEmpty() ? table->Cols(3)->TextFont : *report->FontStyle(last)));
+      EXPECT_FLOAT_EQ(height, TallestCell(*report, &dc, *table, r));
+    }
+  }
+  // The tall rows are told apart from the short ones.
+  EXPECT_GT(report->MeasureTableRow(&dc, key, 1), report->MeasureTableRow(&dc, key, 4));
+
+  table->Rows(4)->SetFontStyle(2, "nieznany");
+  EXPECT_THROW(report->MeasureTableRow(&dc, key, 4), ReportError);
+  report->DrawStyles.reset();
+}
