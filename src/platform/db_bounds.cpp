@@ -8,7 +8,12 @@
 // recordset's AddNew or Edit and an import are held alike, whatever code
 // writes. A refused value fails its step and leaves the transaction unable
 // to commit until it is rolled back (to a savepoint opened before the
-// value, or whole), so nothing of it is stored.
+// value, or whole), so nothing of it is stored. A recordset's own new or
+// changed row is held to the same rules before its step, from the values it
+// binds (HeldBeforeStep), and the hook then leaves that row alone: a bulk
+// insert costs the engine no copy of each row for the hook. Every row a
+// trigger writes, and a row whose stored values only the engine can tell,
+// is still the hook's.
 //
 // Rows written as a stored file holds them (the upgrade, a test's fixture:
 // db::kEveryOwner), the rows the layer copies when it rebuilds a table and
