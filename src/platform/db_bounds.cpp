@@ -8,7 +8,12 @@
 // recordset's AddNew or Edit and an import are held alike, whatever code
 // writes. A refused value fails its step and leaves the transaction unable
 // to commit until it is rolled back (to a savepoint opened before the
-// value, or whole), so nothing of it is stored.
+// value, or whole), so nothing of it is stored. A recordset's own new or
+// changed row is held to the same rules before its step, from the values it
+// binds (HeldBeforeStep), and the hook then leaves that row alone: a bulk
+// insert costs the engine no copy of each row for the hook. Every row a
+// trigger writes, and a row whose stored values only the engine can tell,
+// is still the hook's.
 //
 // Rows written as a stored file holds them (the upgrade, a test's fixture:
 // db::kEveryOwner), the rows the layer copies when it rebuilds a table and
@@ -57,25 +62,19 @@ bool SameValue(sqlite3_value* a, sqlite3_value* b) {
   return sqlite3_value_double(a) == sqlite3_value_double(b);
 }
 
-// Whether a value written to a checked column is one it may hold.
-bool Holds(const BoundColumn& column, sqlite3_value* value, bool* counterFault) {
-  const int type = sqlite3_value_type(value);
-  double d = 0;
-  if (type == SQLITE_FLOAT) {
-    d = sqlite3_value_double(value);
-  } else if (type == SQLITE_INTEGER) {
-    if (!(column.flags & (BoundColumn::kNumber | BoundColumn::kCounter))) return true;
-    d = double(sqlite3_value_int64(value));
-  } else if (type == SQLITE_TEXT) {
-    // A text that is no number its readers read (an "Inf", a "NaN", an
-    // "abc") in a number column: what a number there may not be either.
-    if (!(column.flags & (BoundColumn::kNumber | BoundColumn::kDeclared))) return true;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                           sqlite3_value_bytes(value));
-    return stored::TextHoldsNumber(text, column.kind);
-  } else {
-    return true;
-  }
+// The affinity the engine gives a column of the declared type, by its own
+// rules (the first that holds: "INT"; "CHAR", "CLOB" or "TEXT"; "BLOB" or
+// none; "REAL", "FLOA" or "DOUB"; else NUMERIC), as the kKeeps* flags.
+unsigned char AffinityFlags(const QString& decl) {
+  const auto has = [&](const char* part) { return decl.contains(QLatin1String(part), Qt::CaseInsensitive); };
+  if (has("INT")) return BoundColumn::kKeepsNumber;
+  if (has("CHAR") || has("CLOB") || has("TEXT")) return BoundColumn::kKeepsText;
+  if (decl.isEmpty() || has("BLOB")) return 0;
+  return BoundColumn::kKeepsNumber;
+}
+
+// Whether a number stored in a checked column is one it may hold.
+bool NumberHolds(const BoundColumn& column, double d, bool* counterFault) {
   if (!std::isfinite(d)) return false;
   if ((column.flags & BoundColumn::kNumber) && !stored::InAmountBound(d)) return false;
   if ((column.flags & BoundColumn::kCounter) && !InCounterBound(d)) {
@@ -85,12 +84,39 @@ bool Holds(const BoundColumn& column, sqlite3_value* value, bool* counterFault) 
   return true;
 }
 
+bool NumberColumnOrCounter(const BoundColumn& column) {
+  return column.flags & (BoundColumn::kNumber | BoundColumn::kCounter);
+}
+
+// A text that is no number its readers read (an "Inf", a "NaN", an "abc")
+// in a number column: what a number there may not be either.
+bool TextHolds(const BoundColumn& column, const QString& text) {
+  if (!(column.flags & (BoundColumn::kNumber | BoundColumn::kDeclared))) return true;
+  return stored::TextHoldsNumber(text, column.kind);
+}
+
+// Whether a value written to a checked column is one it may hold.
+bool Holds(const BoundColumn& column, sqlite3_value* value, bool* counterFault) {
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_FLOAT) return NumberHolds(column, sqlite3_value_double(value), counterFault);
+  if (type == SQLITE_INTEGER)
+    return !NumberColumnOrCounter(column) ||
+           NumberHolds(column, double(sqlite3_value_int64(value)), counterFault);
+  if (type == SQLITE_TEXT)
+    return TextHolds(column, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                               sqlite3_value_bytes(value)));
+  return true;
+}
+
 // Every row the engine is about to insert or change in the file's own
 // tables: the first number it refuses is kept for the step to report.
 void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* schema, const char* table,
                      sqlite3_int64, sqlite3_int64) {
   auto* impl = static_cast<Database::Impl*>(data);
   if (!impl->boundsActive || !impl->boundFault.isEmpty() || operation == SQLITE_DELETE) return;
+  // The statement's own row, its values held by the layer before the step;
+  // a trigger's row is looked at still.
+  if (impl->ownRowHeld && sqlite3_preupdate_depth(handle) == 0) return;
   // A statement over many rows names the same table row after row.
   const BoundTable* bound = nullptr;
   if (table == impl->boundLastTable) {
@@ -153,6 +179,26 @@ bool RefusedNumberOf(const Error& e, const QString& table, const QString& column
 
 namespace internal {
 
+// A number the layer binds: a column of number affinity stores it as that
+// number (an INTEGER or NUMERIC column turns a whole double into the same
+// integer), so the hook would see the value itself.
+bool HeldBeforeStep(const BoundColumn& column, double value) {
+  bool counterFault = false;
+  return (column.flags & BoundColumn::kKeepsNumber) && NumberHolds(column, value, &counterFault);
+}
+
+bool HeldBeforeStep(const BoundColumn& column, qint64 value) {
+  bool counterFault = false;
+  return (column.flags & BoundColumn::kKeepsNumber) &&
+         (!NumberColumnOrCounter(column) || NumberHolds(column, double(value), &counterFault));
+}
+
+// A text stays as it is in a text column alone; elsewhere the affinity may
+// make a number of it ("1e999" an infinity), which the hook sees.
+bool HeldBeforeStep(const BoundColumn& column, const QString& text) {
+  return (column.flags & BoundColumn::kKeepsText) && TextHolds(column, text);
+}
+
 void InstallValueCheck(Database::Impl* impl) { sqlite3_preupdate_hook(impl->handle, CheckWrittenRow, impl); }
 
 void RefuseNotANumber(double value) {
@@ -181,9 +227,36 @@ int CopyStoredRows(Database& db, const QString& table, const QString& keyColumn,
   return db.Execute(sql, {toKey, fromKey});
 }
 
-void Database::Impl::ArmValueCheck(Stmt* s) {
+namespace {
+
+// Whether the values a step of the statement writes are checked.
+bool ChecksValues(const Database::Impl& impl, const Stmt* s) {
+  return !s->readOnly && impl.boundsOff == 0 && t_storedCopies == 0 && !WritesAsStored();
+}
+
+}  // namespace
+
+void Database::Impl::ArmValueCheck(Stmt* s, bool ownHeld) {
   boundsActive = false;
-  if (s->readOnly || boundsOff > 0 || t_storedCopies > 0 || WritesAsStored()) return;
+  ownRowHeld = false;
+  if (!ChecksValues(*this, s)) return;
+  ReadBoundFacts(s);
+  boundTables = &s->boundTables;
+  boundLastTable = nullptr;
+  boundLast = nullptr;
+  ownRowHeld = ownHeld;
+  boundsActive = true;
+}
+
+const BoundTable* Database::Impl::OwnWriteFacts(Stmt* s, const TableInfo& table) {
+  if (!ChecksValues(*this, s)) return nullptr;
+  ReadBoundFacts(s);
+  for (const BoundTable& written : s->boundTables)
+    if (written.info.get() == &table) return &written;
+  return nullptr;
+}
+
+void Database::Impl::ReadBoundFacts(Stmt* s) {
   // The facts of the tables it writes, read once per schema generation (a
   // statement of a bulk write steps row after row).
   if (s->boundGeneration != generation) {
@@ -206,6 +279,7 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
         if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) continue;
         BoundColumn column;
         column.column = i;
+        column.flags = AffinityFlags(c.decl);
         if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
         if (CounterColumnHook && CounterColumnHook(info->name, c.name)) column.flags |= BoundColumn::kCounter;
         if (declared) {
@@ -221,14 +295,11 @@ void Database::Impl::ArmValueCheck(Stmt* s) {
     ownedInsert = owned;
     s->boundGeneration = generation;
   }
-  boundTables = &s->boundTables;
-  boundLastTable = nullptr;
-  boundLast = nullptr;
-  boundsActive = true;
 }
 
 bool Database::Impl::EndValueCheck() {
   boundsActive = false;
+  ownRowHeld = false;
   boundTables = nullptr;
   boundLastTable = nullptr;
   boundLast = nullptr;

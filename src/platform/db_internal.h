@@ -86,8 +86,12 @@ struct TableInfo;
 // counter (CounterColumnHook: a whole number from 0 to outside::kMaxCounter)
 // and whether it is a declared number column (DeclaredNumberHook, of `kind`:
 // a text in it must be a number of its kind).
+// Its affinity says how a value bound for it is stored (kKeepsNumber: an
+// INTEGER, REAL or NUMERIC column stores a bound number as that number;
+// kKeepsText: a TEXT column stores a bound text as it is), which lets the
+// layer hold its own rows' values before the step (HeldBeforeStep).
 struct BoundColumn {
-  enum : unsigned char { kNumber = 1, kCounter = 2, kDeclared = 4 };
+  enum : unsigned char { kNumber = 1, kCounter = 2, kDeclared = 4, kKeepsNumber = 8, kKeepsText = 16 };
   int column = 0;
   unsigned char flags = 0;
   stored::Kind kind = stored::Kind::None;
@@ -110,6 +114,17 @@ struct BoundTable {
   std::vector<int> updated;
   bool updatesKnown = false;
 };
+
+// The layer's own check of a value it binds for a column of the row it
+// writes itself (a recordset's new or changed record), made before the
+// step: true when the pre-update hook would let the value pass as stored;
+// false when it would refuse it, or when only the stored value can tell (a
+// text the column's affinity may turn into a number, a number into a text
+// column). A Null always passes. The hook then looks at the row itself, so
+// a false only costs the hook's look.
+bool HeldBeforeStep(const BoundColumn& column, qint64 value);
+bool HeldBeforeStep(const BoundColumn& column, double value);
+bool HeldBeforeStep(const BoundColumn& column, const QString& text);
 
 // A prepared statement of the cache.
 struct Stmt {
@@ -392,10 +407,20 @@ struct Database::Impl {
   const char* boundLastTable = nullptr;
   const internal::BoundTable* boundLast = nullptr;
   bool boundsActive = false;
+  // The statement's own row (one the engine writes at trigger depth 0) was
+  // held by the layer before the step: the hook leaves it.
+  bool ownRowHeld = false;
   int boundsOff = 0;  // the layer's own copies of rows (RulesUnchecked)
   QString boundFault;
   int faultDepth = 0;
-  void ArmValueCheck(internal::Stmt* s);
+  void ArmValueCheck(internal::Stmt* s, bool ownRowHeld);
+  // The facts of `table` as the statement `s`, about to step, writes it:
+  // null when the step's values are not checked (a read, rows written as
+  // a stored file holds them, the layer's own copies) or the statement's
+  // facts are of another TableInfo. Read once per prepared statement and
+  // schema generation.
+  const internal::BoundTable* OwnWriteFacts(internal::Stmt* s, const internal::TableInfo& table);
+  void ReadBoundFacts(internal::Stmt* s);
   // After the step, whatever else follows it: whether the step wrote a
   // refused value (the transaction now holds it); RefuseStep then fails it.
   bool EndValueCheck();
@@ -481,7 +506,11 @@ struct Database::Impl {
   // the engine's steps (in thousands) over all the calls for one query, and
   // past internal::kStoredWorkBudget the statement is interrupted and
   // refused (errNotAllowed), as a value longer than kStoredValueLimit is.
-  bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false, qint64* work = nullptr);
+  // ownRowHeld: the caller held every value the statement writes into its
+  // own row (HeldBeforeStep over OwnWriteFacts' columns), so the bounds
+  // hook looks only at the rows triggers write.
+  bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false, qint64* work = nullptr,
+            bool ownRowHeld = false);
   void SchemaChanged();
 
   std::shared_ptr<internal::TableInfo> Table(const QString& name);  // null when missing

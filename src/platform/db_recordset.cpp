@@ -148,6 +148,26 @@ struct EditCell {
   }
 };
 
+// Whether the bounds hook would let the cell's value pass into the column,
+// known before the step (HeldBeforeStep); a date's text and any other value
+// are left to the hook.
+bool HeldBeforeStep(const BoundColumn& column, const EditCell& cell) {
+  switch (cell.type) {
+    case EditCell::Type::Null:
+      return true;
+    case EditCell::Type::Int:
+      return HeldBeforeStep(column, cell.i);
+    case EditCell::Type::Real:
+      return HeldBeforeStep(column, cell.r);
+    case EditCell::Type::Text:
+      return HeldBeforeStep(column, cell.text);
+    case EditCell::Type::Date:
+    case EditCell::Type::Other:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -891,6 +911,22 @@ struct Recordset::Impl {
     return s;
   }
 
+  // Whether every value the record's INSERT (every column but `skip`) or
+  // UPDATE (the columns changed) `s` writes into its row is one the bounds
+  // hook lets pass, held here before the step, from the checked columns of
+  // the statement's facts: a bulk insert then costs the hook no look at its
+  // rows. False leaves the row to the hook.
+  bool OwnRowHeld(Stmt* s, int skip, bool changedOnly) {
+    const BoundTable* facts = Db().OwnWriteFacts(s, *table);
+    if (!facts) return false;
+    for (const BoundColumn& column : facts->columns) {
+      const size_t c = size_t(column.column);
+      if (column.column == skip || (changedOnly && !changed[c])) continue;
+      if (c >= buf.size() || !HeldBeforeStep(column, buf[c])) return false;
+    }
+    return true;
+  }
+
   void Update() {
     if (edit == EditMode::None) throw MakeError(errUpdateWithoutEdit);
     Database::Impl& d = Db();
@@ -905,7 +941,7 @@ struct Recordset::Impl {
                                 d.EngineGivesCounter(*table, newRowid, reservation);
       Stmt* s = BindInsert(engineCounts ? key : -1);
       try {
-        d.Step(s, false, true);
+        d.Step(s, false, true, nullptr, OwnRowHeld(s, engineCounts ? key : -1, false));
         if (engineCounts && sqlite3_last_insert_rowid(d.handle) != newRowid) {
           // Something wrote to the table past the layer (the raw handle):
           // the record is stored as its own key says, as without the above.
@@ -913,7 +949,7 @@ struct Recordset::Impl {
           sqlite3_reset(s->st);
           d.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {taken});
           s = BindInsert(-1);
-          d.Step(s, false, true);
+          d.Step(s, false, true, nullptr, OwnRowHeld(s, -1, false));
         }
       } catch (...) {
         sqlite3_clear_bindings(s->st);
@@ -940,7 +976,7 @@ struct Recordset::Impl {
       int changes = 0;
       try {
         d.Bind(s, values);
-        d.Step(s);
+        d.Step(s, false, false, nullptr, OwnRowHeld(s, -1, true));
         changes = sqlite3_changes(d.handle);
       } catch (...) {
         d.Release(s);

@@ -349,10 +349,10 @@ int StepStored(sqlite3* handle, sqlite3_stmt* st, qint64* work) {
 
 }  // namespace
 
-bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work) {
+bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work, bool ownHeld) {
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
   if (!s->owned.isEmpty()) CheckOwned(s);
-  if (!s->readOnly) ArmValueCheck(s);
+  if (!s->readOnly) ArmValueCheck(s, ownHeld);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (lockWaitTold) LockWaitEnded();
   LockWaitStepDone(rc);

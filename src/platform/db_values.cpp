@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/db.h"
@@ -483,7 +484,15 @@ QVariant ToStorage(Kind kind, int dataType, const QVariant& value, const QString
       double d = 0;
       if (!number(&d)) throw conversionError();
       RefuseNotANumber(d);
-      if (kind == Kind::Currency) return vb::CCur(d);
+      if (kind == Kind::Currency) {
+        // Past the Currency range the field's overflow, as for a Byte or an
+        // Integer field, never VB's own (which no caller of the layer catches).
+        try {
+          return vb::CCur(d);
+        } catch (const std::overflow_error&) {
+          throw MakeError(errOverflow, fieldName);
+        }
+      }
       if (kind == Kind::Single) return SingleValue(d);
       return d;
     }

@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "db_fixture.h"
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
 #include "platform/db_copy.h"
 #include "platform/owned_writes.h"
+#include "platform/storedvalue.h"
 
 namespace {
 
@@ -284,6 +289,204 @@ TEST_F(DbBoundsTest, ADeclaredCounterColumnHoldsOnlyACountersWholeNumbers) {
   }
   EXPECT_EQ(ErrorNumber([&] { db_->Execute(QStringLiteral("UPDATE liczniki SET ile = 1")); }), 0);
   db::CounterColumnHook = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The layer holds the values of a recordset's own new or changed row itself
+// before the step, and the pre-update hook then looks at the rows triggers
+// write alone. Each value written to a column of every checked kind gets the
+// hook's verdict all the same: a trigger copies the row into a twin table,
+// whose row the hook always looks at, so a value the layer let pass that the
+// hook refuses would be refused in the twin's name. And a trigger's own
+// value out of bound is refused after a row the layer held.
+class DbBoundsHeldRows : public DbBoundsTest {
+ protected:
+  void SetUp() override {
+    DbBoundsTest::SetUp();
+    counterHook_ = db::CounterColumnHook;
+    declaredHook_ = db::DeclaredNumberHook;
+    db::CounterColumnHook = [](const QString& table, const QString& column) {
+      return Twin(table) && column == QStringLiteral("licznik");
+    };
+    const auto declared = declaredHook_;
+    db::DeclaredNumberHook = [declared](const QString& table,
+                                        const QString& column) -> std::optional<stored::Column> {
+      if (Twin(table))
+        return column == QStringLiteral("tekst")
+                   ? std::optional<stored::Column>(stored::Column{stored::Form::Text, stored::Kind::Amount})
+                   : std::nullopt;
+      return declared ? declared(table, column) : std::nullopt;
+    };
+    for (const QString& name : {QStringLiteral("wartosci"), QStringLiteral("kopia")}) {
+      db::TableDef t;
+      t.name = name;
+      t.fields = {dbfixture::Counter(),
+                  dbfixture::F("podwojna", db::dbDouble),
+                  dbfixture::F("pojedyncza", db::dbSingle),
+                  dbfixture::F("waluta", db::dbCurrency),
+                  dbfixture::F("tak", db::dbBoolean),
+                  dbfixture::F("licznik", db::dbLong),
+                  dbfixture::F("calkowita", db::dbLong),
+                  dbfixture::F("tekst", db::dbText, 30),
+                  dbfixture::F("nazwa", db::dbText, 30)};
+      db_->CreateTable(t);
+    }
+    // Past the layer, as another program's file may hold them, before the
+    // layer prepares a statement that writes the table.
+    const char* copy =
+        "INSERT INTO kopia (podwojna, pojedyncza, waluta, tak, licznik, calkowita, tekst, nazwa) VALUES "
+        "(NEW.podwojna, NEW.pojedyncza, NEW.waluta, NEW.tak, NEW.licznik, NEW.calkowita, NEW.tekst, "
+        "NEW.nazwa)";
+    for (const char* when : {"INSERT", "UPDATE"}) {
+      const QByteArray sql = QByteArray("CREATE TEMP TRIGGER kopia_") + when + " AFTER " + when +
+                             " ON main.wartosci BEGIN " + copy + "; END";
+      ASSERT_EQ(sqlite3_exec(db_->Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    kept_ = Insert();
+  }
+  void TearDown() override {
+    db::CounterColumnHook = counterHook_;
+    db::DeclaredNumberHook = declaredHook_;
+    DbBoundsTest::TearDown();
+  }
+  static bool Twin(const QString& table) {
+    return table == QStringLiteral("wartosci") || table == QStringLiteral("kopia");
+  }
+  qint64 Insert() {
+    auto rs = db_->OpenRecordset(QStringLiteral("wartosci"));
+    rs->AddNew();
+    const qint64 id = rs->Field("id").toLongLong();
+    rs->SetField("nazwa", QStringLiteral("Stary"));
+    rs->Update();
+    return id;
+  }
+  // The rows of both tables as stored, each value as the engine quotes it.
+  QStringList Rows() {
+    QStringList rows;
+    for (const char* table : {"wartosci", "kopia"})
+      rows << Column(
+          QStringLiteral("SELECT quote(podwojna) || quote(pojedyncza) || quote(waluta) || quote(tak) "
+                         "|| quote(licznik) || quote(calkowita) || quote(tekst) FROM %1 ORDER BY id")
+              .arg(QLatin1String(table)));
+    return rows;
+  }
+  std::function<bool(const QString&, const QString&)> counterHook_;
+  std::function<std::optional<stored::Column>(const QString&, const QString&)> declaredHook_;
+  qint64 kept_ = 0;
+};
+
+TEST_F(DbBoundsHeldRows, EveryValueOfARecordsOwnRowHasTheVerdictTheRowsCheckGivesItsCopy) {
+  const char* columns[] = {"podwojna", "pojedyncza", "waluta", "tak", "licznik", "calkowita", "tekst"};
+  const QVariant values[] = {QVariant(),
+                             0,
+                             12,
+                             -1,
+                             qint64(2147483647),
+                             qint64(2147483648LL),
+                             qint64(5000000000LL),
+                             7.0,
+                             1.5,
+                             -0.25,
+                             1e14,
+                             -922337203685477.0,
+                             922337203685478.0,
+                             1e20,
+                             -1e20,
+                             1e308,
+                             kInf,
+                             -kInf,
+                             true,
+                             QStringLiteral("12,30"),
+                             QStringLiteral("1 234,56"),
+                             QStringLiteral("abc"),
+                             QStringLiteral("Inf"),
+                             QStringLiteral("1e999"),
+                             QStringLiteral("1e20"),
+                             QString()};
+  int ownRefused[2] = {0, 0}, stored[2] = {0, 0};
+  for (const char* column : columns) {
+    for (const QVariant& value : values) {
+      for (const bool edit : {false, true}) {
+        const std::string what = std::string(edit ? "Edit " : "AddNew ") + column + " = " +
+                                 value.toString().toStdString() + " (" +
+                                 (value.isValid() ? value.typeName() : "Null") + ")";
+        SCOPED_TRACE(what);
+        const QStringList before = Rows();
+        QString why;
+        const int error = ErrorNumber(
+            [&] {
+              auto rs =
+                  edit ? db_->OpenRecordset(QStringLiteral("SELECT * FROM wartosci WHERE id = ?"), {kept_})
+                       : db_->OpenRecordset(QStringLiteral("wartosci"));
+              if (edit)
+                rs->Edit();
+              else
+                rs->AddNew();
+              rs->SetField(QString::fromLatin1(column), value);
+              rs->Update();
+            },
+            &why);
+        // The own row is written, and refused, before its copy.
+        EXPECT_FALSE(why.contains(QStringLiteral("kopia"))) << why.toStdString();
+        if (error != 0) {
+          EXPECT_EQ(Rows(), before);
+          if (why.contains(QStringLiteral("'wartosci.%1'").arg(QLatin1String(column)))) ++ownRefused[edit];
+          continue;
+        }
+        ++stored[edit];
+        // The copy holds what the row holds.
+        const QString last = QStringLiteral("SELECT quote(%1) FROM %2 ORDER BY id DESC LIMIT 1");
+        const QString row = QStringLiteral("SELECT quote(%1) FROM wartosci WHERE id = ?");
+        EXPECT_EQ(Column(last.arg(QLatin1String(column), QStringLiteral("kopia"))),
+                  edit ? Column(row.arg(QLatin1String(column)), {kept_})
+                       : Column(last.arg(QLatin1String(column), QStringLiteral("wartosci"))));
+      }
+    }
+  }
+  // Both paths stored values and refused others in the row's own name.
+  for (const int path : {0, 1}) {
+    EXPECT_GT(stored[path], 40) << path;
+    EXPECT_GT(ownRefused[path], 20) << path;
+  }
+}
+
+// A row the layer held needs no look of the hook, the trigger's row it
+// writes does: its value out of bound is refused and nothing is stored.
+TEST_F(DbBoundsHeldRows, ATriggersValueOutOfBoundIsRefusedAfterARowTheLayerHeld) {
+  ASSERT_EQ(sqlite3_exec(db_->Handle(),
+                         "CREATE TEMP TRIGGER mnoz AFTER INSERT ON main.kopia BEGIN "
+                         "UPDATE kopia SET podwojna = NEW.podwojna * 1e300 WHERE id = NEW.id; END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const QStringList before = Rows();
+  for (const bool edit : {false, true}) {
+    QString why;
+    EXPECT_EQ(ErrorNumber(
+                  [&] {
+                    auto rs = edit ? db_->OpenRecordset(QStringLiteral("SELECT * FROM wartosci WHERE id = ?"),
+                                                        {kept_})
+                                   : db_->OpenRecordset(QStringLiteral("wartosci"));
+                    if (edit)
+                      rs->Edit();
+                    else
+                      rs->AddNew();
+                    rs->SetField("podwojna", 1e14);
+                    rs->Update();
+                  },
+                  &why),
+              db::errDataConversion)
+        << edit;
+    EXPECT_EQ(why, db::ValueRefusedText(QStringLiteral("kopia.podwojna"))) << edit;
+    EXPECT_EQ(Rows(), before) << edit;
+  }
+  // A value the multiplication keeps in bound passes.
+  auto rs = db_->OpenRecordset(QStringLiteral("wartosci"));
+  rs->AddNew();
+  rs->SetField("podwojna", 0.0);
+  EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), 0);
 }
 
 }  // namespace

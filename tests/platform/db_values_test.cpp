@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -87,6 +88,8 @@ TEST_F(DbTest, ValuesAreStoredAndReadByTheFieldType) {
   rs->AddNew();
   EXPECT_EQ(ErrorNumber([&] { rs->SetField("y", 256); }), db::errOverflow);
   EXPECT_EQ(ErrorNumber([&] { rs->SetField("i", 40000); }), db::errOverflow);
+  for (const double past : {1e20, -922337203685478.0, std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("c", past); }), db::errOverflow) << past;
   EXPECT_EQ(ErrorNumber([&] { rs->SetField("dt", QString("wczoraj")); }), db::errDataConversion);
   EXPECT_EQ(ErrorNumber([&] { rs->SetField("b", QString("może")); }), db::errDataConversion);
   // Parameters: bool as -1/0, dates as stored text.
