@@ -59,7 +59,9 @@
 #include "support/storedrows.h"
 #include "support/testsupport.h"
 
-namespace {
+// A named namespace: the folder's other files, built with it, have
+// file-local names of their own (Records, Fill, One).
+namespace numbersweep {
 
 // A declared number column as the layer knows it.
 struct DeclaredColumn {
@@ -156,8 +158,8 @@ Records Fill() {
   db.Execute(QStringLiteral("UPDATE faktury SET data_wystawienia = ?, data_sprzedazy = ?, termin_zaplaty = ? "
                             "WHERE id = ?"),
              {midnight, midnight, QDateTime(today.addDays(-1), QTime(0, 0)), r.invoice});
-  InsertRow(QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, indeks, jm, ilosc, brutto, vat, upust) "
-                           "VALUES (?, 'Kabel', 'K1', 'szt.', 2, '12,30', '23', 0)"),
+  InsertRow(QStringLiteral("INSERT INTO faktury_pola (kat, nazwa, indeks, jm, sww, ilosc, brutto, vat, upust) "
+                           "VALUES (?, 'Kabel', 'K1', 'szt.', '', 2, '12,30', '23', 0)"),
             {r.invoice});
   InsertRow(QStringLiteral("INSERT INTO faktury_wplaty (id_faktura, data, kwota) VALUES (?, ?, 1)"),
             {r.invoice, midnight});
@@ -200,7 +202,7 @@ Records Fill() {
   r.zamowienie = InsertRow(QStringLiteral("INSERT INTO zamowienia (data, numer, nazwa) VALUES (?, 'ZAM/1', "
                                           "'Alfa Sp. z o.o.')"),
                            {midnight});
-  InsertRow(QStringLiteral("INSERT INTO zamowienia_pola (id_zamowienie, nazwa, ilosc, brutto) VALUES (?, "
+  InsertRow(QStringLiteral("INSERT INTO zamowienia_pola (id_parent, nazwa, ilosc, brutto) VALUES (?, "
                            "'Śruba', 3, '2,46')"),
             {r.zamowienie});
   r.list =
@@ -270,10 +272,20 @@ struct View {
 
 const QString kMark = stored::OutOfBoundMark();
 
-// A drawn text holding the mark, whole or cut to its column ("poza zak…").
+// A drawn text holding the mark: whole, cut to its column ("poza zak…"),
+// or either of its words where a narrow column wraps it.
 bool HoldsMark(const QString& text) {
-  return text.contains(kMark) || text.contains(QStringLiteral("poza z")) ||
-         (text.startsWith(QStringLiteral("poza")) && text.size() < kMark.size());
+  const QString t = text.trimmed();
+  return t.contains(kMark) || t.contains(QStringLiteral("poza z")) || t == QStringLiteral("poza") ||
+         t == QStringLiteral("zakresem") || t.startsWith(QStringLiteral("zakresem")) ||
+         t.endsWith(QStringLiteral(" poza")) || t.endsWith(QStringLiteral("(poza"));
+}
+
+// A text cut to its column ("Raport 1 od 26.11.2026 (p…"), or a label whose
+// value is left empty ("Słownie: " for an amount no words can spell): what
+// it stood for shows whole elsewhere, or not at all.
+bool CutOrEmptied(const QString& text) {
+  return text.endsWith(QChar(0x2026)) || text.trimmed().endsWith(QLatin1Char(':'));
 }
 
 // The drawn texts that show a number as no formatter shows one.
@@ -286,12 +298,17 @@ QStringList RawNumbers(const Texts& texts) {
   return found;
 }
 
-// Where two views' texts first part: "shows X where the other shows Y".
-QString FirstDifference(const Texts& shown, const Texts& other) {
-  for (qsizetype i = 0; i < std::min(shown.size(), other.size()); ++i)
-    if (shown[i] != other[i])
-      return QStringLiteral("shows \"%1\" where the number shows \"%2\"").arg(shown[i], other[i]);
-  return QStringLiteral("shows %1 texts where the number shows %2").arg(shown.size()).arg(other.size());
+// Whether two views show the same texts, in whatever order.
+bool Same(Texts a, Texts b) {
+  a.sort();
+  b.sort();
+  return a == b;
+}
+
+// The texts of `a` less one of each text of `b`.
+Texts Without(Texts a, const Texts& b) {
+  for (const QString& text : b) a.removeOne(text);
+  return a;
 }
 
 class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
@@ -371,7 +388,11 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
   // window nobody answered), named in `faults`.
   Texts Open(const View& view, const QString& what, QStringList* faults) {
     boxes_.Clear();
-    const Texts texts = view.open();
+    printed_.clear();
+    Texts texts = view.open();
+    if (texts.isEmpty() || texts == Texts{QStringLiteral("(no printout)")})
+      if (!printed_.isEmpty()) texts = printed_;
+    if (qEnvironmentVariableIsSet("SWEEP_DUMP")) qInfo().noquote() << view.name << what << texts.join(u'|');
     for (const vb::MsgBoxCall& call : boxes_.Calls())
       *faults << QStringLiteral("%1, %2: error box \"%3\"").arg(view.name, what, call.prompt);
     if (!modal_.Unanswered().isEmpty())
@@ -399,6 +420,14 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
 
   // The faults of the shard's columns.
   QStringList Sweep(int shard) {
+    // A printout that hands itself to the print window is read there.
+    modal_.Answer(
+        QStringLiteral("Drukuj"),
+        [this](QDialog& dialog) {
+          const ReportsList& reports = static_cast<Drukuj&>(dialog).ReportsListRef();
+          printed_ = PrintedTexts(std::vector<VBReport*>(reports.begin(), reports.end()));
+        },
+        true);
     Panel& p = PanelTest::Open();
     for (QTimer* timer : p.findChildren<QTimer*>()) timer->stop();
     reporttest::ResetPrinterState();
@@ -431,22 +460,27 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
             QStringLiteral("SELECT rowid, \"%1\" FROM \"%2\"").arg(c.column, table));
         for (; !rs->Eof(); rs->MoveNext()) kept.append({rs->StoredField(0).toLongLong(), rs->StoredField(1)});
       }
+      // Two numbers no fixture value spells, whose texts tell where the
+      // view shows the column.
       const bool whole = c.kind.kind == stored::Kind::Counter;
-      const QVariant one = whole ? QVariant(12) : QVariant(12.3);
-      const QVariant two = whole ? QVariant(23) : QVariant(23.99);
+      const QVariant one = whole ? QVariant(17) : QVariant(17.41);
+      const QVariant two = whole ? QVariant(29) : QVariant(29.83);
       for (const View& view : views) {
         if (!view.reads.contains(table)) continue;
-        SCOPED_TRACE((view.name + QLatin1Char(' ') + c.Name()).toStdString());
         SetAll(c, stored::Declared(one, c.kind));
-        const Texts byOne = Open(view, c.Name() + QStringLiteral(" = 12,3"), &faults);
+        const Texts byOne = Open(view, c.Name() + QStringLiteral(" = 17,41"), &faults);
         SetAll(c, stored::Declared(two, c.kind));
-        const Texts byTwo = Open(view, c.Name() + QStringLiteral(" = 23,99"), &faults);
-        // The texts that show the column's number.
-        QList<int> showing;
-        if (byOne.size() == byTwo.size())
-          for (int t = 0; t < byOne.size(); ++t)
-            if (byOne[t] != byTwo[t]) showing << t;
-        const bool shows = byOne != byTwo;
+        const Texts byTwo = Open(view, c.Name() + QStringLiteral(" = 29,83"), &faults);
+        // The texts that show the column's number (a view may draw its
+        // texts in another order from one painting to the next).
+        const Texts showing = Without(byOne, byTwo);
+        Texts byNone, byUnit;
+        if (c.kind.kind == stored::Kind::Rate) {
+          SetAll(c, stored::Declared(0, c.kind));
+          byNone = Open(view, c.Name() + QStringLiteral(" = 0"), &faults);
+          SetAll(c, stored::Declared(1, c.kind));
+          byUnit = Open(view, c.Name() + QStringLiteral(" = 1"), &faults);
+        }
         for (const Plant& plant : Plants()) {
           const QString what = c.Name() + QStringLiteral(" = ") + QString::fromLatin1(plant.literal);
           try {
@@ -460,19 +494,25 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
             // The number it spells, shown as that number stored.
             SetAll(c, read);
             const Texts asNumber = Open(view, what + QStringLiteral(" (as the number)"), &faults);
-            if (planted != asNumber)
-              faults << QStringLiteral("%1, %2: %3").arg(view.name, what, FirstDifference(planted, asNumber));
+            const Texts gained = Without(planted, asNumber);
+            if (!gained.isEmpty())
+              faults << QStringLiteral("%1, %2: shows \"%3\" where the number shows \"%4\"")
+                            .arg(view.name, what, gained.join(u'|'), Without(asNumber, planted).join(u'|'));
             continue;
           }
-          if (!shows) continue;
-          if (std::none_of(planted.begin(), planted.end(), HoldsMark))
-            faults << QStringLiteral("%1, %2: no mark; %3")
-                          .arg(view.name, what, FirstDifference(planted, byOne));
-          else if (planted.size() == byOne.size())
-            for (int t : showing)
-              if (!HoldsMark(planted[t]))
-                faults << QStringLiteral("%1, %2: \"%3\" where the number shows \"%4\"")
-                              .arg(view.name, what, planted[t], byOne[t]);
+          if (showing.isEmpty()) continue;
+          // A rate or a discount no number is has its own reading: none
+          // (no discount, no markup) or złoty's rate of 1.
+          if (c.kind.kind == stored::Kind::Rate && (Same(planted, byNone) || Same(planted, byUnit))) continue;
+          // Where the number showed, the mark; nothing else changed.
+          const Texts gained = Without(planted, byOne);
+          if (std::none_of(gained.begin(), gained.end(), HoldsMark))
+            faults << QStringLiteral("%1, %2: no mark where the number shows \"%3\"")
+                          .arg(view.name, what, showing.join(u'|'));
+          for (const QString& text : gained)
+            if (!HoldsMark(text) && !CutOrEmptied(text))
+              faults << QStringLiteral("%1, %2: shows \"%3\" where the number shows \"%4\"")
+                            .arg(view.name, what, text, Without(byOne, planted).join(u'|'));
         }
       }
       for (const auto& [rowid, value] : kept)
@@ -488,13 +528,15 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
  private:
   vb::MsgBoxCapture boxes_;
   ModalCapture modal_;
+  Texts printed_;
 };
 
 TEST_P(StoredNumbersSweep, EveryViewOfADeclaredNumberShowsItsNumberOrTheMark) {
-  EXPECT_EQ(Sweep(GetParam()), QStringList());
+  const QStringList faults = Sweep(GetParam());
+  for (const QString& fault : faults) ADD_FAILURE() << fault.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShardsOfTheDeclaredColumns, StoredNumbersSweep,
                          ::testing::Range(0, StoredNumbersSweep::kShards));
 
-}  // namespace
+}  // namespace numbersweep

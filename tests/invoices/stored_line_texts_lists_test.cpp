@@ -62,9 +62,9 @@ const QString kMark = QStringLiteral("poza zakresem");
 
 TEST_P(StoredLineTextsInLists, TheVatRegisterEntersTheInvoiceAtItsNumberOrTheMark) {
   StoreMonth();
-  const rejestrvat::RejestrVatPrintData r = rejestrvat::LoadRejestrVatPrintData(Db(), 0, 3, 2024, "0");
+  const RejestrVatPrintData r = rejestrvat::LoadRejestrVatPrintData(Db(), 0, 3, 2024, "0");
   ASSERT_EQ(r.wpisy.size(), 2);
-  const rejestrvat::RejestrVatWpis& w = r.wpisy[1];
+  const RejestrVatWpis& w = r.wpisy[1];
   EXPECT_EQ(w.numer, "2/03/24");
   const QStringList entry{w.brutto, w.vat, w.netto};
   const QStringList totals{r.razemBrutto, r.razemVat, r.razemNetto};
