@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -205,10 +206,12 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   }
 
   // The sums read the values back from the texts Add hands out, so they are
-  // kept as those texts read.
-  const Line line{vb::CDblOfCStrInline(v.wartNetto),  vb::CDblOfCStrInline(v.wartVat),
-                  vb::CDblOfCStrInline(v.wartBrutto), vb::CDblOfCStrInline(v.plnNetto),
-                  vb::CDblOfCStrInline(v.plnVat),     vb::CDblOfCStrInline(v.plnBrutto)};
+  // kept as those texts read. A value no number is (a line of a price no
+  // number is, of 1e308 pieces) stays so, and so does every sum holding it,
+  // which then shows the mark, never the total of the other lines.
+  const auto kept = [](double value) { return std::isfinite(value) ? vb::CDblOfCStrInline(value) : value; };
+  const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
+                  kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
   policzone_.Insert(wejscie, hash, Policzona{line, v});
   return v;

@@ -106,10 +106,18 @@ const std::vector<Plant>& Plants() {
 // What a view shows: its texts in the order drawn.
 using Texts = QStringList;
 
+// The texts as drawn, a time of day made one ("Raport utworzono o <godzina>"):
+// a printout stamped a minute later is the same printout.
+Texts Untimed(Texts texts) {
+  static const QRegularExpression time(QStringLiteral("\\b[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?\\b"));
+  for (QString& text : texts) text.replace(time, QStringLiteral("<godzina>"));
+  return texts;
+}
+
 Texts DrawnTexts(const QPicture& picture) {
   Texts texts;
   for (const reporttest::DrawnText& t : reporttest::TextsOf(picture)) texts << t.text;
-  return texts;
+  return Untimed(texts);
 }
 
 Texts DrawnTexts(QWidget& widget) {
@@ -120,7 +128,7 @@ Texts DrawnTexts(QWidget& widget) {
   }
   Texts texts;
   for (const reporttest::DrawnText& t : device.engine.texts) texts << t.text;
-  return texts;
+  return Untimed(texts);
 }
 
 Texts PrintedTexts(const std::vector<VBReport*>& reports) {
@@ -506,11 +514,16 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
           if (c.kind.kind == stored::Kind::Rate && (Same(planted, byNone) || Same(planted, byUnit))) continue;
           // Where the number showed, the mark; nothing else changed.
           const Texts gained = Without(planted, byOne);
-          if (std::none_of(gained.begin(), gained.end(), HoldsMark))
+          if (std::none_of(gained.begin(), gained.end(), HoldsMark) &&
+              !std::all_of(gained.begin(), gained.end(), CutOrEmptied))
             faults << QStringLiteral("%1, %2: no mark where the number shows \"%3\"")
                           .arg(view.name, what, showing.join(u'|'));
-          for (const QString& text : gained)
-            if (!HoldsMark(text) && !CutOrEmptied(text))
+          // A view whose rows stay as they were shows nothing else changed
+          // (a total that leaves the value out shows); one that gains rows
+          // (a debt that an unusable value keeps open) shows theirs.
+          if (planted.size() == byOne.size())
+            for (const QString& text : gained)
+              if (!HoldsMark(text) && !CutOrEmptied(text))
               faults << QStringLiteral("%1, %2: shows \"%3\" where the number shows \"%4\"")
                             .arg(view.name, what, text, Without(byOne, planted).join(u'|'));
         }

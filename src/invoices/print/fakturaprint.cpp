@@ -1,6 +1,7 @@
 #include "invoices/print/fakturaprint.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -157,7 +158,13 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
                       stored::InAmountBound(ToNumber(ilosc, companydb::faktury_pola::ilosc))
                           ? ToText(ilosc)
                           : stored::OutOfBoundMark());
-    table.SetCellText(row, 6, FormatShown(cSumator::Value(values.at(cSumator::LineNetto)), unitPattern));
+    // The unit net of a line no number is (its price or quantity) is the
+    // mark, as its values are, not the 0 its text reads as.
+    const stored::Number unitNet = stored::FromText(values.at(cSumator::LineNetto), stored::Kind::None);
+    table.SetCellText(row, 6,
+                      unitNet.number && std::isfinite(unitNet.value) && std::isfinite(gross)
+                          ? FormatShown(unitNet.value, unitPattern)
+                          : stored::OutOfBoundMark());
     table.SetCellText(row, 7, Amount(gross));
     table.SetCellText(row, 8, FormatShown(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
     table.SetCellText(row, 9, vat);
