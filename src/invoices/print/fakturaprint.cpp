@@ -244,6 +244,17 @@ void FillPayment(InvoiceFill& f, const QString& remarks, const QString& extra, d
     f.marker = 1003;
     bottom.TextBoxs(0)->Text = Amount(total) + QLatin1Char(' ') + word;
     bottom.TextBoxs(1)->Text = KwotaSlownie(Amount(total), wordsCurrency);
+  } else if (std::isnan(paid) || std::isinf(paid)) {
+    // Payments an older file stored as no number: what was paid and what
+    // is left show the mark, never the whole total as still to pay.
+    f.marker = 2005;
+    bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
+    bottom.Labels(2)->Caption = QStringLiteral("Pozostało do zapłaty:");
+    bottom.Labels(3)->Caption.clear();
+    bottom.TextBoxs(0)->Text = stored::OutOfBoundMark() + QLatin1Char(' ') + word;
+    bottom.TextBoxs(1)->Text.clear();
+    bottom.TextBoxs(2)->Text = stored::OutOfBoundMark() + QLatin1Char(' ') + word;
+    bottom.TextBoxs(3)->Text.clear();
   } else if (Printed(paid, QStringLiteral("0.00000")) > 0) {
     f.marker = 2003;
     bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
