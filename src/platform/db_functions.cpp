@@ -4,7 +4,6 @@
 // collation and LIKE; and the guard for statements built from
 // stored text, which a firm's file may bring from anywhere.
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -127,18 +126,6 @@ void FnIif(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, truth ? argv[1] : argv[2]);
 }
 
-// Whether a FORMAT pattern lays out a number ("0.00", "#,##0 g"), not a
-// date or a time ("dd.mm.yyyy", "hh:nn").
-bool IsNumberPattern(const QString& pattern) {
-  static const QRegularExpression dateLetters(QStringLiteral("[dmyhnsDMYHNS]"));
-  // Quoted and escaped characters and a unit after the number ("0 g")
-  // are no part of the layout.
-  static const QRegularExpression literals(QStringLiteral("\"[^\"]*\"|\\\\.| [a-zA-Z]+$"));
-  QString bare = pattern;
-  bare.remove(literals);
-  return (bare.contains(QLatin1Char('0')) || bare.contains(QLatin1Char('#'))) && !bare.contains(dateLetters);
-}
-
 void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 1 || argc > 2) {
     sqlite3_result_error(ctx, "wrong number of arguments to function FORMAT()", -1);
@@ -176,16 +163,10 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // So does a text column's number (a line's gross price stored as text).
     // A stored date is a date, within every bound: only another text is
     // read as an amount, which the most common list cell is spared.
-    // A text that is no number at all ("abc" an older file left in a
-    // number column) under a number's pattern shows the mark too, not
-    // itself as a number would.
     bool outOfBound = number && !stored::InAmountBound(amount);
     if (!text.isEmpty() && value.typeId() == QMetaType::QString) {
       const stored::Number read = stored::FromText(value, stored::Kind::Amount);
-      outOfBound =
-          (read.number && !read.inBound) || stored::NamesNotFinite(value.toString()) ||
-          (!read.number && argc == 2 && sqlite3_value_type(argv[1]) != SQLITE_NULL &&
-           IsNumberPattern(ToVariant(argv[1], false).toString()) && !value.toString().trimmed().isEmpty());
+      outOfBound = (read.number && !read.inBound) || stored::NamesNotFinite(value.toString());
     }
     if (outOfBound && !text.isEmpty()) {
       ResultText(ctx, stored::OutOfBoundMark());

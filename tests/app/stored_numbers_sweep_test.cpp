@@ -559,8 +559,9 @@ const struct {
      "the goods list's columns compute net prices in SQL (brutto * ...), where a text reads as its leading "
      "digits"},
     {"towar", "towar.marza", "the same for the price with the markup (brutto * (1 + marza / 100))"},
-    {"kasa", "kasa_item.item_", "the cash list's total column sums the five items in SQL"},
-    {"kasa", "kasa_item.pozycja_nr", "an entry's number that is no number stops the cash list's query"},
+    {"kasa", "kasa_item.",
+     "the cash list's columns are SQL: its total sums the items in SQL, FORMAT shows a balance that is no "
+     "number as its text, and an entry's number that is no number stops its query"},
     {"faktury", "faktury_pola.",
      "the invoices page's preview sums go through a row of the engine, which keeps no NaN"},
     {"RejestrVat", "faktury.waluta_kurs",
