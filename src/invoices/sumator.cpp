@@ -206,10 +206,12 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   }
 
   // The sums read the values back from the texts Add hands out, so they are
-  // kept as those texts read. A value no number is (a line of a price no
-  // number is, of 1e308 pieces) stays so, and so does every sum holding it,
-  // which then shows the mark, never the total of the other lines.
-  const auto kept = [](double value) { return std::isfinite(value) ? vb::CDblOfCStrInline(value) : value; };
+  // kept as those texts read (a value no number is as 0, unless the sums
+  // keep it: SetKeepsUnusable).
+  const bool keeps = keepsUnusable_;
+  const auto kept = [keeps](double value) {
+    return keeps && !std::isfinite(value) ? value : vb::CDblOfCStrInline(value);
+  };
   const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
                   kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);

@@ -376,6 +376,8 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
         const double kurs =
             ToNumber(inv.Field(QStringLiteral("waluta_kurs")), companydb::faktury::waluta_kurs);
         sum.SetWaluta(kurs);
+        // A line no number is shows the mark in every total it is part of.
+        sum.SetKeepsUnusable(true);
         InvoiceFill fill{*report,   *options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
                          QString(), *marker};
 
