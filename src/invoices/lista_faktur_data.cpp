@@ -19,6 +19,7 @@
 #include "platform/db_onestate.h"
 #include "platform/db_sidereads.h"
 #include "platform/inparts.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
@@ -48,6 +49,8 @@ bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
 // "-" for none; nothing when something is paid on a gross of 0.
 QString Wplaty(const QVariant& wplaty, double brutto) {
   const double paid = Liczba(wplaty);
+  // Payments an older file stored as no number are unknown, not none.
+  if (!std::isfinite(paid)) return stored::OutOfBoundMark();
   if (wplaty.isNull() || !wplaty.isValid() || !(paid > 0)) return QStringLiteral("-");
   if (brutto == 0) return QString();
   // Equal numbers write equal texts, and numbers apart by more than a

@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -205,10 +206,14 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   }
 
   // The sums read the values back from the texts Add hands out, so they are
-  // kept as those texts read.
-  const Line line{vb::CDblOfCStrInline(v.wartNetto),  vb::CDblOfCStrInline(v.wartVat),
-                  vb::CDblOfCStrInline(v.wartBrutto), vb::CDblOfCStrInline(v.plnNetto),
-                  vb::CDblOfCStrInline(v.plnVat),     vb::CDblOfCStrInline(v.plnBrutto)};
+  // kept as those texts read (a value no number is as 0, unless the sums
+  // keep it: SetKeepsUnusable).
+  const bool keeps = keepsUnusable_;
+  const auto kept = [keeps](double value) {
+    return keeps && !std::isfinite(value) ? value : vb::CDblOfCStrInline(value);
+  };
+  const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
+                  kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
   policzone_.Insert(wejscie, hash, Policzona{line, v});
   return v;

@@ -58,6 +58,12 @@ class cSumator {
   double Waluta() const { return waluta_; }
   void SetWaluta(double rate) { waluta_ = rate; }
 
+  // Whether a line value that is no number (a line of a price no number is,
+  // of 1e308 pieces) stays so in the sums, so that every sum holding it
+  // shows the mark; off, it counts as 0, as the lists and the debtors' sums
+  // take it. The printed invoice keeps it. Applies to the lines added after.
+  void SetKeepsUnusable(bool keeps) { keepsUnusable_ = keeps; }
+
   // The summation mode; any value other than 0, 1, 2 makes every amount 0.
   int Rodzaj() const { return rodzaj_; }
   void SetRodzaj(int mode) { rodzaj_ = mode; }
@@ -247,6 +253,7 @@ class cSumator {
   LineValues Compute(double ilosc, const QString& vat, double brutto, double upust);
 
   int rodzaj_ = 0;
+  bool keepsUnusable_ = false;
   double waluta_ = 1.0;
   // A rate row as summed: its rate text and columns 1..6.
   struct Row {

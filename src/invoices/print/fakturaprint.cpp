@@ -1,6 +1,7 @@
 #include "invoices/print/fakturaprint.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -157,7 +158,13 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
                       stored::InAmountBound(ToNumber(ilosc, companydb::faktury_pola::ilosc))
                           ? ToText(ilosc)
                           : stored::OutOfBoundMark());
-    table.SetCellText(row, 6, FormatShown(cSumator::Value(values.at(cSumator::LineNetto)), unitPattern));
+    // The unit net of a line no number is (its price or quantity) is the
+    // mark, as its values are, not the 0 its text reads as.
+    const stored::Number unitNet = stored::FromText(values.at(cSumator::LineNetto), stored::Kind::None);
+    table.SetCellText(row, 6,
+                      unitNet.number && std::isfinite(unitNet.value) && std::isfinite(gross)
+                          ? FormatShown(unitNet.value, unitPattern)
+                          : stored::OutOfBoundMark());
     table.SetCellText(row, 7, Amount(gross));
     table.SetCellText(row, 8, FormatShown(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
     table.SetCellText(row, 9, vat);
@@ -237,6 +244,17 @@ void FillPayment(InvoiceFill& f, const QString& remarks, const QString& extra, d
     f.marker = 1003;
     bottom.TextBoxs(0)->Text = Amount(total) + QLatin1Char(' ') + word;
     bottom.TextBoxs(1)->Text = KwotaSlownie(Amount(total), wordsCurrency);
+  } else if (std::isnan(paid) || std::isinf(paid)) {
+    // Payments an older file stored as no number: what was paid and what
+    // is left show the mark, never the whole total as still to pay.
+    f.marker = 2005;
+    bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
+    bottom.Labels(2)->Caption = QStringLiteral("Pozostało do zapłaty:");
+    bottom.Labels(3)->Caption.clear();
+    bottom.TextBoxs(0)->Text = stored::OutOfBoundMark() + QLatin1Char(' ') + word;
+    bottom.TextBoxs(1)->Text.clear();
+    bottom.TextBoxs(2)->Text = stored::OutOfBoundMark() + QLatin1Char(' ') + word;
+    bottom.TextBoxs(3)->Text.clear();
   } else if (Printed(paid, QStringLiteral("0.00000")) > 0) {
     f.marker = 2003;
     bottom.Labels(0)->Caption = QStringLiteral("Zapłacono:");
@@ -358,6 +376,8 @@ std::optional<OwnedReports> BuildFakturaReports(const QString& ids, int oryginal
         const double kurs =
             ToNumber(inv.Field(QStringLiteral("waluta_kurs")), companydb::faktury::waluta_kurs);
         sum.SetWaluta(kurs);
+        // A line no number is shows the mark in every total it is part of.
+        sum.SetKeepsUnusable(true);
         InvoiceFill fill{*report,   *options, inv, company, sum, walutaCalc, doklFak, kurs == 1 ? 1.0 : kurs,
                          QString(), *marker};
 
