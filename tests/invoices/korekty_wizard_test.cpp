@@ -140,8 +140,10 @@ TEST_F(KorektyWizard, NumberBoxAndToday) {
   w->poleNumer_GotFocus();
   w->poleNumer->setText(QStringLiteral("abc"));
   w->poleNumer_LostFocus();
+  // No counter: it stays as typed for the user to mend (the step refuses
+  // it, naming "Numer korekty"), the counter unchanged.
   EXPECT_EQ(w->Numer_Faktury, 15);
-  EXPECT_EQ(w->poleNumer->text(), numbering::GenerujNumer("[nr]/[mm]/[rrrr]", 15, today));
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("abc"));
 
   const QDate other = today.addMonths(-2);
   w->Kalendarz->setValue(other);

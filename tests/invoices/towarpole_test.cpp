@@ -76,10 +76,15 @@ TEST(LinePreviewTest, ValueAndDiscountTexts) {
        "rabatu netto: poza zakresem\nrabatu brutto: poza zakresem"},
       {"23", "0", "2", 1e308, false, "netto: poza zakresem\nVAT: poza zakresem\nbrutto: poza zakresem", ""},
   };
+  // The boxes hand over the number their text spells, none for no number.
+  const auto spelled = [](const char* text) -> std::optional<double> {
+    double value = 0;
+    if (!towarpole::ReadNumber(QString::fromUtf8(text), &value)) return std::nullopt;
+    return value;
+  };
   for (const Case& c : cases) {
-    const towarpole::Podglad p =
-        towarpole::ObliczPodglad(QString::fromUtf8(c.vat), QString::fromUtf8(c.upust),
-                                 QString::fromUtf8(c.ilosc), c.brutto, c.upustEnabled);
+    const towarpole::Podglad p = towarpole::ObliczPodglad(QString::fromUtf8(c.vat), spelled(c.upust),
+                                                          spelled(c.ilosc), c.brutto, c.upustEnabled);
     EXPECT_EQ(p.Wartosc, QString::fromUtf8(c.wartosc)) << c.vat << " " << c.ilosc;
     EXPECT_EQ(p.Rabat, QString::fromUtf8(c.rabat)) << c.vat << " " << c.ilosc;
   }
