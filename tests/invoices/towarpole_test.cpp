@@ -243,6 +243,47 @@ TEST_F(LineDialogTest, ShowFillsTheBoxesAndSyncsThePrices) {
   dlg->hide();
 }
 
+// "Cena netto" typed 1e308 (or 7e20) key by key and left with Tab, then a
+// quantity of 2 and the rate 23: the gross and the panel show nothing, never
+// the figures of "1e3" (or "7e2"), the last part typed that a line holds;
+// the net's own box names it at "Zapisz", once.
+TEST_F(LineDialogTest, ANetPriceNoLineHoldsShowsNoFiguresOfWhatWasTypedBefore) {
+  for (const char* typed : {"1e308", "7e20"}) {
+    SCOPED_TRACE(typed);
+    clsTowarPole line = EditorLine();
+    auto dlg = line.PrepareDialog();
+    dlg->show();
+    dlg->activateWindow();
+    QCoreApplication::processEvents();
+    dlg->poleWaluta[0]->setFocus();
+    Retype(dlg->poleWaluta[0], QString::fromLatin1(typed));
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString());
+    EXPECT_EQ(dlg->Label2->text(), QString());
+    vb::MsgBoxCapture boxes;
+    dlg->poletxt[2]->setFocus();
+    Retype(dlg->poletxt[2], QStringLiteral("2"));
+    dlg->poleVat->setCurrentText(QStringLiteral("8"));
+    dlg->poleVat->setCurrentText(QStringLiteral("23"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString());
+    EXPECT_EQ(dlg->Label2->text(), QString());
+    EXPECT_EQ(dlg->Label1->text(), QString());
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+    userinput::Click(dlg->ButtonSave);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Pole „Cena netto”")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    // The message box takes the window's activation: no second refusal.
+    QWidget messageBox;
+    messageBox.show();
+    messageBox.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Calls().size(), 1);
+    dlg->hide();
+  }
+}
+
 TEST_F(LineDialogTest, FlagsOfTheLineObject) {
   {
     SCOPED_TRACE("only Choice: an empty line");
