@@ -175,6 +175,22 @@ TEST_F(KorektyWizard, StepsChecksAndWayBack) {
   w->ButtonNext_Click();
   EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Proszę podać numer korekty!"));
   EXPECT_EQ(w->Krok(), 2);
+  // A typed number that is no counter is refused naming the field, the
+  // text kept and the counter unchanged.
+  const qint64 counter = w->Numer_Faktury;
+  for (const char* typed : {"abc", "-5", "1,5", "3000000000"}) {
+    w->poleNumer->setText(QString::fromLatin1(typed));
+    w->poleNumer_LostFocus();
+    boxes.Clear();
+    w->ButtonNext_Click();
+    EXPECT_EQ(boxes.LastPrompt(), numbering::CounterRefusal(QStringLiteral("Numer korekty"))) << typed;
+    EXPECT_EQ(w->Krok(), 2) << typed;
+    EXPECT_EQ(w->poleNumer->text(), QString::fromLatin1(typed));
+    EXPECT_EQ(w->Numer_Faktury, counter);
+  }
+  w->poleNumer->setText(QStringLiteral("7"));
+  w->poleNumer_LostFocus();
+  EXPECT_EQ(w->Numer_Faktury, 7);
   w->poleNumer->setText(QStringLiteral("01/03/24"));
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 3);
