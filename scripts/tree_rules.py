@@ -69,26 +69,7 @@ NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "numbering::TypedCounter
 # is still to be made a number box, or, where the text is no number typed
 # by the user (a drawn text, a pattern), its helper named above with why. A
 # listed pair no longer found fails too, so that the list only shrinks.
-NUMBER_STILL_TO_JUDGE = {
-    ("src/controls/inputbox.cpp", "CheckInput"),
-    ("src/controls/selectperiod.cpp", "StepYear"),
-    ("src/documents/kasa_raport.cpp", "kasa::RaportPolaPoprawne"),
-    ("src/internet/update.cpp", "update::IntervalToSave"),
-    ("src/invoices/faktury_browse.cpp", "QString::toInt"),
-    ("src/invoices/faktury_browse.cpp", "StepYear"),
-    ("src/invoices/faktury_new_wizard.cpp", "vb::CInt"),
-    ("src/invoices/faktury_raporty.cpp", "RejestrRok"),
-    ("src/invoices/faktury_termin.cpp", "fakturyedit::ParseDni"),
-    ("src/invoices/faktury_termin.cpp", "fakturyedit::DniZTekstu"),
-    ("src/invoices/print/selectprintdocument.cpp", "ReadPrintCopies"),
-    ("src/invoices/towarpole_edit.cpp", "towarpole::ObliczPodglad"),
-    ("src/registers/kontrahenci_events.cpp", "Kontrahenci::EventsEdit"),
-    ("src/registers/mobile_towar.cpp", "mobile::BruttoPokazane"),
-    ("src/registers/towar_uslugi.cpp", "TowarEksportWgKursu"),
-    ("src/registers/towar_uslugi.cpp", "towar::SprawdzTowar"),
-    ("src/settings/etykiety_opcje.cpp", "etykiety::ComputeBlock"),
-    ("src/settings/etykiety_opcje.cpp", "etykiety::CheckSettings"),
-}
+NUMBER_STILL_TO_JUDGE = set()
 
 # Files that read the wall clock, why:
 # - src/platform/clock.cpp: the clock itself.

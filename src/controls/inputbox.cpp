@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "shared/dialogs_common.h"
@@ -35,9 +36,9 @@ void clsInput::Show(const QString& label, const QString& caption, const QString&
   ShowModal(dialog);
 }
 
-InputVerdict CheckInput(const QString& text, int style) {
+InputVerdict CheckInput(const QString& text, bool number, int style) {
   if (text.isEmpty()) return InputVerdict::Ignore;
-  if (style == 1 && !vb::IsNumeric(text)) return InputVerdict::NotNumber;
+  if (style == 1 && !number) return InputVerdict::NotNumber;
   return InputVerdict::Accept;
 }
 
@@ -46,7 +47,9 @@ ShowInput::ShowInput(QWidget* parent) : QDialog(parent) {
   auto* page = new QWidget;
   SSTab1->addTab(page, QStringLiteral("Ogólne"));
   opis = new QLabel(page);
-  Text1 = new QLineEdit(page);
+  Text1 = new NumberBox(page);
+  // The text asked for is a number with style 1 only, which OK checks.
+  Text1->SetField(QStringLiteral("Wartość"), NumberBox::Kind::Signed);
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->addWidget(opis);
   pageLayout->addWidget(Text1);
@@ -81,7 +84,7 @@ void ShowInput::Text1_GotFocus() {
 
 void ShowInput::ButtonOK_Click() {
   const QString text = Text1->text();
-  switch (CheckInput(text, MyClass ? MyClass->Style() : 0)) {
+  switch (CheckInput(text, Text1->Spelled().has_value(), MyClass ? MyClass->Style() : 0)) {
     case InputVerdict::Ignore:
       return;
     case InputVerdict::NotNumber:

@@ -5,7 +5,7 @@
 #include <QString>
 
 class QLabel;
-class QLineEdit;
+class NumberBox;
 class BlueCommand;
 class QTabWidget;
 
@@ -30,9 +30,10 @@ class clsInput {
   QString style_;  // kept as the number's text, read back as a number
 };
 
-// What OK does with the typed text.
+// What OK does with the typed text; number: whether the box's text spells a
+// number (NumberBox::Spelled).
 enum class InputVerdict { Ignore, NotNumber, Accept };
-InputVerdict CheckInput(const QString& text, int style);
+InputVerdict CheckInput(const QString& text, bool number, int style);
 
 class ShowInput : public QDialog {
   Q_OBJECT
@@ -43,7 +44,8 @@ class ShowInput : public QDialog {
 
   QTabWidget* SSTab1;
   QLabel* opis;
-  QLineEdit* Text1;
+  // A number box: with style 1 the text asked for is a number.
+  NumberBox* Text1;
   BlueCommand* ButtonOK;
   BlueCommand* ButtonClose;
 

@@ -82,6 +82,12 @@ outside::Reading NumberBox::Reading() const {
   return reading;
 }
 
+std::optional<double> NumberBox::Number() const {
+  const outside::Reading reading = Reading();
+  if (!reading.Ok()) return std::nullopt;
+  return reading.value;
+}
+
 std::optional<double> NumberBox::Spelled() const {
   return outside::Parse(blanks_ ? Ungrouped(NumberText()) : NumberText(), outside::Spelling::Polish);
 }

@@ -69,6 +69,8 @@ class NumberBox : public QLineEdit {
 
   // The reading of the box without a word.
   outside::Reading Reading() const;
+  // The number that reading takes, without a word; none for what it refuses.
+  std::optional<double> Number() const;
   // The number the text spells, whatever the field's bound: nothing for a
   // text that is no number. For a window's own rule on a number the box
   // refuses (a position below 0 that becomes 0).

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -59,8 +60,7 @@ QString MonthPart(const QString& firstMonth) {
 // The year box's number, rounded halves to even; 0 for text that is no
 // number. Values far outside the years are clamped first so that rounding
 // never overflows.
-qint64 YearNumber(const QString& text) {
-  const std::optional<double> number = typed::Parse(text);
+qint64 YearNumber(std::optional<double> number) {
   if (!number || !std::isfinite(*number)) return 0;
   double value = *number;
   value = std::clamp(value, -1.0e6, 1.0e6);
@@ -103,8 +103,8 @@ QString PeriodCaption(int optionVal, const QString& firstYear, const QString& fi
   return caption;
 }
 
-int StepYear(const QString& yearText, bool up) {
-  const qint64 year = YearNumber(yearText);
+int StepYear(std::optional<double> spelled, bool up) {
+  const qint64 year = YearNumber(spelled);
   if (up) {
     if (year < kFirstYear) return kFirstYear;
     if (year >= kLastYear) return kLastYear;
@@ -117,7 +117,7 @@ int StepYear(const QString& yearText, bool up) {
 
 bool ReadYear(const QString& yearText, int* year) {
   if (!vb::IsNumeric(yearText)) return false;
-  const qint64 value = YearNumber(yearText);
+  const qint64 value = YearNumber(typed::Parse(yearText));
   if (value < kFirstYear || value > kLastYear) return false;
   if (year) *year = int(value);
   return true;
@@ -262,7 +262,8 @@ SelectMonth::SelectMonth(QWidget* parent) : QDialog(parent) {
   FirstOption[0] = new QCheckBox(QStringLiteral("Rok:"), general);
   FirstOption[1] = new QCheckBox(QStringLiteral("Miesiąc:"), general);
   poleMonth = new QListWidget(general);
-  poleRok = new QLineEdit(general);
+  poleRok = new NumberBox(general);
+  poleRok->SetField(QStringLiteral("Rok"), NumberBox::Kind::Counter);
   poleRok->setAlignment(Qt::AlignRight);
   ButtonChangeYear = new YearSpin(general);
   SecondOption[0] = new QCheckBox(QStringLiteral("Od daty:"), general);
@@ -408,9 +409,9 @@ void SelectMonth::SecondOption_Click(int Index) {
   poleData[Index]->setEnabled(SecondOption[Index]->isChecked());
 }
 
-void SelectMonth::ButtonChangeYear_DownClick() { SetYear(StepYear(poleRok->text(), false)); }
+void SelectMonth::ButtonChangeYear_DownClick() { SetYear(StepYear(poleRok->Spelled(), false)); }
 
-void SelectMonth::ButtonChangeYear_UpClick() { SetYear(StepYear(poleRok->text(), true)); }
+void SelectMonth::ButtonChangeYear_UpClick() { SetYear(StepYear(poleRok->Spelled(), true)); }
 
 void SelectMonth::poleRok_KeyDown(int KeyCode) {
   if (KeyCode == 40) ButtonChangeYear_DownClick();

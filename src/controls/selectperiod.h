@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class BlueCommand;
+class NumberBox;
 class QRadioButton;
 class QTabWidget;
 class QToolBar;
@@ -79,9 +80,10 @@ std::optional<QString> ChangePeriod(Okres& okres);
 QString PeriodCaption(int optionVal, const QString& firstYear, const QString& firstMonth,
                       const QString& dateFrom, const QString& dateTo, bool chosenKontrahenci);
 
-// The year after one step of the year spin from the text in the year box:
-// a text that is no number counts as 0; the result stays in 1980..2099.
-int StepYear(const QString& yearText, bool up);
+// The year after one step of the year spin from the number the year box
+// spells (its NumberBox::Spelled): none counts as 0; the result stays in
+// 1980..2099.
+int StepYear(std::optional<double> year, bool up);
 
 // The year box's text as a year of 1980..2099; false when it is none.
 bool ReadYear(const QString& yearText, int* year);
@@ -137,7 +139,7 @@ class SelectMonth : public QDialog {
   std::array<QRadioButton*, 2> OptionRodzaj;  // 0 "Ogólnie", 1 "Szczegółowo"
   std::array<QCheckBox*, 2> FirstOption;      // 0 "Rok:", 1 "Miesiąc:"
   QListWidget* poleMonth;
-  QLineEdit* poleRok;
+  NumberBox* poleRok;
   YearSpin* ButtonChangeYear;
   std::array<QCheckBox*, 2> SecondOption;  // 0 "Od daty:", 1 "Do daty:"
   std::array<QDateEdit*, 2> poleData;

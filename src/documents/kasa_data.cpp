@@ -345,8 +345,8 @@ qint64 ZapiszKase(db::Database& db, qint64 id, const KasaInput& input, const QDa
   return id;
 }
 
-bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const QString& stan) {
-  return !nazwa.isEmpty() && vb::IsNumeric(numer) && typed::Read(stan, typed::kSigned).Ok();
+bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const outside::Reading& stan) {
+  return !nazwa.isEmpty() && vb::IsNumeric(numer) && stan.Ok();
 }
 
 qint64 NastepnyNumerRaportu(db::Database& db, qint64 idKasa, bool* nieczytelny) {

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "platform/db.h"
+#include "platform/outsidenumber.h"
 
 class clsSelectPeriod;
 
@@ -185,9 +186,9 @@ struct RaportInput {
   QDate date_start;
   std::optional<QDateTime> date_end;  // set: the report is closed on that date
 };
-// Whether the report editor's texts are complete: a name, a number and an
-// opening balance that read as numbers.
-bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const QString& stan);
+// Whether the report editor's fields are complete: a name, a number and an
+// opening balance its box's reading takes.
+bool RaportPolaPoprawne(const QString& nazwa, const QString& numer, const outside::Reading& stan);
 // Stores a new report of the desk (id < 0: counters at 0, the desk's
 // last_numer set to the whole part of the number) or an existing one (the
 // opening-balance walk), then the closing balance. Returns the report's id.

@@ -112,7 +112,7 @@ void Kasa_raport::ButtonPobierz_Click() {
   // The number is refused in its box, naming it, before anything is stored.
   const std::optional<qint64> numer = numer_->TakeCounter();
   if (!numer) return;
-  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), QString::number(*numer), poleWaluta->text())) {
+  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), QString::number(*numer), poleWaluta->Reading())) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;
   }

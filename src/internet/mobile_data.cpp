@@ -243,8 +243,8 @@ WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& za
   return WynikZapisu::Zapisano;
 }
 
-QString BruttoPokazane(const QString& netto, const QString& vat) {
-  const double x = typed::Parse(netto).value_or(0);
+QString BruttoPokazane(std::optional<double> netto, const QString& vat) {
+  const double x = netto.value_or(0);
   return vb::Format(vat::BruttoZNetto(x, vat::ProcentCalkowityParzysty(vat)), QStringLiteral("0.00"));
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -94,10 +95,11 @@ enum class WynikZapisu { Zapisano, BlednaWaga, PromocjaWieksza, BrakTowaru };
 // off. Nothing is written unless the result is Zapisano.
 WynikZapisu ZapiszTowar(db::Database& database, qint64 id, const ZapisTowaru& zapis);
 
-// The gross price the item window shows beside a net price typed with the
+// The gross price the item window shows beside a net price typed (the
+// number its box reads, none for what it refuses: a gross of 0) with the
 // rate shown: the rate taken to a whole percent with halves to even, two
 // decimals.
-QString BruttoPokazane(const QString& netto, const QString& vat);
+QString BruttoPokazane(std::optional<double> netto, const QString& vat);
 
 // ---- The upload ----
 

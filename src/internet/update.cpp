@@ -15,6 +15,7 @@
 
 #include "controls/about.h"
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "internet/sendtonet.h"
 #include "internet/update_data.h"
 #include "platform/clock.h"
@@ -133,6 +134,9 @@ Update::Update(QWidget* parent) : QDialog(parent) {
   Combo1 = new QComboBox(dane[0]);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);
+  dni_ = new NumberBox(Combo1);
+  dni_->SetField(QStringLiteral("Co ile dni"), NumberBox::Kind::Signed);
+  Combo1->setLineEdit(dni_);
   Combo1->setGeometry(216, 114, 100, 22);
 
   // Result page.
@@ -257,7 +261,7 @@ void Update::done(int result) {
     closing_ = true;
     // The question must not outlive the window.
     if (SendToNet1->IsOpen()) SendToNet1->StopConnection();
-    update::WriteInterval(update::IntervalToSave(Combo1->currentText()));
+    update::WriteInterval(update::IntervalToSave(dni_->Spelled()));
   }
   QDialog::done(result);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class BlueCommand;
+class NumberBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -58,6 +59,8 @@ class Update : public QDialog {
 
   QString downloadUrl_;
   bool closing_ = false;
+  // Combo1's edit box: the days between checks, a number box.
+  NumberBox* dni_ = nullptr;
 };
 
 // The wizard shown modally over the owner.

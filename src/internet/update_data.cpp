@@ -5,7 +5,6 @@
 #include "controls/about.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
-#include "shared/typednumber.h"
 
 namespace update {
 
@@ -36,8 +35,7 @@ QString IntervalShown(const QString& stored) {
   return days == 0 ? kOff : QString::number(days);
 }
 
-int IntervalToSave(const QString& text) {
-  const std::optional<double> read = typed::Parse(text);
+int IntervalToSave(std::optional<double> read) {
   const double value = read.value_or(0);
   if (!read || value < 0 || value >= 32767.5) return 0;
   return vb::CInt(value);

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace update {
 
@@ -33,10 +34,11 @@ QString VersionQuestionBody();
 // value, one that is not a number, one outside -32768..32767, and 0;
 // otherwise the whole number (a stored negative one shows unchanged).
 QString IntervalShown(const QString& stored);
-// The `how` a list text saves: the number rounded to the nearest whole one,
-// halves to even; 0 for a text that is not a number, a negative number or
-// one beyond 32767.
-int IntervalToSave(const QString& text);
+// The `how` the list's text saves, given the number it spells (its number
+// box's NumberBox::Spelled): rounded to the nearest whole one, halves to
+// even; 0 for a text that is not a number ("(wyłącz)"), a negative number
+// or one beyond 32767.
+int IntervalToSave(std::optional<double> number);
 
 // update.ini [general] last = the day (yyyy-MM-dd); how = the interval.
 void WriteLastOpened(const QDate& today);

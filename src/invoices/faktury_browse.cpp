@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "invoices/faktury_browse_data.h"
 #include "invoices/faktury_raporty_values.h"
@@ -50,7 +51,11 @@ Faktury_browse::Faktury_browse(FakturyBrowseTarget* target, QWidget* parent)
   FakturyRodzajCheck[1]->setGeometry(OnTab(1395, 480, 1215, 330));
   poleMonth = new QComboBox(page);
   poleMonth->setGeometry(OnTab(3240, 480, 3855, 330));
-  poleRok = new QLineEdit(page);
+  poleRok = new NumberBox(page);
+  // A year of the calendar: a whole number from 1 to 9999.
+  poleRok->SetField(QStringLiteral("Rok"), NumberBox::Kind::Counter);
+  poleRok->SetLowest(1);
+  poleRok->SetHighest(9999);
   poleRok->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   poleRok->setGeometry(OnTab(7200, 480, 1305, 330));
   ButtonChangeYear = new YearSpin(page);
@@ -105,12 +110,10 @@ void Faktury_browse::Faktury_Get() {
   Faktury_Lista->hide();
   Faktury_Lista->Clear();
   lvColData* binder = ListColumnSets.Find(Faktury_Lista->Tag);
-  const QString rok = poleRok->text().trimmed();
-  bool ok = false;
-  const int year = rok.toInt(&ok);
+  const std::optional<double> year = poleRok->Number();
   // A year being retyped (or no year at all) lists nothing.
-  if (binder && CurrentDatabase && ok && year >= 1 && year <= 9999) {
-    const QDate first(year, poleMonth->currentIndex() + 1, 1);
+  if (binder && CurrentDatabase && year) {
+    const QDate first(int(*year), poleMonth->currentIndex() + 1, 1);
     const QVariantList params = {FakturyRodzajCheck[0]->isChecked() ? 0 : 1, QDateTime(first, QTime(0, 0)),
                                  QDateTime(first.addMonths(1), QTime(0, 0))};
     db::RecordsetPtr rs = binder->DBMakeQuery(
@@ -132,11 +135,11 @@ void Faktury_browse::Faktury_Get() {
 }
 
 void Faktury_browse::ButtonChangeYear_UpClick() {
-  poleRok->setText(QString::number(StepYear(poleRok->text(), true)));
+  poleRok->setText(QString::number(StepYear(poleRok->Spelled(), true)));
 }
 
 void Faktury_browse::ButtonChangeYear_DownClick() {
-  poleRok->setText(QString::number(StepYear(poleRok->text(), false)));
+  poleRok->setText(QString::number(StepYear(poleRok->Spelled(), false)));
 }
 
 bool Faktury_browse::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 
 class BlueCommand;
 class ListView;
+class NumberBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -24,10 +25,10 @@ class FakturyBrowseTarget {
   virtual int Rodzaj() const = 0;  // 0 payment demand, 1 interest note
   virtual void SetNKontrahent(const QString& id) = 0;
   virtual void SetInID(const QString& id) = 0;
-  virtual void SetPoletxt0(const QString& text) = 0;                // "Dane dokumentu"
-  virtual void SetPoleData(int index, const QVariant& value) = 0;   // 0 due date, 1 paid on
-  virtual void SetPoleWaluta(int index, const QString& text) = 0;   // 1 main amount, 2 paid so far
-  virtual void GetOdsetki() = 0;                                    // recomputes interest and total
+  virtual void SetPoletxt0(const QString& text) = 0;               // "Dane dokumentu"
+  virtual void SetPoleData(int index, const QVariant& value) = 0;  // 0 due date, 1 paid on
+  virtual void SetPoleWaluta(int index, const QString& text) = 0;  // 1 main amount, 2 paid so far
+  virtual void GetOdsetki() = 0;                                   // recomputes interest and total
 };
 
 class Faktury_browse : public QDialog {
@@ -39,7 +40,7 @@ class Faktury_browse : public QDialog {
   QTabWidget* SSTab1 = nullptr;
   std::array<QRadioButton*, 2> FakturyRodzajCheck{};  // "sprzedaż", "zakup"
   QComboBox* poleMonth = nullptr;
-  QLineEdit* poleRok = nullptr;
+  NumberBox* poleRok = nullptr;
   YearSpin* ButtonChangeYear = nullptr;
   ListView* Faktury_Lista = nullptr;
   BlueCommand* ButtonOK = nullptr;

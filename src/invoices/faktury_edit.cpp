@@ -205,6 +205,8 @@ void Faktury_edit::BuildWindow() {
   poleWplaty = new NumberBox(ogolne);
   poleWplaty->SetField(QStringLiteral("Wpłaty"), NumberBox::Kind::Signed,
                        QStringLiteral("Niewłaściwa kwota!"));
+  // A template's payments are a sum of money the firm keeps in its format.
+  poleWplaty->SetAmountFormat(AmountFormat);
   poleWplaty->setMaxLength(50);
   poleWplaty->setGeometry(TwipsRect(2460, 1530, 1500, 315));
   BlueCommand1 = MakeButton(ogolne, QStringLiteral("Wpłaty"), TwipsRect(4020, 1515, 900, 345));

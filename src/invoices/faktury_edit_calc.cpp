@@ -183,9 +183,9 @@ qint64 DniMiedzy(const QDate& od, const QDate& doDnia) { return od.daysTo(doDnia
 QDate MinPickerDate() { return QDate(1601, 1, 1); }
 QDate MaxPickerDate() { return QDate(9999, 12, 31); }
 
-bool ParseDni(const QString& text, const QDate& od, int& dni) {
-  if (!vb::IsNumeric(text)) return false;
-  const double value = Liczba(text);
+bool ParseDni(std::optional<double> number, const QDate& od, int& dni) {
+  if (!number) return false;
+  const double value = *number;
   if (!(value > -32768.5 && value < 32767.5)) return false;  // CInt would overflow
   const int days = vb::CInt(value);
   if (days < -32768 || days > 32767) return false;
@@ -195,8 +195,8 @@ bool ParseDni(const QString& text, const QDate& od, int& dni) {
   return true;
 }
 
-int DniZTekstu(const QString& text) {
-  const double value = Liczba(text);
+int DniZTekstu(std::optional<double> number) {
+  const double value = number.value_or(0.0);
   if (!(value > -32768.5 && value < 32767.5)) return 0;
   return vb::CInt(value);
 }

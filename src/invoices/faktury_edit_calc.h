@@ -111,11 +111,12 @@ qint64 DniMiedzy(const QDate& od, const QDate& doDnia);
 QDate MinPickerDate();
 QDate MaxPickerDate();
 
-// A number of days typed in the payment-term dialog: a number, rounded to a
-// whole one (halves to even), within -32768..32767, whose date from + days a
-// date picker can show. Anything else is refused (false).
-bool ParseDni(const QString& text, const QDate& od, int& dni);
+// A number of days typed in the payment-term dialog (the number its box
+// spells, none for no number): rounded to a whole one (halves to even),
+// within -32768..32767, whose date from + days a date picker can show.
+// Anything else is refused (false).
+bool ParseDni(std::optional<double> number, const QDate& od, int& dni);
 // The days box read for the Up and Down keys: rounded, 0 when no number.
-int DniZTekstu(const QString& text);
+int DniZTekstu(std::optional<double> number);
 
 }  // namespace fakturyedit

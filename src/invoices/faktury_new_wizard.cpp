@@ -26,6 +26,7 @@
 #include "invoices/korekty_data.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/invoicetemplates.h"
+#include "invoices/print/selectprintdocument.h"
 #include "invoices/sumator.h"
 #include "invoices/towarpole.h"
 #include "invoices/wizard_controls.h"
@@ -209,6 +210,7 @@ void Faktury_new_wizard::BuildWindow() {
   Check4 = Check(p, QStringLiteral("Oryginał"), true, TwipsRect(1500, 960, 1300, 255));
   Check5 = Check(p, QStringLiteral("Kopie:"), true, TwipsRect(2900, 960, 1000, 255));
   Combo2 = Combo(p, true, TwipsRect(3900, 930, 700, 315));
+  kopie_ = CopiesBox(Combo2);
   Label4 = MakeLabel(p, QStringLiteral("Szablon:"), TwipsRect(480, 1380, 1000, 255));
   Combo1 = Combo(p, false, TwipsRect(1500, 1350, 3100, 315));
   Check8 = Check(p, QStringLiteral("Dodaj tego kontrahenta jako nowego do bazy"), false,
@@ -847,10 +849,7 @@ void Faktury_new_wizard::ZapiszFakture() {
 void Faktury_new_wizard::Po(const fakturynew::NowaFaktura& f, qint64 id) {
   // The printout.
   if (Check1->isChecked() && (Check4->isChecked() || Check5->isChecked())) {
-    const int kopie =
-        Check5->isChecked()
-            ? vb::CInt(fakturyedit::Liczba(FormatNum(Combo2->currentText(), QStringLiteral("0"))))
-            : 0;
+    const int kopie = ReadPrintCopies(false, Check5->isChecked(), kopie_->Spelled()).kopie;
     const QString path = invoiceprint::TemplatePath(Combo1->currentText());
     FakturaPrint(QString::number(id), Check4->isChecked() ? 1 : 0, kopie, 0, false, path);
   }

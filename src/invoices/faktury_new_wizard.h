@@ -170,6 +170,7 @@ class Faktury_new_wizard : public QDialog, public CurrencyTarget, public TerminT
   void SetCell(int row, int col, const QString& text);
   QString ZaplaconoKwota() const;
 
+  NumberBox* kopie_ = nullptr;  // Combo2's edit box
   clsKonData kontrahent_;
   std::unique_ptr<cSumator> sumator_;
   QStringList fakturaValues_, listaValues_;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_browse.h"
 #include "invoices/faktury_raporty2.h"
 #include "invoices/rejestr_vat_data.h"
@@ -23,16 +24,14 @@
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
-#include "shared/typednumber.h"
 
 QRect OnPage(int left, int top, int width, int height) {
   return TwipsRect(left - 150, top - 450, width, height);
 }
 
-int RejestrRok(const QString& text, int currentYear) {
-  const outside::Reading year = typed::Read(text, typed::kSigned);
-  if (!year.Ok()) return currentYear;
-  const double value = std::nearbyint(year.value);  // halves to even, as the process rounds
+int RejestrRok(std::optional<double> year, int currentYear) {
+  if (!year) return currentYear;
+  const double value = std::nearbyint(*year);  // halves to even, as the process rounds
   if (!(value >= kRejestrRokOd && value <= kRejestrRokDo)) return currentYear;
   return int(value);
 }
@@ -58,6 +57,9 @@ Faktury_raporty::Faktury_raporty(QWidget* parent) : QDialog(parent) {
   opisRok->setGeometry(OnPage(240, 3840, 1335, 255));
   poleRok = new QComboBox(page);
   poleRok->setEditable(true);
+  rok_ = new NumberBox(poleRok);
+  rok_->SetField(QStringLiteral("Rok"), NumberBox::Kind::Signed);
+  poleRok->setLineEdit(rok_);
   poleRok->setInsertPolicy(QComboBox::NoInsert);
   poleRok->setGeometry(OnPage(2400, 3840, 1215, 330));
   ButtonOK = MakeButton(this, QStringLiteral("Utwórz"), TwipsRect(960, 4560, 1455, 345));
@@ -83,7 +85,7 @@ void Faktury_raporty::Form_Load() {
 }
 
 void Faktury_raporty::ButtonOK_Click() {
-  const int year = RejestrRok(poleRok->currentText(), platform::Today().year());
+  const int year = RejestrRok(rok_->Number(), platform::Today().year());
   poleRok->setCurrentText(QString::number(year));
   const int kind = RejestrOpt[0]->isChecked() ? 0 : 1;
   const int row = poleMonth->currentRow();

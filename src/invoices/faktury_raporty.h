@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QRect>
 #include <array>
+#include <optional>
 
 class BlueCommand;
+class NumberBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -29,6 +31,10 @@ class Faktury_raporty : public QDialog {
   void Form_Load();
   void ButtonOK_Click();
   void ButtonClose_Click();
+
+ private:
+  // The year list's edit box, a number box.
+  NumberBox* rok_ = nullptr;
 };
 
 // A control's place on a tab page given in the window's twips: the page
@@ -39,9 +45,10 @@ QRect OnPage(int left, int top, int width, int height);
 // offer. A year text outside them, or no number, gives the current year.
 constexpr int kRejestrRokOd = 1980;
 constexpr int kRejestrRokDo = 2099;
-// The year a year text asks for: its value rounded to a whole number, or
-// currentYear when it is no number or lies outside the years above.
-int RejestrRok(const QString& text, int currentYear);
+// The year the year box asks for (the number its reading takes): rounded to
+// a whole number, or currentYear when it is none or lies outside the years
+// above.
+int RejestrRok(std::optional<double> year, int currentYear);
 
 // The dialog, modal over the owner.
 void ShowFakturyRaporty(QWidget* owner);

@@ -114,16 +114,24 @@ QString Faktury_serial::GenerujNumer(bool zwroc) {
   const QString numer = numbering::GenerujNumer(wzor_, counter_, poleData[0]->date());
   if (zwroc) return numer;
   poleNumer->setText(numer);
+  numerOdrzucony_ = false;
   follower_.Built(poleData[0]->date());
   return QString();
 }
 
 void Faktury_serial::poleNumer_GotFocus() {
-  poleNumer->setText(QString::number(counter_));
+  // A number the box refused stays as typed, for the user to mend.
+  if (!numerOdrzucony_) poleNumer->setText(QString::number(counter_));
   poleNumer->selectAll();
 }
 
-void Faktury_serial::poleNumer_LostFocus() { GenerujNumer(false); }
+void Faktury_serial::poleNumer_LostFocus() {
+  // Only a counter starts the run: any other text ("-5", 3000000000, "1,5",
+  // "abc") stays in the box, and "Utwórz" names the field, the counter
+  // unchanged.
+  numerOdrzucony_ = !poleNumer->text().trimmed().isEmpty() && !numbering::TypedCounter(poleNumer->text());
+  if (!numerOdrzucony_) GenerujNumer(false);
+}
 
 void Faktury_serial::poleData0_Change() {
   // A number keeps its period: a date in another period is offered the
@@ -152,7 +160,7 @@ void Faktury_serial::poleData2_DblClick() {
 bool Faktury_serial::eventFilter(QObject* watched, QEvent* event) {
   if (watched == poleNumer) {
     if (event->type() == QEvent::FocusIn) poleNumer_GotFocus();
-    if (event->type() == QEvent::FocusOut) poleNumer_LostFocus();
+    if (LeftInTheWindow(event)) poleNumer_LostFocus();
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -167,6 +175,14 @@ void Faktury_serial::ButtonOK_Click() {
     return;
   }
   if (!CurrentDatabase) return;
+  // "Utwórz" takes no focus: a number still being typed is read as leaving
+  // its box reads it.
+  if (poleNumer->hasFocus()) poleNumer_LostFocus();
+  if (numerOdrzucony_) {
+    vb::MsgBox(numbering::CounterRefusal(QStringLiteral("Zacznij od numeru")), vb::vbExclamation);
+    poleNumer->setFocus();
+    return;
+  }
   szablony::SerialDane d;
   d.szablon = Serial_Szablon;
   d.kontrahenci = Serial_Kontrahenci;

@@ -62,5 +62,7 @@ class Faktury_serial : public QDialog, public TerminTarget {
   QString wzor_;
   qint64 counter_ = 1;
   qint64 offered_ = 1;  // the counter the window offered itself
+  // The box holds a text that is no counter, left as typed.
+  bool numerOdrzucony_ = false;
   numbering::DateFollower follower_;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/faktury_edit_calc.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -23,7 +24,9 @@ Faktury_termin::Faktury_termin(TerminTarget& opener, QWidget* parent) : QDialog(
   auto* dni = new QLabel(QStringLiteral("Ilość dni:"), frame);
   dni->setGeometry(TwipsRect(120, 330, 1200, 255));
   dni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  poletxt[0] = new QLineEdit(frame);
+  dni_ = new NumberBox(frame);
+  dni_->SetField(QStringLiteral("Ilość dni"), NumberBox::Kind::Signed);
+  poletxt[0] = dni_;
   poletxt[0]->setGeometry(TwipsRect(1440, 300, 2040, 315));
   auto* od = new QLabel(QStringLiteral("Od daty:"), frame);
   od->setGeometry(TwipsRect(120, 690, 1200, 255));
@@ -48,7 +51,7 @@ Faktury_termin::Faktury_termin(TerminTarget& opener, QWidget* parent) : QDialog(
 void Faktury_termin::ButtonSave_Click() {
   const QDate od = opener_.TerminOd();
   int dni = 0;
-  if (!fakturyedit::ParseDni(poletxt[0]->text(), od, dni)) {
+  if (!fakturyedit::ParseDni(dni_->Spelled(), od, dni)) {
     vb::MsgBox(QStringLiteral("Błędna liczba!"), vb::vbExclamation);
     poletxt[0]->setFocus();
     return;
@@ -60,11 +63,11 @@ void Faktury_termin::ButtonSave_Click() {
 void Faktury_termin::ButtonClose_Click() { reject(); }
 
 void Faktury_termin::KeyUp() {
-  poletxt[0]->setText(QString::number(fakturyedit::DniZTekstu(poletxt[0]->text()) + 1));
+  poletxt[0]->setText(QString::number(fakturyedit::DniZTekstu(dni_->Spelled()) + 1));
 }
 
 void Faktury_termin::KeyDown() {
-  const int dni = fakturyedit::DniZTekstu(poletxt[0]->text());
+  const int dni = fakturyedit::DniZTekstu(dni_->Spelled());
   if (dni > 0) poletxt[0]->setText(QString::number(dni - 1));
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 
 class BlueCommand;
+class NumberBox;
 class QLineEdit;
 
 // What a window with a due-date picker gives the dialog. The editor and the
@@ -43,6 +44,8 @@ class Faktury_termin : public QDialog {
 
  private:
   TerminTarget& opener_;
+  // poletxt(0), the number box of the days.
+  NumberBox* dni_ = nullptr;
 };
 
 // The opener's double click: the dialog, modal over parent.

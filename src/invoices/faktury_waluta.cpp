@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -15,6 +14,7 @@
 #include "invoices/kursy_data.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "shared/eventhook.h"
 #include "shared/guard.h"
 #include "shared/modal.h"
 #include "shared/state.h"
@@ -134,10 +134,7 @@ void Faktury_waluta::poletxt_LostFocus(int index) {
 bool Faktury_waluta::eventFilter(QObject* watched, QEvent* event) {
   // Focus leaving the window (a message box, another window) is no leaving
   // of the box.
-  const auto reason =
-      event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
-  if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-      reason != Qt::PopupFocusReason) {
+  if (LeftInTheWindow(event)) {
     for (int i = 0; i < 2; ++i)
       if (watched == poletxt[i]) poletxt_LostFocus(i);
   }

@@ -200,7 +200,7 @@ void Korekty_new_wizard::BuildWindow() {
           Guarded(this, &Korekty_new_wizard::Kalendarz_DateChange));
   OnEvent(poleNumer, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) poleNumer_GotFocus();
-    if (e->type() == QEvent::FocusOut) poleNumer_LostFocus();
+    if (LeftInTheWindow(e)) poleNumer_LostFocus();
     return false;
   });
   OnEvent(Label6, [this](QEvent* e) {
@@ -266,6 +266,7 @@ void Korekty_new_wizard::AddListaRow(const QStringList& cells) {
 void Korekty_new_wizard::GenerujNumer() {
   poleNumer->setText(
       korekty::GenerujNumer(Forma_Numeru, poleNumer->text(), Numer_Faktury, Kalendarz->value()));
+  numerOdrzucony_ = false;
   follower_.Built(Kalendarz->value());
 }
 
@@ -301,12 +302,18 @@ void Korekty_new_wizard::Kalendarz_DateChange() {
 }
 
 void Korekty_new_wizard::poleNumer_GotFocus() {
-  if (Rodzaj == 0) poleNumer->setText(QString::number(Numer_Faktury));
+  // A number the box refused stays as typed, for the user to mend.
+  if (Rodzaj == 0 && !numerOdrzucony_) poleNumer->setText(QString::number(Numer_Faktury));
   QTimer::singleShot(0, poleNumer, &QLineEdit::selectAll);
 }
 
 void Korekty_new_wizard::poleNumer_LostFocus() {
-  if (Rodzaj == 0) GenerujNumer();
+  if (Rodzaj != 0) return;
+  // Only a counter becomes the correction's number: any other text ("-5",
+  // 3000000000, "1,5", "abc") stays in the box, and leaving the step names
+  // the field, the counter unchanged.
+  numerOdrzucony_ = !poleNumer->text().trimmed().isEmpty() && !numbering::TypedCounter(poleNumer->text());
+  if (!numerOdrzucony_) GenerujNumer();
 }
 
 // ---- Lines --------------------------------------------------------------------------
@@ -379,6 +386,7 @@ void Korekty_new_wizard::ButtonNext_Click() {
         poleNumer->setFocus();
         return;
       }
+      if (!NumerPrzyjety()) return;
       bool towar = false;
       for (const QString& id : listaValues_) towar = towar || !id.isEmpty();
       Check3->setVisible(towar);
@@ -429,7 +437,18 @@ korekty::Korekta Korekty_new_wizard::Dane() const {
   return k;
 }
 
+bool Korekty_new_wizard::NumerPrzyjety() {
+  // "Dalej" and "Zapisz" take no focus: a number still being typed is read
+  // as leaving its box reads it.
+  if (poleNumer->hasFocus()) poleNumer_LostFocus();
+  if (!numerOdrzucony_) return true;
+  vb::MsgBox(numbering::CounterRefusal(QStringLiteral("Numer korekty")), vb::vbExclamation);
+  poleNumer->setFocus();
+  return false;
+}
+
 void Korekty_new_wizard::Zapisz() {
+  if (!NumerPrzyjety()) return;
   db::Database& db = *CurrentDatabase;
   korekty::Korekta k(recordmark::Mark(recordmark::New{}));
   korekty::Zapisana z;

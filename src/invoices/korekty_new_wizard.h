@@ -107,7 +107,12 @@ class Korekty_new_wizard : public QDialog {
   void Form_Load();
   void GoTo(int page);
   void Zapisz();
+  // Whether the number box holds no refused number; else the refusal names
+  // it and the focus goes back to it.
+  bool NumerPrzyjety();
 
+  // The number box holds a text that is no counter, left as typed.
+  bool numerOdrzucony_ = false;
   QStringList korektaValues_, listaValues_;
   int wedlug_ = 1;
   numbering::DateFollower follower_;

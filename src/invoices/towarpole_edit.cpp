@@ -28,6 +28,7 @@
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
 #include "shared/autocomplete.h"
+#include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/guard.h"
 #include "shared/settings.h"
@@ -166,13 +167,11 @@ QString PriceDisplayFormat(const QString& amountFormat) {
   return grouped + amountFormat;
 }
 
-Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& ilosc, double brutto,
-                      bool upustEnabled) {
+Podglad ObliczPodglad(const QString& vat, std::optional<double> upust, std::optional<double> ilosc,
+                      double brutto, bool upustEnabled) {
   const double r = StawkaProcent(vat);
-  double d = 0;
-  if (ReadNumber(upust, &d)) d = std::fabs(vb::Round(d, 2));
-  double q = 0;
-  ReadNumber(ilosc, &q);
+  const double d = upust ? std::fabs(vb::Round(*upust, 2)) : 0.0;
+  const double q = ilosc.value_or(0.0);
 
   Podglad podglad;
   if (upustEnabled) {
@@ -464,19 +463,29 @@ void Faktury_pole::Form_Load() {
 
 void Faktury_pole::Oblicz(int direction, bool previewOnly) {
   const int r = towarpole::StawkaProcent(poleVat->currentText());
-  if (!previewOnly) {
-    const double n = poleWaluta[0]->Reading().value, g = poleWaluta[1]->Reading().value;
+  if (!previewOnly && (direction == 0 || direction == 1)) {
+    PriceEdit* from = poleWaluta[size_t(direction)];
+    PriceEdit* to = poleWaluta[size_t(1 - direction)];
+    const outside::Reading reading = from->Reading();
     // A price worked out beyond what a line holds shows the mark, which
-    // its box then refuses at "Zapisz" under the field's name.
-    if (direction == 0) {
-      poleWaluta[1]->SetText(StrShown(towarpole::BruttoZNetto(n, r)));
-    } else if (direction == 1) {
-      poleWaluta[0]->SetText(StrShown(towarpole::NettoZBrutto(g, r)));
-    }
+    // its box then refuses at "Zapisz" under the field's name; a price the
+    // box refuses works out none.
+    if (!reading.Ok())
+      to->SetText(QString());
+    else if (direction == 0)
+      to->SetText(StrShown(towarpole::BruttoZNetto(reading.value, r)));
+    else
+      to->SetText(StrShown(towarpole::NettoZBrutto(reading.value, r)));
   }
-  const double brutto = poleWaluta[1]->Reading().value;
+  const outside::Reading brutto = poleWaluta[1]->Reading();
+  if (!brutto.Ok()) {
+    // No figure of a price the line does not hold.
+    Label1->clear();
+    Label2->clear();
+    return;
+  }
   const towarpole::Podglad podglad = towarpole::ObliczPodglad(
-      poleVat->currentText(), poletxt[4]->text(), poletxt[2]->text(), brutto, poletxt[4]->isEnabled());
+      poleVat->currentText(), upust_->Spelled(), ilosc_->Spelled(), brutto.value, upust_->isEnabled());
   Label1->setText(podglad.Rabat);
   Label2->setText(podglad.Wartosc);
 }
@@ -494,6 +503,7 @@ bool Faktury_pole::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, box, &QLineEdit::selectAll);
       break;
     case QEvent::FocusOut:
+      if (!LeftInTheWindow(event)) break;
       if (txt == 2 || txt == 4) poletxt_LostFocus(txt);
       if (price < 2) poleWaluta_LostFocus(price);
       break;
@@ -625,15 +635,20 @@ void Faktury_pole::poletxt_LostFocus(int index) {
 }
 
 void Faktury_pole::poleWaluta_KeyUp(int index) {
-  // A price no line holds works out no other price: "Zapisz" names it in
-  // its own box.
-  if (index >= 0 && index < 2 && poleWaluta[index]->Reading().Ok()) Oblicz(index == 0 ? 0 : 1, false);
+  if (index < 0 || index > 1) return;
+  // A price no line holds works out no other price, and the figures of the
+  // part typed before ("1e3" of "1e308") are no longer shown: the other
+  // price and the panel show nothing until the box holds a price again.
+  // "Zapisz" names it in its own box.
+  Oblicz(index == 0 ? 0 : 1, false);
 }
 
 void Faktury_pole::poleWaluta_LostFocus(int index) {
   if (index < 0 || index > 1 || IsNumberText(poleWaluta[index])) return;
   vb::MsgBox(kNiewlasciweZnaki, vb::vbExclamation);
   poleWaluta[index]->SetText(QStringLiteral("0"));
+  // The 0 that replaced the text is what the line now holds.
+  Oblicz(index == 0 ? 0 : 1, false);
 }
 
 void Faktury_pole::poleVat_Change() {
@@ -684,6 +699,9 @@ void Faktury_pole::ButtonSave_Click() {
   // invoice can hold; 1e-320 is 0.
   // A net price that is no number, or is 0, is a line without amounts.
   const outside::Reading nettoRead = poleWaluta[0]->Reading();
+  // A gross typed and refused leaves the net showing nothing: the gross's
+  // own box names it.
+  if (poleWaluta[0]->IsEmpty() && !poleWaluta[1]->IsEmpty() && !poleWaluta[1]->Take()) return;
   if (nettoRead.Ok() ? vb::R2(nettoRead.value) == 0 : nettoRead.fault == outside::Fault::NotANumber) {
     vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
     poleWaluta[0]->setFocus();

@@ -75,12 +75,14 @@ QString PriceDisplayFormat(const QString& amountFormat);
 
 // The preview: Wartosc is the line's net, VAT and gross (three lines),
 // Rabat the discount amounts (empty when the discount box is disabled).
+// The discount and the quantity are the numbers their boxes spell (none for
+// a text that is no number: 0).
 struct Podglad {
   QString Wartosc;
   QString Rabat;
 };
-Podglad ObliczPodglad(const QString& vat, const QString& upust, const QString& ilosc, double brutto,
-                      bool upustEnabled);
+Podglad ObliczPodglad(const QString& vat, std::optional<double> upust, std::optional<double> ilosc,
+                      double brutto, bool upustEnabled);
 
 }  // namespace towarpole
 

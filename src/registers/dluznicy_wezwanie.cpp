@@ -78,7 +78,9 @@ void Dluznicy_wezwanie::BuildWindow() {
     box->setObjectName(QStringLiteral("poleWaluta%1").arg(index));
     box->setMaxLength(64);
     box->setAlignment(Qt::AlignRight);
-    box->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    // Sums of money: read and shown in the firm's amount format.
+    box->SetAmountFormat(AmountFormat);
+    box->SetDisplayFormat(towarpole::PriceDisplayFormat(AmountFormat));
     box->setGeometry(TwipsRect(kFieldLeft, top, 1560, kRowHeight));
     box->installEventFilter(this);
     poleWaluta[size_t(index)] = box;
@@ -163,14 +165,27 @@ void Dluznicy_wezwanie::GetInfo() {
   if (!f->wplaty.isEmpty()) poleWaluta[2]->SetText(f->wplaty);
 }
 
+namespace {
+
+// The amount a box hands the letter: the number its reading takes, rounded
+// to the firm's amounts ("0,005" is 0,01 in a firm of two decimals), so that
+// the letter prints what the box shows; a text the reading refuses (or no
+// text) as typed, for the letter's own check.
+QString Kwota(const PriceEdit* box) {
+  const std::optional<double> number = box->Number();
+  return number ? vb::CStr(*number) : box->Text();
+}
+
+}  // namespace
+
 void Dluznicy_wezwanie::GetOdsetki() {
   wezwanie::OdsetkiPola p;
   p.rodzaj = rodzaj_;
   p.termin = poleData[0]->date();
   p.zaplacono = poleData[1]->date();
   p.wystawienia = poleData[2]->date();
-  p.naleznosc = poleWaluta[1]->Text();
-  p.wplaty = poleWaluta[2]->Text();
+  p.naleznosc = Kwota(poleWaluta[1]);
+  p.wplaty = Kwota(poleWaluta[2]);
   p.dolicz = Check1->isChecked();
   poleWaluta[0]->SetText(wezwanie::SumaNaleznosci(p));
 }
@@ -196,9 +211,9 @@ wezwanie::WezwaniePola Dluznicy_wezwanie::Pola() const {
   p.numer = poletxt[0]->text();
   p.termin = poleData[0]->date();
   p.zaplacono = poleData[1]->date();
-  p.naleznosc = poleWaluta[1]->Text();
-  p.wplaty = poleWaluta[2]->Text();
-  p.suma = poleWaluta[0]->Text();
+  p.naleznosc = Kwota(poleWaluta[1]);
+  p.wplaty = Kwota(poleWaluta[2]);
+  p.suma = Kwota(poleWaluta[0]);
   p.odsetki = Check1->isChecked();
   p.wersja = poleWersja->currentIndex();
   return p;

@@ -163,7 +163,9 @@ int EventTextRowHeight(const QTableWidget* grid, const QString& text, int widthP
   const float heightPx = TextEdit::MeasureTextHeight(
       &dc, text + QLatin1Char(' '), true, float(vb::RoundHalfEven(widthTwips / ScreenTwipsPerPixelX)));
   const double heightTwips = vb::RoundHalfEven(heightPx * ScreenTwipsPerPixelY + 120);
-  return vb::CInt(heightTwips / ScreenTwipsPerPixelY);
+  // A drawn text's height in pixels, halves to even: no number read from
+  // the text, so no reader of numbers (CInt) takes it.
+  return int(vb::RoundHalfEven(heightTwips / ScreenTwipsPerPixelY));
 }
 
 Kontrahenci_events::Kontrahenci_events(QWidget* parent) : QDialog(parent) {

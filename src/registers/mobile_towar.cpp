@@ -256,9 +256,7 @@ void MobileTowar::GetInfo(qint64 id) {
 void MobileTowar::Oblicz(int nr) {
   if (nr != 0 && nr != 1) return;
   // A price no box holds shows a gross of 0, as a text that is no number.
-  const PriceEdit* box = poleWaluta[size_t(nr)];
-  const QString netto = box->Reading().Ok() ? box->Text() : QString();
-  poleTxt[size_t(nr + 2)]->setText(mobile::BruttoPokazane(netto, opis[4]->text()));
+  poleTxt[size_t(nr + 2)]->setText(mobile::BruttoPokazane(poleWaluta[size_t(nr)]->Number(), opis[4]->text()));
 }
 
 void MobileTowar::Check1_Click() {

@@ -24,12 +24,16 @@ QString TowarFormatCeny(const QString& amountFormat) {
   return towarpole::PriceDisplayFormat(amountFormat.isEmpty() ? QStringLiteral("0.00") : amountFormat);
 }
 
-std::optional<QString> TowarEksportWgKursu(const QString& sprzedazNetto, double kurs) {
-  if (kurs == 0 || !TowarLiczba(sprzedazNetto)) return std::nullopt;
-  return vb::Format(TowarWartosc(sprzedazNetto) / kurs, QStringLiteral("0.00"));
+std::optional<QString> TowarEksportWgKursu(std::optional<double> sprzedazNetto, double kurs) {
+  if (kurs == 0 || !sprzedazNetto) return std::nullopt;
+  return vb::Format(*sprzedazNetto / kurs, QStringLiteral("0.00"));
 }
 
 void TowarCeny::Oblicz(int nr) {
+  if (nr >= 0 && nr < 6 && !typed::Read(Pole[size_t(nr)], typed::kSigned).Ok()) {
+    BezCeny(nr);
+    return;
+  }
   const double pn = TowarWartosc(Pole[0]);
   const double pg = TowarWartosc(Pole[1]);
   const int v = TowarStawkaVat(Vat);
@@ -49,6 +53,25 @@ void TowarCeny::Oblicz(int nr) {
     Pole[4] = StrShown(vat::NettoZBrutto(xg, v));
   } else {
     ObliczMarza(1, nr);
+  }
+}
+
+void TowarCeny::BezCeny(int nr) {
+  if (nr == 0 || nr == 1) {
+    Pole[size_t(1 - nr)].clear();
+    if (sprzedazWpisana_ >= 0) {
+      // The markup followed the typed sale price over this purchase price.
+      Pole[size_t(5 - sprzedazWpisana_)].clear();
+      marzaLabel_.clear();
+    } else {
+      Pole[2].clear();
+      Pole[3].clear();
+    }
+  } else if (nr == 2 || nr == 3) {
+    Pole[size_t(5 - nr)].clear();
+    marzaLabel_.clear();
+  } else if (nr == 4 || nr == 5) {
+    Pole[size_t(9 - nr)].clear();
   }
 }
 

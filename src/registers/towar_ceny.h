@@ -32,10 +32,10 @@ bool TowarLiczba(const QString& text);
 // for "0.00", the same with three decimals for "0.000").
 QString TowarFormatCeny(const QString& amountFormat);
 
-// The export net price set from an exchange rate: the sale net text divided
-// by the rate, always with two decimals; nothing when the rate is 0 or the
-// sale net text is not numeric.
-std::optional<QString> TowarEksportWgKursu(const QString& sprzedazNetto, double kurs);
+// The export net price set from an exchange rate: the sale net price (as
+// its box reads it) divided by the rate, always with two decimals; nothing
+// when the rate is 0 or the box holds no price.
+std::optional<QString> TowarEksportWgKursu(std::optional<double> sprzedazNetto, double kurs);
 
 class TowarCeny {
  public:
@@ -47,6 +47,9 @@ class TowarCeny {
   // pair and move the sale prices (markup kept); 4 and 5 tie the export
   // pair; below 0 only the sale prices follow; 2, 3 and above 5 go to
   // ObliczMarza(1, nr).
+  // A box 0..5 whose text is no price (refused by the reading of typed
+  // numbers) works out nothing: what would follow from it shows nothing
+  // (BezCeny), never the figures of the part typed before.
   void Oblicz(int nr);
   // nr 0: the sale prices from the purchase prices and the markup. nr 1 with
   // index 2 or 3: the markup from that sale price, then the other sale price;
@@ -68,6 +71,8 @@ class TowarCeny {
   void SetMarzaLabel(const QString& text) { marzaLabel_ = text; }
 
  private:
+  // Empties the prices (and the markup label) that follow from box nr.
+  void BezCeny(int nr);
   // Moves the sale prices after the purchase price (or the rate) changed.
   void ZakupZmieniony();
   // The markup from the sale price in box `index` (2 or 3) over its purchase

@@ -102,13 +102,12 @@ qint64 SaveTowar(db::Database& db, const TowarZapis& z) {
 }
 
 Blad SprawdzTowar(bool good, bool indeksWymagany, const QString& nazwa, const QString& indeks,
-                  const QString& jm, const QString& stan) {
+                  const QString& jm, bool stanCzytelny) {
   if (nazwa.isEmpty()) return {QStringLiteral("Brak nazwy towaru/usługi!"), PoleTowaru::Nazwa};
   if (good && indeksWymagany && indeks.isEmpty())
     return {QStringLiteral("Brak indeksu!"), PoleTowaru::Indeks};
   if (good && jm.isEmpty()) return {QStringLiteral("Brak jednostki miary!"), PoleTowaru::Jm};
-  if (good && !typed::Read(stan, typed::kSigned).Ok())
-    return {QStringLiteral("Błędnie podany stan magazynowy!"), PoleTowaru::Stan};
+  if (good && !stanCzytelny) return {QStringLiteral("Błędnie podany stan magazynowy!"), PoleTowaru::Stan};
   return {};
 }
 
@@ -116,10 +115,13 @@ Blad SprawdzCeny(const std::array<QString, 6>& ceny, double marza) {
   static const char* const kNazwy[6] = {"Cena zakupu netto",     "Cena zakupu brutto",
                                         "Cena sprzedaży netto",  "Cena sprzedaży brutto",
                                         "Cena eksportowa netto", "Cena eksportowa brutto"};
-  for (int i = 0; i < 6; ++i) {
-    const outside::Reading reading = typed::Read(ceny[size_t(i)], typed::kSigned);
-    if (!reading.Ok())
-      return {typed::Message(QString::fromUtf8(kNazwy[i]), reading, typed::kSigned), PoleTowaru::Cena, i};
+  for (const bool typedOnly : {true, false}) {
+    for (int i = 0; i < 6; ++i) {
+      if (typedOnly && ceny[size_t(i)].trimmed().isEmpty()) continue;
+      const outside::Reading reading = typed::Read(ceny[size_t(i)], typed::kSigned);
+      if (!reading.Ok())
+        return {typed::Message(QString::fromUtf8(kNazwy[i]), reading, typed::kSigned), PoleTowaru::Cena, i};
+    }
   }
   const outside::Reading narzut = outside::Check(marza, typed::kSigned);
   if (!narzut.Ok())

@@ -69,11 +69,14 @@ struct Blad {
   PoleTowaru pole = PoleTowaru::Brak;
   int cena = -1;  // the price box (0..5) of PoleTowaru::Cena
 };
+// stanCzytelny: whether the stock box's reading takes what it holds.
 Blad SprawdzTowar(bool towar, bool indeksWymagany, const QString& nazwa, const QString& indeks,
-                  const QString& jm, const QString& stan);
+                  const QString& jm, bool stanCzytelny);
 // The six price texts (the boxes of TowarCeny, in their order) and the
 // markup: each price a number within the amounts' bound, the markup a
-// finite number within it. The message names the price box or the markup.
+// finite number within it. The message names the price box or the markup;
+// a price typed and refused comes before an empty one (a price that shows
+// nothing because it would follow from the refused one).
 Blad SprawdzCeny(const std::array<QString, 6>& ceny, double marza);
 
 // The stock of the record, as text; "0" for none.

@@ -29,6 +29,7 @@
 #include "registers/towar_indeks.h"
 #include "registers/towar_marza.h"
 #include "registers/towar_rabaty.h"
+#include "shared/eventhook.h"
 #include "shared/flatlook.h"
 #include "shared/imagelist.h"
 #include "shared/listview.h"
@@ -353,22 +354,30 @@ void TowarUslugi::ObliczMarza(int nr, int index) {
 void TowarUslugi::LetMarza(double marza) { ceny_.LetMarza(marza); }
 
 void TowarUslugi::EksportWgKursu(double kurs) {
-  const std::optional<QString> netto = TowarEksportWgKursu(poleWaluta[2]->Text(), kurs);
+  const outside::Reading sprzedaz = poleWaluta[2]->Reading();
+  const std::optional<QString> netto =
+      TowarEksportWgKursu(sprzedaz.Ok() ? std::optional<double>(sprzedaz.value) : std::nullopt, kurs);
   if (!netto) return;
   poleWaluta[4]->SetText(*netto);
   Oblicz(4);
 }
 
 void TowarUslugi::poleWaluta_KeyUp(int index) {
-  // A number no price holds works out nothing: the other prices keep what
-  // they have, and leaving the box refuses it.
-  if (poleWaluta[size_t(index)]->Reading().Ok()) Oblicz(index);
+  // A number no price holds works out nothing: what follows from it shows
+  // nothing (not the figures of "1e3" of "1e308"), and leaving the box
+  // refuses it.
+  Oblicz(index);
 }
 
 void TowarUslugi::poleWaluta_LostFocus(int index) {
   PriceEdit* box = poleWaluta[size_t(index)];
   const outside::Reading reading = box->Reading();
   if (reading.Ok()) return;
+  // A box that shows nothing because its price would follow from a refused
+  // one is no text of the user's: that box names the fault.
+  if (box->Text().trimmed().isEmpty())
+    for (const PriceEdit* other : poleWaluta)
+      if (other != box && !other->Text().trimmed().isEmpty() && !other->Reading().Ok()) return;
   if (reading.fault != outside::Fault::NotANumber) {
     // Refused in its box, as typed: turning it to 0 would store a price of
     // 0 without a word.
@@ -377,6 +386,8 @@ void TowarUslugi::poleWaluta_LostFocus(int index) {
   }
   vb::MsgBox(QStringLiteral("Użyto niewłaściwych znaków w polu liczbowym!"), vb::vbExclamation);
   box->SetText(QStringLiteral("0"));
+  // The prices that follow from it follow from the 0 it now holds.
+  Oblicz(index);
 }
 
 void TowarUslugi::poleVat_Change() { Oblicz(0); }
@@ -393,7 +404,7 @@ void TowarUslugi::SSTab1_Click(int tab) {
 bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   const bool good = Rodzaj != 0;
   const towar::Blad blad = towar::SprawdzTowar(good, indeksWymagany, poleTxt[0]->text(), poleTxt[1]->text(),
-                                               poleMiara->currentText(), poleTxt[4]->text());
+                                               poleMiara->currentText(), stan_->Reading().Ok());
   if (!blad.komunikat.isEmpty()) {
     vb::MsgBox(blad.komunikat, vb::vbExclamation);
     switch (blad.pole) {
@@ -579,7 +590,7 @@ bool TowarUslugi::eventFilter(QObject* watched, QEvent* event) {
       if (key != Qt::Key_Tab && key != Qt::Key_Backtab) poleWaluta_KeyUp(i);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, poleWaluta[size_t(i)], &QLineEdit::selectAll);
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut && LeftInTheWindow(event)) {
       // After the focus has moved, so that the message box does not fight it.
       QTimer::singleShot(0, this, [this, i] { poleWaluta_LostFocus(i); });
     }

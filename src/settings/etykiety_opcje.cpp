@@ -87,6 +87,14 @@ EtykietyOpcje::EtykietyOpcje(Panel& panel, QWidget* parent) : QDialog(parent), p
       margin->SetHighest(index <= 3 ? etykiety::kSheetWidth : etykiety::kSheetHeight);
       margins_[size_t(index - 2)] = margin;
       entry = margin;
+    } else if (index <= 8) {
+      // The block's width and height in millimetres and its count of labels,
+      // which "Zachowaj" checks by its own rules.
+      static const char* const names[3] = {"Szerokość", "Wysokość", "Ilość"};
+      auto* size = new NumberBox(parent);
+      size->SetField(QString::fromUtf8(names[index - 6]), NumberBox::Kind::Signed);
+      block_[size_t(index - 6)] = size;
+      entry = size;
     } else {
       entry = new QLineEdit(parent);
     }
@@ -370,8 +378,8 @@ void EtykietyOpcje::ButtonCustomCancel_Click() {
 }
 
 void EtykietyOpcje::ButtonCustomSave_Click() {
-  const etykiety::Block block = etykiety::ComputeBlock(EtykietyTxt[6]->text(), EtykietyTxt[7]->text(),
-                                                       chkOgranicz->isChecked(), EtykietyTxt[8]->text());
+  const etykiety::Block block = etykiety::ComputeBlock(block_[0]->Spelled(), block_[1]->Spelled(),
+                                                       chkOgranicz->isChecked(), block_[2]->Spelled());
   if (!block.message.isEmpty()) {
     vb::MsgBox(block.message, vb::vbExclamation);
     return;
@@ -415,11 +423,10 @@ void EtykietyOpcje::ButtonOK_Click() {
   std::vector<bool> marked;
   for (int r = 0; r < EtykietyPola->rowCount(); ++r)
     for (int c = 0; c < EtykietyPola->columnCount(); ++c) marked.push_back(Marked(r, c));
-  const std::array<QString, 4> margins = {EtykietyTxt[2]->text(), EtykietyTxt[3]->text(),
-                                          EtykietyTxt[4]->text(), EtykietyTxt[5]->text()};
+  const std::array<std::optional<double>, 4> margins = {margins_[0]->Spelled(), margins_[1]->Spelled(),
+                                                        margins_[2]->Spelled(), margins_[3]->Spelled()};
   const bool any = std::find(marked.begin(), marked.end(), true) != marked.end();
-  const QString refusal =
-      etykiety::CheckSettings(EtykietyTxt[0]->text(), EtykietyTxt[1]->text(), margins, any);
+  const QString refusal = etykiety::CheckSettings(counts_[0]->Spelled(), counts_[1]->Spelled(), margins, any);
   if (!refusal.isEmpty()) {
     vb::MsgBox(refusal, vb::vbExclamation);
     return;

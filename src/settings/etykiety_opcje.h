@@ -79,4 +79,5 @@ class EtykietyOpcje : public QDialog {
   // EtykietyTxt(0) and (1), the rows and columns; (2) to (5), the margins.
   std::array<NumberBox*, 2> counts_{};
   std::array<NumberBox*, 4> margins_{};
+  std::array<NumberBox*, 3> block_{};  // EtykietyTxt(6..8): the block's width, height and count
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/vb.h"
-#include "shared/typednumber.h"
 
 namespace etykiety {
 
@@ -39,11 +38,10 @@ Sheet ParseFormat(const QString& formatText) {
   return sheet;
 }
 
-Block ComputeBlock(const QString& width, const QString& height, bool fixedCount, const QString& count) {
+Block ComputeBlock(std::optional<double> typedW, std::optional<double> typedH, bool fixedCount,
+                   std::optional<double> count) {
   Block block;
-  const std::optional<double> typedW = typed::Parse(width);
-  const std::optional<double> typedH = typed::Parse(height);
-  const std::optional<double> typedN = fixedCount ? typed::Parse(count) : std::optional<double>(0);
+  const std::optional<double> typedN = fixedCount ? count : std::optional<double>(0);
   if (!typedW || !typedH || !typedN) {
     block.message = QStringLiteral("Podane wartości muszą być liczbami!");
     return block;
@@ -104,18 +102,16 @@ bool PositionChosen(const QString& where, int number) {
   return where.contains(QLatin1Char(',') + QString::number(number) + QLatin1Char(','));
 }
 
-QString CheckSettings(const QString& rows, const QString& cols, const std::array<QString, 4>& margins,
-                      bool anyMarked) {
-  const std::optional<double> typedRows = typed::Parse(rows);
-  const std::optional<double> typedCols = typed::Parse(cols);
+QString CheckSettings(std::optional<double> typedRows, std::optional<double> typedCols,
+                      const std::array<std::optional<double>, 4>& margins, bool anyMarked) {
   bool ok = typedRows && typedCols;
-  for (const QString& m : margins) ok = ok && typed::Parse(m);
+  for (const std::optional<double>& m : margins) ok = ok && m;
   if (!ok) return QStringLiteral("Podane wartości muszą być liczbami!");
   const double r = std::nearbyint(*typedRows);
   const double c = std::nearbyint(*typedCols);
   if (r < 1 || c < 1) return QStringLiteral("Podane wartości muszą być większe od zera!");
-  for (const QString& m : margins)
-    if (*typed::Parse(m) < 0) return QStringLiteral("Marginesy nie mogą być ujemne!");
+  for (const std::optional<double>& m : margins)
+    if (*m < 0) return QStringLiteral("Marginesy nie mogą być ujemne!");
   if (!anyMarked) return QStringLiteral("Nie zaznaczono na arkuszu żadnego miejsca na etykietę!");
   return QString();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace etykiety {
@@ -29,15 +30,17 @@ struct Sheet {
 Sheet ParseFormat(const QString& formatText);
 
 // "Zachowaj" of the block-size frame: a label of W × H mm on an A4 sheet,
-// optionally with a fixed number of labels. `message` is the refusal ("" on
-// success).
+// optionally with a fixed number of labels. The sizes and the count are the
+// numbers their boxes spell (NumberBox::Spelled; none for no number).
+// `message` is the refusal ("" on success).
 struct Block {
   QString message;
   int cols = 0;
   int rows = 0;
   std::array<QString, 4> margins;  // as single-precision texts
 };
-Block ComputeBlock(const QString& width, const QString& height, bool fixedCount, const QString& count);
+Block ComputeBlock(std::optional<double> width, std::optional<double> height, bool fixedCount,
+                   std::optional<double> count);
 
 // The position text of the marked cells, walked row by row: ",1,,2,,5,".
 QString PositionText(const std::vector<bool>& marked);
@@ -46,9 +49,9 @@ bool PositionChosen(const QString& where, int number);
 
 // The first refusal of "Ustaw" ("" when the values can be used): rows and
 // columns whole numbers of at least 1, margins numbers not below 0, and at
-// least one marked cell.
-QString CheckSettings(const QString& rows, const QString& cols, const std::array<QString, 4>& margins,
-                      bool anyMarked);
+// least one marked cell. Each number as its box spells it.
+QString CheckSettings(std::optional<double> rows, std::optional<double> cols,
+                      const std::array<std::optional<double>, 4>& margins, bool anyMarked);
 
 // The kinds: contractor labels (node "etykiety_kontrahenci") or goods labels.
 QString BuiltInText(bool kontrahenci);

@@ -1,6 +1,7 @@
 #include "shared/eventhook.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -17,6 +18,12 @@ class EventHook : public QObject {
 };
 
 }  // namespace
+
+bool LeftInTheWindow(const QEvent* event) {
+  if (event->type() != QEvent::FocusOut) return false;
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 void OnEvent(QObject* target, std::function<bool(QEvent*)> handler) {
   target->installEventFilter(new EventHook(target, std::move(handler)));

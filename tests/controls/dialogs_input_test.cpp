@@ -9,7 +9,9 @@
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
 #include "controls/inputbox.h"
+#include "controls/numberbox.h"
 #include "platform/msgbox.h"
+#include "shared/typednumber.h"
 
 namespace {
 
@@ -26,7 +28,9 @@ TEST(InputBoxCheck, EmptyIgnoredNumbersByStyle) {
       {"abc", 2, InputVerdict::Accept},    {" ", 0, InputVerdict::Accept},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CheckInput(QString::fromUtf8(c.text), c.style), c.expected)
+    EXPECT_EQ(
+        CheckInput(QString::fromUtf8(c.text), typed::Parse(QString::fromUtf8(c.text)).has_value(), c.style),
+        c.expected)
         << '"' << c.text << "\" " << c.style;
 }
 

@@ -14,11 +14,13 @@
 
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -80,7 +82,8 @@ TEST(SelectPeriodYear, StepsAndClampsFromTheTypedText) {
       {"2010,6", true, 2012}, {"1e9", false, 2099},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(StepYear(QString::fromUtf8(c.text), c.up), c.expected) << c.text << (c.up ? " up" : " down");
+    EXPECT_EQ(StepYear(typed::Parse(QString::fromUtf8(c.text)), c.up), c.expected)
+        << c.text << (c.up ? " up" : " down");
 }
 
 class SelectMonthWindow : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "documents/kasa_data.h"
 #include "documents/kasa_doc_data.h"
 #include "shared/recordmark.h"
+#include "shared/typednumber.h"
 
 namespace {
 
@@ -208,14 +209,14 @@ TEST_F(KasaData, ReportSaveNumbersAndCounters) {
   EXPECT_EQ(kasa::LabelRaport(*r), "R2 od 01.03.2010 (100,00) do 31.03.2010 (800,00)");
   EXPECT_EQ(kasa::ListLabelRaport(*r), "R2 - od 01.03.2010: 100,00 - do 31.03.2010");
   // Field checks of the editor.
-  EXPECT_TRUE(kasa::RaportPolaPoprawne("R", "3", "1 000,50"));
-  EXPECT_FALSE(kasa::RaportPolaPoprawne("", "3", "0"));
-  EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "trzy", "0"));
-  EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", "abc"));
+  EXPECT_TRUE(kasa::RaportPolaPoprawne("R", "3", typed::Read("1 000,50", typed::kSigned)));
+  EXPECT_FALSE(kasa::RaportPolaPoprawne("", "3", typed::Read("0", typed::kSigned)));
+  EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "trzy", typed::Read("0", typed::kSigned)));
+  EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", typed::Read("abc", typed::kSigned)));
   // An opening balance no balance holds is no balance either.
   for (const char* stan : {"1e308", "-1e308", "1e20", "922337203685478"})
-    EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", stan)) << stan;
-  EXPECT_TRUE(kasa::RaportPolaPoprawne("R", "3", "-922337203685477"));
+    EXPECT_FALSE(kasa::RaportPolaPoprawne("R", "3", typed::Read(stan, typed::kSigned))) << stan;
+  EXPECT_TRUE(kasa::RaportPolaPoprawne("R", "3", typed::Read("-922337203685477", typed::kSigned)));
   // Nor is it stored, whoever stores it.
   const qint64 reports = Db().Scalar("SELECT COUNT(*) FROM kasa_raport").toLongLong();
   in.stan_start = 1e308;

@@ -19,6 +19,7 @@
 
 #include "controls/bluecommand.h"
 #include "controls/menulist2.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "documents/zamowienia_install.h"
 #include "documents/zamowienia_page.h"

@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/settings.h"
+#include "shared/typednumber.h"
 #include "support/loopbackserver.h"
 #include "support/mouseat.h"
 
@@ -78,7 +79,8 @@ TEST(UpdateRules, IntervalShownAndSaved) {
     int saved;
   } saved[] = {{"(wyłącz)", 0}, {"-3", 0},  {"40000", 0},     {"abc", 0}, {"7", 7},
                {"6,5", 6},      {"7,5", 8}, {"32767", 32767}, {"", 0}};
-  for (const auto& c : saved) EXPECT_EQ(update::IntervalToSave(QString::fromUtf8(c.text)), c.saved) << c.text;
+  for (const auto& c : saved)
+    EXPECT_EQ(update::IntervalToSave(typed::Parse(QString::fromUtf8(c.text))), c.saved) << c.text;
 }
 
 TEST(UpdateRules, RepliesAndTheDownloadAddress) {

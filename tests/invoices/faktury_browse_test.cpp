@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "documents/magazyn_data.h"
 #include "documents/magazyn_newdoc.h"

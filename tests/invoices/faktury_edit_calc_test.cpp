@@ -2,9 +2,12 @@
 // text, the correction's differences and totals, the days of a payment term.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
 #include "platform/storedvalue.h"
+#include "shared/typednumber.h"
 #include "support/testsupport.h"
 
 using namespace fakturyedit;
@@ -226,15 +229,15 @@ TEST(FakturyEditTermin, DaysBetweenAndParse) {
   };
   for (const Case& c : cases) {
     int dni = 999;
-    EXPECT_EQ(ParseDni(Utf8(c.text), march1, dni), c.ok) << c.text;
+    EXPECT_EQ(ParseDni(typed::Parse(Utf8(c.text)), march1, dni), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(dni, c.dni) << c.text;
     }
   }
   int dni = 0;
   // A due date past the pickers' last day is refused like a bad number.
-  EXPECT_FALSE(ParseDni("10", QDate(9999, 12, 25), dni));
-  EXPECT_TRUE(ParseDni("6", QDate(9999, 12, 25), dni));
-  EXPECT_EQ(DniZTekstu("abc"), 0);
-  EXPECT_EQ(DniZTekstu("7"), 7);
+  EXPECT_FALSE(ParseDni(10.0, QDate(9999, 12, 25), dni));
+  EXPECT_TRUE(ParseDni(6.0, QDate(9999, 12, 25), dni));
+  EXPECT_EQ(DniZTekstu(std::nullopt), 0);
+  EXPECT_EQ(DniZTekstu(7.0), 7);
 }

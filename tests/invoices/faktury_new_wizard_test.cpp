@@ -1245,6 +1245,11 @@ TEST_F(FakturyNewWizard, TheAmountPaidIsRefusedInStepThree) {
   window.open_after = [](QWidget& shown) {
     return shown.isVisible() && static_cast<Faktury_new_wizard&>(shown).Krok() == 3;
   };
+  // The count of copies on the last step is no stored number: it is read
+  // (ReadPrintCopies) only for the printout after the save.
+  window.elsewhere = [](QWidget& shown, NumberBox& box) {
+    return &box == static_cast<Faktury_new_wizard&>(shown).Combo2->lineEdit();
+  };
   window.stored = [](QWidget&, NumberBox& box) -> std::optional<double> {
     const QString field = box.FieldName();
     if (field != Utf8("Zapłacono")) return std::nullopt;

@@ -19,6 +19,7 @@
 #include "controls/bluecommand.h"
 #include "controls/flexex.h"
 #include "controls/menulist2.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "faktury_fixture.h"
 #include "faktury_section_fixture.h"
@@ -37,6 +38,7 @@
 #include "shared/modal.h"
 #include "shared/state.h"
 #include "shared/text.h"
+#include "shared/typednumber.h"
 #include "shared/xmlexport.h"
 #include "support/notices.h"
 #include "support/testsupport.h"
@@ -527,7 +529,8 @@ TEST(SelectPrintDocumentWindow, CopiesAndTemplateBox) {
                {false, true, "abc", 0, 0, true}, {true, false, "5", 1, 0, false},
                {true, true, "-2", 1, 0, false}};
   for (const Case& c : cases) {
-    const PrintCopies copies = ReadPrintCopies(c.oryginal, c.kopie, QString::fromLatin1(c.count));
+    const PrintCopies copies =
+        ReadPrintCopies(c.oryginal, c.kopie, typed::Parse(QString::fromLatin1(c.count)));
     EXPECT_EQ(copies.oryginal, c.o) << c.count;
     EXPECT_EQ(copies.kopie, c.k) << c.count;
     EXPECT_EQ(copies.Refused(), c.refused) << c.count;

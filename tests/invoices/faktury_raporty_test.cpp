@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "faktury_section_fixture.h"
 #include "invoices/faktury_page.h"
 #include "invoices/faktury_raporty.h"

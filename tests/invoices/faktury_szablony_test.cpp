@@ -31,6 +31,7 @@
 #include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
+#include "shared/numbering.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "support/mouseat.h"
@@ -253,6 +254,32 @@ TEST_F(SerialWindow, LoadsTheCountAndTheNextNumberAndIssuesTheRun) {
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury WHERE id_kontrahent = ?"), {a_}).toString(),
             Expected(11));
   EXPECT_EQ(D().Scalar(QStringLiteral("SELECT numer FROM faktury_opcje")).toLongLong(), 12);
+}
+
+// "Zacznij od numeru" typed as no counter: kept as typed, "Utwórz" refuses it
+// naming the field, nothing issued; a counter typed then starts the run.
+TEST_F(SerialWindow, AStartNumberThatIsNoCounterIsRefusedNamingItsField) {
+  RunSerial([&](Faktury_serial& s) {
+    vb::MsgBoxCapture boxes;
+    for (const char* typed : {"abc", "-5", "1,5", "3000000000"}) {
+      s.poleNumer_GotFocus();
+      s.poleNumer->setText(QString::fromLatin1(typed));
+      s.poleNumer_LostFocus();
+      EXPECT_EQ(s.poleNumer->text(), QString::fromLatin1(typed));
+      boxes.Clear();
+      s.ButtonOK_Click();
+      EXPECT_EQ(boxes.LastPrompt(), numbering::CounterRefusal(QStringLiteral("Zacznij od numeru"))) << typed;
+      EXPECT_NE(s.result(), int(QDialog::Accepted));
+      EXPECT_EQ(s.Counter(), 10);
+    }
+    s.poleNumer->setText(QStringLiteral("20"));
+    s.poleNumer_LostFocus();
+    EXPECT_EQ(s.poleNumer->text(), Expected(20));
+    boxes.Clear();
+    s.ButtonOK_Click();
+    EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Tworzenie dokumentów (3) przebiegło pomyślnie!"));
+  });
+  EXPECT_EQ(Count(QStringLiteral("faktury"), QStringLiteral("szablon = False")), 3);
 }
 
 // Another program holding the file past the wait: a plain exclamation box

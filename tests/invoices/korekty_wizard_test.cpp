@@ -140,8 +140,10 @@ TEST_F(KorektyWizard, NumberBoxAndToday) {
   w->poleNumer_GotFocus();
   w->poleNumer->setText(QStringLiteral("abc"));
   w->poleNumer_LostFocus();
+  // No counter: it stays as typed for the user to mend (the step refuses
+  // it, naming "Numer korekty"), the counter unchanged.
   EXPECT_EQ(w->Numer_Faktury, 15);
-  EXPECT_EQ(w->poleNumer->text(), numbering::GenerujNumer("[nr]/[mm]/[rrrr]", 15, today));
+  EXPECT_EQ(w->poleNumer->text(), QStringLiteral("abc"));
 
   const QDate other = today.addMonths(-2);
   w->Kalendarz->setValue(other);
@@ -173,6 +175,22 @@ TEST_F(KorektyWizard, StepsChecksAndWayBack) {
   w->ButtonNext_Click();
   EXPECT_EQ(boxes.LastPrompt(), QString::fromUtf8("Proszę podać numer korekty!"));
   EXPECT_EQ(w->Krok(), 2);
+  // A typed number that is no counter is refused naming the field, the
+  // text kept and the counter unchanged.
+  const qint64 counter = w->Numer_Faktury;
+  for (const char* typed : {"abc", "-5", "1,5", "3000000000"}) {
+    w->poleNumer->setText(QString::fromLatin1(typed));
+    w->poleNumer_LostFocus();
+    boxes.Clear();
+    w->ButtonNext_Click();
+    EXPECT_EQ(boxes.LastPrompt(), numbering::CounterRefusal(QStringLiteral("Numer korekty"))) << typed;
+    EXPECT_EQ(w->Krok(), 2) << typed;
+    EXPECT_EQ(w->poleNumer->text(), QString::fromLatin1(typed));
+    EXPECT_EQ(w->Numer_Faktury, counter);
+  }
+  w->poleNumer->setText(QStringLiteral("7"));
+  w->poleNumer_LostFocus();
+  EXPECT_EQ(w->Numer_Faktury, 7);
   w->poleNumer->setText(QStringLiteral("01/03/24"));
   w->ButtonNext_Click();
   EXPECT_EQ(w->Krok(), 3);

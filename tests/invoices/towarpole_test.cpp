@@ -76,10 +76,15 @@ TEST(LinePreviewTest, ValueAndDiscountTexts) {
        "rabatu netto: poza zakresem\nrabatu brutto: poza zakresem"},
       {"23", "0", "2", 1e308, false, "netto: poza zakresem\nVAT: poza zakresem\nbrutto: poza zakresem", ""},
   };
+  // The boxes hand over the number their text spells, none for no number.
+  const auto spelled = [](const char* text) -> std::optional<double> {
+    double value = 0;
+    if (!towarpole::ReadNumber(QString::fromUtf8(text), &value)) return std::nullopt;
+    return value;
+  };
   for (const Case& c : cases) {
-    const towarpole::Podglad p =
-        towarpole::ObliczPodglad(QString::fromUtf8(c.vat), QString::fromUtf8(c.upust),
-                                 QString::fromUtf8(c.ilosc), c.brutto, c.upustEnabled);
+    const towarpole::Podglad p = towarpole::ObliczPodglad(QString::fromUtf8(c.vat), spelled(c.upust),
+                                                          spelled(c.ilosc), c.brutto, c.upustEnabled);
     EXPECT_EQ(p.Wartosc, QString::fromUtf8(c.wartosc)) << c.vat << " " << c.ilosc;
     EXPECT_EQ(p.Rabat, QString::fromUtf8(c.rabat)) << c.vat << " " << c.ilosc;
   }
@@ -236,6 +241,47 @@ TEST_F(LineDialogTest, ShowFillsTheBoxesAndSyncsThePrices) {
   QCoreApplication::processEvents();
   dlg->grab().save(testsupport::ArtifactsDir() + QStringLiteral("/faktury_pole.png"));
   dlg->hide();
+}
+
+// "Cena netto" typed 1e308 (or 7e20) key by key and left with Tab, then a
+// quantity of 2 and the rate 23: the gross and the panel show nothing, never
+// the figures of "1e3" (or "7e2"), the last part typed that a line holds;
+// the net's own box names it at "Zapisz", once.
+TEST_F(LineDialogTest, ANetPriceNoLineHoldsShowsNoFiguresOfWhatWasTypedBefore) {
+  for (const char* typed : {"1e308", "7e20"}) {
+    SCOPED_TRACE(typed);
+    clsTowarPole line = EditorLine();
+    auto dlg = line.PrepareDialog();
+    dlg->show();
+    dlg->activateWindow();
+    QCoreApplication::processEvents();
+    dlg->poleWaluta[0]->setFocus();
+    Retype(dlg->poleWaluta[0], QString::fromLatin1(typed));
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString());
+    EXPECT_EQ(dlg->Label2->text(), QString());
+    vb::MsgBoxCapture boxes;
+    dlg->poletxt[2]->setFocus();
+    Retype(dlg->poletxt[2], QStringLiteral("2"));
+    dlg->poleVat->setCurrentText(QStringLiteral("8"));
+    dlg->poleVat->setCurrentText(QStringLiteral("23"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->poleWaluta[1]->Text(), QString());
+    EXPECT_EQ(dlg->Label2->text(), QString());
+    EXPECT_EQ(dlg->Label1->text(), QString());
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+    userinput::Click(dlg->ButtonSave);
+    ASSERT_EQ(boxes.Calls().size(), 1);
+    EXPECT_TRUE(boxes.LastPrompt().startsWith(QStringLiteral("Pole „Cena netto”")))
+        << boxes.LastPrompt().toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    // The message box takes the window's activation: no second refusal.
+    QWidget messageBox;
+    messageBox.show();
+    messageBox.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Calls().size(), 1);
+    dlg->hide();
+  }
 }
 
 TEST_F(LineDialogTest, FlagsOfTheLineObject) {

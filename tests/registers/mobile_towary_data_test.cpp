@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <optional>
 
 #include "internet/mobile_data.h"
 #include "internet/mobile_service.h"
@@ -201,11 +202,11 @@ TEST_F(MobileDataTest, ItemReadsNetPricesAndSavesGrossOnes) {
   ASSERT_TRUE(WczytajTowar(Db(), zw, &t));
   EXPECT_EQ(t.netto, 40);
 
-  EXPECT_EQ(BruttoPokazane("50", "23"), "61,50");
-  EXPECT_EQ(BruttoPokazane("50", "zw."), "50,00");
-  EXPECT_EQ(BruttoPokazane("abc", "23"), "0,00");
+  EXPECT_EQ(BruttoPokazane(50.0, "23"), "61,50");
+  EXPECT_EQ(BruttoPokazane(50.0, "zw."), "50,00");
+  EXPECT_EQ(BruttoPokazane(std::nullopt, "23"), "0,00");
   // The shown gross takes the rate halves to even: 22,5 % counts 22 %.
-  EXPECT_EQ(BruttoPokazane("100", "22,5"), "122,00");
+  EXPECT_EQ(BruttoPokazane(100.0, "22,5"), "122,00");
 
   ZapisTowaru z;
   z.vat = "23";

@@ -2,6 +2,8 @@
 // VAT rate and the markup, computed unrounded and shown rounded.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/vb.h"
 #include "registers/towar_ceny.h"
 
@@ -146,27 +148,49 @@ TEST(TowarCeny, VatChangeMovesPurchaseAndSaleButNotExport) {
   EXPECT_EQ(c.Pole[5], "49,2");
 }
 
-TEST(TowarCeny, NonNumericBoxCountsAsZeroAndOtherNumbersOnlyRefreshTheLabel) {
+// A box that holds no price works out nothing: what follows from it shows
+// nothing, never the figures of a prefix ("1e3" of "1e308") or of a 0.
+TEST(TowarCeny, ABoxThatHoldsNoPriceWorksOutNothingAndOtherNumbersOnlyRefreshTheLabel) {
   TowarCeny c;
   c.Vat = "23";
   c.Pole[0] = "12a";
   c.Oblicz(0);
-  EXPECT_EQ(c.Pole[1], "0");
+  EXPECT_EQ(c.Pole[1], "");
+  EXPECT_EQ(c.Pole[2], "");
+  EXPECT_EQ(c.Pole[3], "");
   c.LetMarza(12.345);
   c.Oblicz(7);  // only the label
   EXPECT_EQ(c.MarzaLabel(), "12,35");
-  EXPECT_EQ(c.Pole[2], "0");
+
+  // A sale price beyond the amounts over a purchase price of 15: no markup
+  // and no other sale price, the purchase prices kept.
+  TowarCeny s;
+  s.Vat = "23";
+  s.Pole[0] = "15";
+  s.Oblicz(0);
+  s.Pole[2] = "1e3";
+  s.Oblicz(2);
+  EXPECT_EQ(s.MarzaLabel(), "6566,67");
+  s.Pole[2] = "1e308";
+  s.Oblicz(2);
+  EXPECT_EQ(s.MarzaLabel(), "");
+  EXPECT_EQ(s.Pole[3], "");
+  EXPECT_EQ(s.Pole[0], "15");
+  // Export prices: the other of the pair.
+  s.Pole[4] = "7e20";
+  s.Oblicz(4);
+  EXPECT_EQ(s.Pole[5], "");
 }
 
 TEST(TowarEksportWgKursu, TwoDecimalsWhateverTheFirmUses) {
-  EXPECT_EQ(TowarEksportWgKursu("110", 4.3).value_or("-"), "25,58");
-  EXPECT_EQ(TowarEksportWgKursu("100", 4.0123).value_or("-"), "24,92");
-  EXPECT_FALSE(TowarEksportWgKursu("110", 0));
-  EXPECT_FALSE(TowarEksportWgKursu("abc", 4.3));
+  EXPECT_EQ(TowarEksportWgKursu(110.0, 4.3).value_or("-"), "25,58");
+  EXPECT_EQ(TowarEksportWgKursu(100.0, 4.0123).value_or("-"), "24,92");
+  EXPECT_FALSE(TowarEksportWgKursu(110.0, 0));
+  EXPECT_FALSE(TowarEksportWgKursu(std::nullopt, 4.3));
 
   TowarCeny c;
   c.Vat = "23";
-  c.Pole[4] = *TowarEksportWgKursu("110", 4.3);
+  c.Pole[4] = *TowarEksportWgKursu(110.0, 4.3);
   c.Oblicz(4);
   EXPECT_EQ(c.Pole[5], "31,4634");
   EXPECT_EQ(Pokaz(c.Pole[5]), "31,46");

@@ -11,6 +11,7 @@
 #include "registers/towar_mini_data.h"
 #include "registers/towar_page_data.h"
 #include "shared/recordmark.h"
+#include "shared/typednumber.h"
 #include "support/storedrows.h"
 #include "towar_fixture.h"
 
@@ -31,7 +32,8 @@ TEST(TowarSprawdz, ChecksInTheirOrder) {
       {false, true, "A", "", "", "x", ""},  // a service needs none of them
   };
   for (const Case& c : cases)
-    EXPECT_EQ(towar::SprawdzTowar(c.good, c.indexRequired, QString::fromUtf8(c.nazwa), c.indeks, c.jm, c.stan)
+    EXPECT_EQ(towar::SprawdzTowar(c.good, c.indexRequired, QString::fromUtf8(c.nazwa), c.indeks, c.jm,
+                                  typed::Read(QString::fromUtf8(c.stan), typed::kSigned).Ok())
                   .komunikat,
               QString::fromUtf8(c.expected))
         << c.nazwa << "/" << c.indeks << "/" << c.jm;

@@ -325,13 +325,14 @@ TEST_F(TowarOknaTest, BadPriceTextIsResetAndRateWriteSetsExport) {
   e.poleVat->setEditText("23");
   Type(e, 0, "100");
   e.poleWaluta[0]->SetText("12a");
-  e.poleWaluta_KeyUp(0);  // not numeric: nothing recomputed
-  EXPECT_EQ(e.poleWaluta[1]->Text(), "123");
+  e.poleWaluta_KeyUp(0);  // not numeric: the gross follows from nothing
+  EXPECT_EQ(e.poleWaluta[1]->Text(), "");
   vb::MsgBoxCapture boxes;
   e.poleWaluta_LostFocus(0);
   EXPECT_EQ(boxes.LastPrompt(), "Użyto niewłaściwych znaków w polu liczbowym!");
   EXPECT_EQ(e.poleWaluta[0]->Text(), "0");
-  EXPECT_EQ(e.poleWaluta[1]->Text(), "123");
+  // ... and then from the 0 that replaced the text.
+  EXPECT_EQ(e.poleWaluta[1]->Text(), "0");
 
   e.poleWaluta[2]->SetText("110");
   e.ApplyCurrency("EUR (euro)", "", 4.3);

@@ -299,11 +299,23 @@ TEST_F(TypedGoodsNumbers, ASalePriceNoAmountHoldsIsRefusedOnTab) {
       << boxes.LastPrompt().toStdString();
   EXPECT_TRUE(e.poleWaluta[2]->hasFocus());
   EXPECT_EQ(e.poleWaluta[2]->Text(), QStringLiteral("1e308"));
-  // The other prices follow the last number typed that a price holds (1e3),
-  // never a sale price read as 0.
-  EXPECT_NE(e.poleWaluta[3]->text(), QStringLiteral("0,00"));
-  EXPECT_NE(e.poleMarza->text(), QStringLiteral("-100,00"));
+  // What follows from the refused price shows nothing: never the figures
+  // of "1e3", the last part typed that a price holds ("Narzut (%):
+  // 6566,67", a gross of 1 230,00), nor those of a 0.
+  EXPECT_EQ(e.poleWaluta[3]->text(), QString());
+  EXPECT_EQ(e.poleMarza->text(), QString());
   userinput::Click(e.ButtonSave);
+  EXPECT_EQ(boxes.Calls().size(), 2);
+  EXPECT_TRUE(boxes.LastPrompt().startsWith(Utf8("Pole „Cena sprzedaży netto” nie jest liczbą od")))
+      << boxes.LastPrompt().toStdString();
+  // The message box of that refusal takes the window's activation: the box
+  // it leaves is no box left by the user, and says nothing a second time.
+  QWidget messageBox;
+  messageBox.show();
+  messageBox.activateWindow();
+  QApplication::processEvents();
+  e.activateWindow();
+  QApplication::processEvents();
   EXPECT_EQ(boxes.Calls().size(), 2);
   EXPECT_TRUE(e.isVisible());
   EXPECT_EQ(Goods(), before);

@@ -27,6 +27,7 @@
 #include "shared/modal.h"
 #include "shared/settings.h"
 #include "shared/state.h"
+#include "shared/typednumber.h"
 #include "support/numberboxes.h"
 #include "support/userinput.h"
 
@@ -58,8 +59,9 @@ TEST(EtykietyRules, BlockSizeOnAnA4Sheet) {
       {"0", "20", false, "", "Podane wartości muszą być większe od zera!", 0, 0, ""},
   };
   for (const Case& c : cases) {
-    const etykiety::Block b = etykiety::ComputeBlock(QString::fromUtf8(c.w), QString::fromUtf8(c.h), c.fixed,
-                                                     QString::fromUtf8(c.n));
+    const etykiety::Block b =
+        etykiety::ComputeBlock(typed::Parse(QString::fromUtf8(c.w)), typed::Parse(QString::fromUtf8(c.h)),
+                               c.fixed, typed::Parse(QString::fromUtf8(c.n)));
     EXPECT_EQ(b.message, QString::fromUtf8(c.message)) << c.w << " x " << c.h;
     if (!b.message.isEmpty()) continue;
     EXPECT_EQ(b.cols, c.cols) << c.w;
@@ -70,15 +72,15 @@ TEST(EtykietyRules, BlockSizeOnAnA4Sheet) {
 }
 
 TEST(EtykietyRules, UstawRefusesWhatThePrintingCannotUse) {
-  const std::array<QString, 4> zero = {"0", "0", "0", "0"};
-  EXPECT_EQ(etykiety::CheckSettings("13", "5", zero, true), QString());
-  EXPECT_EQ(etykiety::CheckSettings("13", "5", {"0", "x", "0", "0"}, true),
+  const std::array<std::optional<double>, 4> zero = {0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(etykiety::CheckSettings(13.0, 5.0, zero, true), QString());
+  EXPECT_EQ(etykiety::CheckSettings(13.0, 5.0, {0.0, std::nullopt, 0.0, 0.0}, true),
             QStringLiteral("Podane wartości muszą być liczbami!"));
-  EXPECT_EQ(etykiety::CheckSettings("0", "5", zero, true),
+  EXPECT_EQ(etykiety::CheckSettings(0.0, 5.0, zero, true),
             QStringLiteral("Podane wartości muszą być większe od zera!"));
-  EXPECT_EQ(etykiety::CheckSettings("13", "5", {"0", "0", "-1", "0"}, true),
+  EXPECT_EQ(etykiety::CheckSettings(13.0, 5.0, {0.0, 0.0, -1.0, 0.0}, true),
             QStringLiteral("Marginesy nie mogą być ujemne!"));
-  EXPECT_EQ(etykiety::CheckSettings("13", "5", zero, false),
+  EXPECT_EQ(etykiety::CheckSettings(13.0, 5.0, zero, false),
             QStringLiteral("Nie zaznaczono na arkuszu żadnego miejsca na etykietę!"));
   EXPECT_EQ(etykiety::PositionText({true, false, true}), QStringLiteral(",1,,3,"));
   EXPECT_TRUE(etykiety::PositionChosen(",1,,13,", 13));
@@ -267,6 +269,13 @@ TEST_F(EtykietyWindow, TheCountsAndMarginsRefuseWhatNoSheetHolds) {
     for (size_t i = 0; i < 4; ++i)
       if (&box == opcje.EtykietyTxt[2 + i]) return *margins[i];
     return std::nullopt;
+  };
+  // The block's width, height and count (the "Ustaw" frame) store nothing
+  // of their own: "Zachowaj" works the counts and margins out of them by the
+  // rules of etykiety::ComputeBlock, whose table gives them these numbers.
+  window.elsewhere = [](QWidget& w, NumberBox& box) {
+    auto& opcje = static_cast<EtykietyOpcje&>(w);
+    return &box == opcje.EtykietyTxt[6] || &box == opcje.EtykietyTxt[7] || &box == opcje.EtykietyTxt[8];
   };
   EXPECT_EQ(numberboxes::RunTable(window), 6);
 

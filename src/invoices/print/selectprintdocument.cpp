@@ -4,14 +4,17 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "invoices/print/fakturaprint.h"
 #include "invoices/print/invoicetemplates.h"
 #include "invoices/print/korektaprint.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "shared/files.h"
 #include "shared/flatlook.h"
 #include "shared/state.h"
@@ -25,11 +28,21 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-PrintCopies ReadPrintCopies(bool oryginal, bool kopie, const QString& countText) {
+PrintCopies ReadPrintCopies(bool oryginal, bool kopie, std::optional<double> count) {
   PrintCopies copies;
   copies.oryginal = oryginal ? 1 : 0;
-  if (kopie) copies.kopie = qMax(0, FormatNum(countText, QStringLiteral("0")).toInt());
+  // A count beyond a whole number's range prints none, as the text of its
+  // rounding is then no int.
+  if (kopie && count) copies.kopie = qMax(0, vb::Format(*count, QStringLiteral("0")).toInt());
   return copies;
+}
+
+NumberBox* CopiesBox(QComboBox* combo) {
+  auto* box = new NumberBox(combo);
+  if (const QLineEdit* before = combo->lineEdit()) box->setMaxLength(before->maxLength());
+  box->SetField(QStringLiteral("Kopie"), NumberBox::Kind::Signed);
+  combo->setLineEdit(box);
+  return box;
 }
 
 SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
@@ -72,6 +85,7 @@ SelectPrintDocument::SelectPrintDocument(QWidget* parent) : QDialog(parent) {
   Combo2->setObjectName(QStringLiteral("Combo2"));
   Combo2->setFont(font);
   Combo2->setEditable(true);
+  kopie_ = CopiesBox(Combo2);
   Place(Combo2, 3120, 1680, 735, 330);
   auto* label4 = new QLabel(QStringLiteral("Szablon:"), frame);
   label4->setFont(font);
@@ -129,7 +143,7 @@ QString SelectPrintDocument::TemplatePath() const {
 }
 
 void SelectPrintDocument::ButtonOk_Click() {
-  const PrintCopies copies = ReadPrintCopies(Check1->isChecked(), Check2->isChecked(), Combo2->currentText());
+  const PrintCopies copies = ReadPrintCopies(Check1->isChecked(), Check2->isChecked(), kopie_->Spelled());
   // Neither box ticked, or no copy counted at all: nothing would print.
   if (copies.Refused()) {
     vb::MsgBox(QStringLiteral("Proszę wybrać rodzaj dokumentu do druku!"), vb::vbExclamation | vb::vbOKOnly);

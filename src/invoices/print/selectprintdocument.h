@@ -7,22 +7,28 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class BlueCommand;
+class NumberBox;
 
 // The copies a choice gives: "Oryginał" ticked gives one original, "Kopie:"
-// ticked the count of its box (a whole number by the Polish rule, text that
-// is no number 0). A choice that prints nothing is refused.
+// ticked the count of its box (count: the number the box spells, rounded
+// halves away from zero; text that is no number 0). A choice that prints
+// nothing is refused.
 struct PrintCopies {
   int oryginal = 0;
   int kopie = 0;
   bool Refused() const { return oryginal + kopie <= 0; }
 };
-PrintCopies ReadPrintCopies(bool oryginal, bool kopie, const QString& countText);
+PrintCopies ReadPrintCopies(bool oryginal, bool kopie, std::optional<double> count);
+// The edit box of an editable list of copy counts made a number box (the
+// count is read through it), set into the list; the box.
+NumberBox* CopiesBox(QComboBox* combo);
 
 class SelectPrintDocument : public QDialog {
   Q_OBJECT
@@ -54,4 +60,7 @@ class SelectPrintDocument : public QDialog {
   void ButtonCancel_Click();
   // The full path of the chosen template file.
   QString TemplatePath() const;
+
+ private:
+  NumberBox* kopie_ = nullptr;  // Combo2's edit box
 };
