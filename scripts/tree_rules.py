@@ -3,7 +3,7 @@
 # from the program's syntax tree: what a declaration's type is and what a
 # call resolves to, whatever the code calls it.
 #
-#   tree_rules.py --work <the pass's folder> --rule marks|clock
+#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners [--root <checkout>]
 #
 # marks: a save cannot leave a record's mark out. recordmark::Mark has no
 #   default and explicit constructors only, so the compiler refuses a
@@ -38,10 +38,20 @@
 #   outside the clock is a fault, and so is a steady clock's count (which is
 #   no date) made a date. Elapsed time (a steady clock, QElapsedTimer)
 #   stays free.
+# listeners: what an open window follows is what it reads, and the read
+#   check (tests/app/page_reads_test.cpp) proves it for each window it
+#   opens. So every class that listens to the change notices (calls
+#   ChangeNotifier::Listen in one of its methods, or hands its own object
+#   to a helper of any file whose parameter is the context listened for,
+#   followed from helper to helper) is opened by that check's table, by
+#   its class, or named among its listeners that are no window, with why;
+#   and a class listed there still listens. Judged by class, not by file:
+#   a second window in a file already listed is a window of its own.
 import argparse
 import glob
 import json
 import os
+import re
 import sys
 
 # Members that may start with a mark, each (file, qualified member), why:
@@ -88,6 +98,13 @@ NUMBER_STILL_TO_JUDGE = {
     ("src/registers/towar_uslugi.cpp", "towar::SprawdzTowar"),
     ("src/settings/etykiety_opcje.cpp", "etykiety::ComputeBlock"),
     ("src/settings/etykiety_opcje.cpp", "etykiety::CheckSettings"),
+}
+
+# Found where a widget's signal hands its text to a slot or a lambda (the
+# pass follows those since), still to be judged as the list above is; kept
+# apart from it so that the two lists shrink each on its own.
+NUMBER_STILL_TO_JUDGE_SIGNALS = {
+    ("src/internet/mobile_opcje.cpp", "OpcjeMobile::EditorChanged"),
 }
 
 # Files that read the wall clock, why:
@@ -167,10 +184,71 @@ def number_faults(facts, still_to_judge):
     return faults
 
 
+# The read check of the windows that listen (tests/app/page_reads_test.cpp)
+# opens each in its table kWindows, by the class that listens (the second
+# field of an entry), and names in kNotWindows the listeners that are no
+# window of their own, with why.
+LISTENERS_TEST = "tests/app/page_reads_test.cpp"
+
+
+def listeners_checked(root):
+    text = open(os.path.join(root, LISTENERS_TEST), encoding="utf-8").read()
+    named = {}
+    for table, entry in (("const Window kWindows[] = {", r'\{"\w+",\s*"([\w:]+)"'),
+                         ("} kNotWindows[] = {", r'\{"([\w:]+)",')):
+        start = text.find(table)
+        if start < 0:
+            continue
+        end = text.find("\n};", start)
+        for m in re.finditer(entry, text[start:end]):
+            named[m.group(1)] = table
+    return named
+
+
+def listener_faults(facts, checked):
+    helpers = set()  # (function, parameter) whose context listens
+    found = {}  # owner -> the fact of its listening
+    calls = []
+    for f in facts:
+        if not f["file"].startswith("src/"):
+            continue
+        if f["rule"] == "listen":
+            usr, owner, how = f["what"].split(SEP)
+            if how == "own" or how == "this":
+                found.setdefault(owner, f)
+            else:
+                helpers.add((usr, int(how[1:])))
+        elif f["rule"] == "context_call":
+            calls.append((f, f["what"].split(SEP)))
+    changed = True
+    while changed:
+        changed = False
+        for f, (callee, i, caller, owner, how, name) in calls:
+            if (callee, int(i)) not in helpers:
+                continue
+            if how == "this":
+                if owner not in found:
+                    found[owner] = dict(f, what=name)
+                    changed = True
+            elif (caller, int(how[1:])) not in helpers:
+                helpers.add((caller, int(how[1:])))
+                changed = True
+    faults = []
+    for owner, f in sorted(found.items()):
+        if owner not in checked:
+            through = " (through %s)" % f["what"] if f["rule"] == "context_call" else ""
+            faults.append(dict(f, what="%s listens%s, and no window of the read check opens it" % (owner, through)))
+    for owner in sorted(set(checked) - set(found)):
+        faults.append({"file": LISTENERS_TEST, "line": 0,
+                       "what": "%s is listed, but it does not listen: take it off the list" % owner})
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
-    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers"))
+    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners"))
+    ap.add_argument("--root", help="the checkout (for the listeners' read check)")
     # The self-test judges its made-up trees without the list of today's.
     ap.add_argument("--no-list", dest="still_listed", action="store_false")
     a = ap.parse_args()
@@ -195,8 +273,12 @@ def main():
         message = ("A record's mark is defaulted or made before its read, so a save may leave it out: make it a "
                    "required parameter (recordmark::Mark(recordmark::New{}) for a new record), a local made "
                    "where the save is, or a window's recordmark::WindowMark:")
+    elif a.rule == "listeners":
+        faults = listener_faults(facts, listeners_checked(a.root))
+        message = ("A window listens to the change notices that the read check (%s) does not open: open it in "
+                   "kWindows by its class, or name it in kNotWindows with why:" % LISTENERS_TEST)
     elif a.rule == "numbers":
-        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE if a.still_listed else set())
+        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE | NUMBER_STILL_TO_JUDGE_SIGNALS if a.still_listed else set())
         message = ("A window's text is read as a number outside its number box; make the box a NumberBox "
                    "(src/controls/numberbox.h) and read its value:")
     else:
