@@ -17,6 +17,7 @@
 # the precompiled header's headers).
 #
 #   tree_rules_test.py --work <scratch folder>
+import concurrent.futures
 import json
 import os
 import shutil
@@ -486,9 +487,13 @@ def database_cases(work):
 def main():
     work = sys.argv[sys.argv.index("--work") + 1]
     os.makedirs(work, exist_ok=True)
-    failures = pass_cases(work)
-    for case in CASES:
-        fault = run_case(work, case)
+    # The cases are trees of their own, each its own pass and rule run:
+    # four at a time (the suite runs beside them).
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        passed = pool.submit(pass_cases, work)
+        faults = list(pool.map(lambda case: run_case(work, case), CASES))
+        failures = passed.result()
+    for case, fault in zip(CASES, faults):
         if fault:
             failures.append("%s: %s" % (case[0], fault))
     for f in failures:
