@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "6"
+FACTS_VERSION = "7"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -112,6 +112,10 @@ def owner_of(function):
     return qualified(function)
 
 
+def is_function_object(type_):
+    return type_.get_canonical().spelling.startswith(("std::function<", "const std::function<"))
+
+
 def is_mark(type_):
     t = type_.get_canonical()
     if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
@@ -172,6 +176,7 @@ class Walker:
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
                                                 ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
             self.add("mark_static", cursor, qualified(cursor))
+        self.hooks(cursor, kind)
         if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
             lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
@@ -187,6 +192,64 @@ class Walker:
             function = cursor
         for child in cursor.get_children():
             self.visit(child, function)
+
+    # The hooks: a std::function kept at file or class scope (extern,
+    # inline, static) or a member of a struct of which such an object is
+    # kept (PageHooks); and each setting of one (its operator=, however its
+    # object is reached: through a reference, a pointer, a setter's local)
+    # with the functions of ours its value names (called, taken by address,
+    # bound by std::bind, in a lambda, in a local lambda it names), each
+    # with the file that declares it, so that the rule can judge the floors.
+    def hooks(self, cursor, kind):
+        if kind == ci.CursorKind.FIELD_DECL and is_function_object(cursor.type):
+            self.add("hook_field", cursor, SEP.join((cursor.get_usr(), cursor.semantic_parent.get_usr(),
+                                                     qualified(cursor))))
+        elif kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
+                                                ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
+            if is_function_object(cursor.type):
+                self.add("hook_var", cursor, SEP.join((cursor.get_usr(), qualified(cursor))))
+            else:
+                d = cursor.type.get_canonical().get_declaration()
+                if d is not None and d.kind in (ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
+                    self.add("hook_object", cursor, d.get_usr())
+        elif kind == ci.CursorKind.CALL_EXPR and cursor.spelling == "operator=":
+            target = cursor.referenced
+            if target is None or not qualified(target.semantic_parent or target).startswith("std::function"):
+                return
+            children = list(cursor.get_children())
+            if len(children) < 2:
+                return
+            hook = None
+            for x in children[0].walk_preorder():
+                if x.kind in (ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.DECL_REF_EXPR):
+                    if x.referenced is not None and x.referenced.kind in (ci.CursorKind.FIELD_DECL,
+                                                                          ci.CursorKind.VAR_DECL):
+                        hook = x.referenced
+                    break
+            if hook is None:
+                return
+            callees = set()
+            self.named_functions(children[1:], callees, 0)
+            self.add("hook_set", cursor, SEP.join((hook.get_usr(), qualified(hook)) + tuple(sorted(callees))))
+
+    def named_functions(self, nodes, callees, depth):
+        for node in nodes:
+            for x in node.walk_preorder():
+                if x.kind not in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR,
+                                  ci.CursorKind.CALL_EXPR) or x.referenced is None:
+                    continue
+                r = x.referenced
+                if r.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+                              ci.CursorKind.FUNCTION_TEMPLATE):
+                    file = self.ours(r.canonical) or self.ours(r)
+                    if file is not None:
+                        callees.add(file + "|" + qualified(r))
+                elif r.kind == ci.CursorKind.VAR_DECL and depth < 3 and r.semantic_parent is not None and \
+                        r.semantic_parent.kind not in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+                    # A local the value names: what it was made from.
+                    self.named_functions([c for c in r.get_children() if c.kind.is_expression()], callees,
+                                         depth + 1)
 
     # Who listens to the change notices: a call of ChangeNotifier::Listen
     # names the function it stands in (a lambda's is the function around

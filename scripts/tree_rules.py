@@ -3,7 +3,7 @@
 # from the program's syntax tree: what a declaration's type is and what a
 # call resolves to, whatever the code calls it.
 #
-#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners [--root <checkout>]
+#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners|hooks [--root <checkout>]
 #
 # marks: a save cannot leave a record's mark out. recordmark::Mark has no
 #   default and explicit constructors only, so the compiler refuses a
@@ -38,6 +38,17 @@
 #   outside the clock is a fault, and so is a steady clock's count (which is
 #   no date) made a date. Elapsed time (a steady clock, QElapsedTimer)
 #   stays free.
+# hooks: a hook (a std::function kept at file or class scope, or a member
+#   of a struct of which one object is kept, as PageHooks) is only for a
+#   call up the floors (scripts/check_floors.cmake, whose floors and
+#   written exception are read from there). A setting of one, however its
+#   object is reached (a reference, a pointer), is a fault when it stands
+#   on the hook's floor or below, or when every function of ours its value
+#   names (called, taken by address, bound by std::bind, in a lambda or a
+#   local it names) lies on the hook's floor or below: a plain call dressed
+#   as a hook. It judges the functions the value names, by their declaring
+#   file; check_floors.cmake still follows thin helpers, setters and round
+#   trips through the main window by the text.
 # listeners: what an open window follows is what it reads, and the read
 #   check (tests/app/page_reads_test.cpp) proves it for each window it
 #   opens. So every class that listens to the change notices (calls
@@ -244,10 +255,70 @@ def listener_faults(facts, checked):
     return faults
 
 
+# The floors of the folders under src/, as scripts/check_floors.cmake
+# orders them (read from there: one list).
+def floors(root):
+    text = open(os.path.join(root, "scripts", "check_floors.cmake"), encoding="utf-8").read()
+    m = re.search(r"set\(FLOORS\s+(.*?)\)", text, re.S)
+    out = {}
+    for i, floor in enumerate(re.findall(r'"([^"]+)"', m.group(1))):
+        for name in floor.split(","):
+            out[name] = i
+    # Its one written exception (the login and the main window open each
+    # other, both set by the wiring).
+    m = re.search(r"set\(HOOKS_HANDOVER\s+(.*?)\)", text, re.S)
+    handover = set(re.findall(r'"([^"]+)"', m.group(1))) if m else set()
+    return out, handover
+
+
+def floor_of(path, table):
+    parts = path.split("/")
+    return table.get(parts[1]) if len(parts) > 2 and parts[0] == "src" else None
+
+
+def hook_faults(facts, floors_and_handover):
+    table, handover = floors_and_handover
+    objects = {f["what"] for f in facts if f["rule"] == "hook_object"}
+    hooks = {}
+    for f in facts:
+        if f["rule"] == "hook_field":
+            usr, record, name = f["what"].split(SEP)
+            if record in objects:
+                hooks[usr] = (f["file"], name)
+        elif f["rule"] == "hook_var":
+            usr, name = f["what"].split(SEP)
+            hooks[usr] = (f["file"], name)
+    faults = []
+    for f in facts:
+        if f["rule"] != "hook_set":
+            continue
+        usr, name, *callees = f["what"].split(SEP)
+        # A value that names no function of ours (a setter's parameter, a
+        # null) is judged where the function is named.
+        if usr not in hooks or not f["file"].startswith("src/") or name in handover or not callees:
+            continue
+        declared = floor_of(hooks[usr][0], table)
+        set_at = floor_of(f["file"], table)
+        if declared is None or set_at is None:
+            continue
+        folder = hooks[usr][0].split("/")[1]
+        if set_at <= declared:
+            faults.append(dict(f, what="the hook %s of %s/ is set on its own floor or below it: call the function "
+                                       "instead" % (name, folder)))
+            continue
+        judged = [(c.split("|", 1), floor_of(c.split("|", 1)[0], table)) for c in callees]
+        judged = [(c, fl) for c, fl in judged if fl is not None]
+        if judged and all(fl <= declared for _, fl in judged):
+            named = ", ".join("%s of %s/" % (c[1], c[0].split("/")[1]) for c, _ in judged)
+            faults.append(dict(f, what="the hook %s of %s/ is set to call %s: a call down the floors is a plain "
+                                       "call, no hook" % (name, folder, named)))
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
-    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners"))
+    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners", "hooks"))
     ap.add_argument("--root", help="the checkout (for the listeners' read check)")
     # The self-test judges its made-up trees without the list of today's.
     ap.add_argument("--no-list", dest="still_listed", action="store_false")
@@ -273,6 +344,10 @@ def main():
         message = ("A record's mark is defaulted or made before its read, so a save may leave it out: make it a "
                    "required parameter (recordmark::Mark(recordmark::New{}) for a new record), a local made "
                    "where the save is, or a window's recordmark::WindowMark:")
+    elif a.rule == "hooks":
+        faults = hook_faults(facts, floors(a.root))
+        message = ("A hook is set to call what lies on its own floor or below (the floors: "
+                   "scripts/check_floors.cmake); call it plainly:")
     elif a.rule == "listeners":
         faults = listener_faults(facts, listeners_checked(a.root))
         message = ("A window listens to the change notices that the read check (%s) does not open: open it in "

@@ -138,6 +138,19 @@ FOLLOW = ("src/shared/follow.cpp",
           L + "void Follow(QObject* window, int kinds)\n{\n"
               "  ChangeNotifier::Instance().Listen(window, [kinds](const ChangeNotice&) {});\n}\n")
 
+# The main window's hooks, a function of the scheduler (a floor below) and
+# one of a page (a floor above), as their headers declare them.
+HOOKS = [("src/mainwindow/pagehooks.h",
+          "#pragma once\n#include <functional>\nclass Panel;\nclass QDate;\nstruct PanelPageHooks {\n"
+          "  std::function<int(const QDate&)> Count;\n  std::function<void(Panel&)> Show;\n};\n"
+          "extern PanelPageHooks PageHooks;\n"),
+         ("src/scheduler/terminarz_days.h", "#pragma once\nclass QDate;\nnamespace terminarz {\n"
+                                            "int DayCount(const QDate& day);\n}\n"),
+         ("src/registers/terminarz_page.h", "#pragma once\nclass Panel;\nvoid TerminarzShow(Panel& p);\nPanel& ThePanel();\n")]
+H = ("#include <functional>\n#include \"mainwindow/pagehooks.h\"\n#include \"registers/terminarz_page.h\"\n"
+     "#include \"scheduler/terminarz_days.h\"\n")
+DOWN = "the hook PanelPageHooks::Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
+
 M = "#include \"shared/recordmark.h\"\n"
 N = "#include <string>\n#include \"qtclock.h\"\n"
 C = "#include <chrono>\n#include <ctime>\n#include <sys/time.h>\n#include \"qtclock.h\"\n"
@@ -268,6 +281,31 @@ CASES = [
      N + "double F(QLineEdit* box) { return std::stod(box->text().toStdString()); }\n", "plan.cpp:3"),
     ("own_widget_class", "numbers", "fail", "src/scheduler/plan.cpp",
      N + "class Pole : public QLineEdit {};\ndouble F(Pole* p) { return vb::Val(p->text()); }\n", "plan.cpp:4"),
+    # Hooks and the floors.
+    ("hook_called_up", "hooks", "pass",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n"
+                                          "  PageHooks.Count = nullptr;\n}\n")], None),
+    ("hook_through_a_reference", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PanelPageHooks& hooks = PageHooks;\n"
+                                          "  hooks.Count = [](const QDate& d) { return terminarz::DayCount(d); };\n}\n")],
+     "install.cpp:7: " + DOWN),
+    ("hook_through_a_pointer", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install(PanelPageHooks* hooks) { hooks->Count = &terminarz::DayCount; }\n")],
+     "install.cpp:5: " + DOWN),
+    ("hook_bound", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n"
+                                          "  PageHooks.Count = std::bind(&terminarz::DayCount, std::placeholders::_1);\n}\n")],
+     "install.cpp:6: " + DOWN),
+    ("hook_lambda_kept_in_a_local", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  auto f = [](const QDate& d) { return terminarz::DayCount(d); };\n"
+                                          "  PageHooks.Count = f;\n}\n")], "install.cpp:7: " + DOWN),
+    ("hook_set_on_its_own_floor", "hooks", "fail",
+     HOOKS + [("src/mainwindow/panel_x.cpp", H + "void Wire() {\n  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n}\n")],
+     "panel_x.cpp:6: the hook PanelPageHooks::Show of mainwindow/ is set on its own floor"),
+    ("hook_calling_up_and_down", "hooks", "pass",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PageHooks.Count = [](const QDate& d) {\n"
+                                          "    TerminarzShow(ThePanel());\n    return terminarz::DayCount(d);\n  };\n}\n")],
+     None),
     # Listening windows, by class.
     ("listed_windows_listen", "listeners", "pass", [PANEL, DLUZNICY, listeners_table("Dluznicy")], None),
     ("second_window_in_a_listed_file", "listeners", "fail",
@@ -354,6 +392,8 @@ def run_case(work, case):
             units.append(unit)
         else:
             units.append(full)
+    os.makedirs(os.path.join(tree, "scripts"), exist_ok=True)
+    shutil.copy(os.path.join(HERE, "check_floors.cmake"), os.path.join(tree, "scripts"))
     facts = os.path.join(tree, "facts")
     command = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts]
     for unit in units:
