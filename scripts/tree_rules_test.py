@@ -10,7 +10,9 @@
 # straight, through a local, a lambda, a helper of another file or a
 # signal connected to a lambda or a slot, and a class that listens to the
 # change notices (itself or through helpers) that the read check's table
-# does not open, beside the sound forms that must pass. A case may write several files (a helper
+# does not open, and a hook set (through a reference, a pointer, a bind, a
+# local lambda) to call only what lies on its own floor or below, beside
+# the sound forms that must pass. A case may write several files (a helper
 # in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
 # compilation database (unity batches, a fuzz target, a test passed over,
