@@ -9,30 +9,25 @@
 #
 # Reasons to read the system clock elsewhere, each named with its file:
 # - src/platform/clock.cpp: the clock itself.
-# - src/platform/db_internal.h: the SQL default of a date column that rows
-#   inserted by SQL without it take ('now' of the engine); it is written into
-#   every firm's file as the column's default, so older files and older
-#   builds keep reading the same schema.
-# - src/platform/process.cpp: a comment on how the C library finds the time
-#   zone (/etc/localtime); it reads no time.
 # Elapsed time (QElapsedTimer, QDeadlineTimer, steady clocks) is no date and
-# stays free. The engine's words for now (CURRENT_DATE, CURRENT_TIME,
-# CURRENT_TIMESTAMP) and DATE() and NOW() without arguments answer from the
-# program's clock (the layer registers them, src/platform/db_functions.cpp),
-# so they are no fault; the engine's 'now' in any case is. In the library,
+# stays free. The engine's own now (its 'now' in any case, CURRENT_DATE,
+# CURRENT_TIME, CURRENT_TIMESTAMP, a column's default of them) is read from
+# the file layer every connection opens with, whose clock is the program's
+# (src/platform/db_functions.cpp), and DATE() and NOW() without arguments
+# are the program's own functions: SQL text is no fault. In the library,
 # the program and the fuzz targets the test clock_tree finds the C++ reads
 # by what a call resolves to (scripts/tree_rules.py); this check still reads
-# the tests' and the benchmarks' text and the SQL.
+# the tests' and the benchmarks' text.
 
 cmake_minimum_required(VERSION 3.16)
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -P check_clock.cmake")
 endif()
 
-set(allowed src/platform/clock.cpp src/platform/db_internal.h src/platform/process.cpp)
+set(allowed src/platform/clock.cpp)
 
-# The ways C++, Qt and SQLite read the wall clock.
-set(direct "QDate::currentDate|QDateTime::currentDateTime|QDateTime::currentDateTimeUtc|QTime::currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch|system_clock|std::time\\(|[^A-Za-z_]time\\((nullptr|NULL|0)\\)|gettimeofday|CLOCK_REALTIME|localtime|'[Nn][Oo][Ww]'")
+# The ways C++ and Qt read the wall clock.
+set(direct "QDate::currentDate|QDateTime::currentDateTime|QDateTime::currentDateTimeUtc|QTime::currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch|system_clock|std::time\\(|[^A-Za-z_]time\\((nullptr|NULL|0)\\)|gettimeofday|CLOCK_REALTIME|localtime(_r)?[ ]*\\(")
 
 file(GLOB_RECURSE files RELATIVE ${ROOT}
      ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h

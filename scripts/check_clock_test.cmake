@@ -35,10 +35,12 @@ run_case(time_of_day fail "bench/plans.cpp:1" bench/plans.cpp "const QTime at = 
 run_case(milliseconds fail "src/shared/log.cpp:1" src/shared/log.cpp "qint64 ms = QDateTime::currentMSecsSinceEpoch()@\n")
 run_case(chrono fail "fuzz/fuzz_dates.cpp:1" fuzz/fuzz_dates.cpp "auto t = std::chrono::system_clock::now()@\n")
 run_case(c_library fail "src/shared/stamp.cpp:1" src/shared/stamp.cpp "time_t t = time(nullptr)@\n")
-run_case(engine_clock fail "src/registers/plans_data.cpp:1" src/registers/plans_data.cpp
-         "db.Execute(\"DELETE FROM terminarz WHERE data < date('now', 'localtime')\")@\n")
-run_case(engine_clock_in_capitals fail "src/registers/plans_data.cpp:1" src/registers/plans_data.cpp
-         "db.Execute(\"DELETE FROM terminarz WHERE data < datetime('NOW')\")@\n")
+run_case(c_library_local fail "tests/shared/stamp_test.cpp:1" tests/shared/stamp_test.cpp
+         "std::tm* at = localtime(&t)@\n")
+# The engine's now is the program's (the connection's file layer answers
+# it), so SQL naming it is no fault, in any case.
+run_case(engine_clock pass "" src/registers/plans_data.cpp
+         "db.Execute(\"DELETE FROM terminarz WHERE data < date('now', 'localtime')\")@\ndb.Execute(\"DELETE FROM terminarz WHERE data < datetime('NOW')\")@\n")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the clock check failed")

@@ -16,11 +16,19 @@
 #                 firm's file store them, by one rule (the rows' order is
 #                 the accounts' order).
 #
-# This is the quick first pass, a reading of the sources. The rule itself is
-# kept where the engine writes: the test programs turn on the database
-# layer's check of owned writes (platform/owned_writes.h, with the owners of
-# src/shared/owners.h), which fails every write made outside its owner's
-# scope, whatever its spelling, on every path the tests drive.
+# This is a first pass only, a reading of the sources' spelling, not of
+# the statements as the engine reads them: it misses, among others, the
+# second write of an upsert (INSERT ... ON CONFLICT DO UPDATE SET stan),
+# a table under an alias (UPDATE towar AS t SET stan), the main file
+# attached under another schema's name, and a column named through
+# .arg("stan"). It is kept because it names the line at once, before a
+# test drives the path. The rule itself is kept where the engine writes:
+# the test programs turn on the database layer's check of owned writes
+# (platform/owned_writes.h, with the owners of src/shared/owners.h), which
+# the engine's authorizer tells of every table and column a statement
+# writes, so that it fails every write made outside its owner's scope,
+# whatever its spelling, on every path the tests drive
+# (tests/shared/owners_test.cpp holds those shapes).
 #
 # A write is, in a file under src/ (string literals written one after the
 # other read as one; the table may stand in the main schema, in quotes or in

@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "4"
+FACTS_VERSION = "7"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -72,6 +72,9 @@ DATE_MAKERS = {
 # QWidget (QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, a spin box, a
 # class of ours derived from one).
 WIDGET_TEXT = {"text", "displayText", "toPlainText", "currentText", "Text", "cleanText"}
+# A widget's signal that hands its text to what listens (a lambda or a
+# slot connected to it): the listener's first parameter is the text.
+TEXT_SIGNALS = {"textChanged", "textEdited", "currentTextChanged", "textActivated", "textHighlighted"}
 # What turns a text into a number: Qt's, the C and C++ libraries', and the
 # program's readers of numbers.
 NUMBER_CONVERSIONS = re.compile(
@@ -99,6 +102,18 @@ def qualified(cursor):
             parts.append(name)
         c = c.semantic_parent
     return "::".join(reversed(parts))
+
+
+def owner_of(function):
+    parent = function.semantic_parent
+    if parent is not None and parent.kind in (ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL,
+                                              ci.CursorKind.CLASS_TEMPLATE):
+        return qualified(parent)
+    return qualified(function)
+
+
+def is_function_object(type_):
+    return type_.get_canonical().spelling.startswith(("std::function<", "const std::function<"))
 
 
 def is_mark(type_):
@@ -161,6 +176,7 @@ class Walker:
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
                                                 ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
             self.add("mark_static", cursor, qualified(cursor))
+        self.hooks(cursor, kind)
         if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
             lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
@@ -168,11 +184,115 @@ class Walker:
                 self.file_lambdas[cursor.hash] = lam[0]
         elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.CALL_EXPR):
             self.reference(cursor)
+            if kind == ci.CursorKind.CALL_EXPR and function is not None:
+                self.context_call(cursor, function)
         if kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
                     ci.CursorKind.DESTRUCTOR, ci.CursorKind.FUNCTION_TEMPLATE) and cursor.is_definition():
             self.flow(cursor)
+            function = cursor
         for child in cursor.get_children():
             self.visit(child, function)
+
+    # The hooks: a std::function kept at file or class scope (extern,
+    # inline, static) or a member of a struct of which such an object is
+    # kept (PageHooks); and each setting of one (its operator=, however its
+    # object is reached: through a reference, a pointer, a setter's local)
+    # with the functions of ours its value names (called, taken by address,
+    # bound by std::bind, in a lambda, in a local lambda it names), each
+    # with the file that declares it, so that the rule can judge the floors.
+    def hooks(self, cursor, kind):
+        if kind == ci.CursorKind.FIELD_DECL and is_function_object(cursor.type):
+            self.add("hook_field", cursor, SEP.join((cursor.get_usr(), cursor.semantic_parent.get_usr(),
+                                                     qualified(cursor))))
+        elif kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
+                                                ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
+            if is_function_object(cursor.type):
+                self.add("hook_var", cursor, SEP.join((cursor.get_usr(), qualified(cursor))))
+            else:
+                d = cursor.type.get_canonical().get_declaration()
+                if d is not None and d.kind in (ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
+                    self.add("hook_object", cursor, d.get_usr())
+        elif kind == ci.CursorKind.CALL_EXPR and cursor.spelling == "operator=":
+            target = cursor.referenced
+            if target is None or not qualified(target.semantic_parent or target).startswith("std::function"):
+                return
+            children = list(cursor.get_children())
+            if len(children) < 2:
+                return
+            hook = None
+            for x in children[0].walk_preorder():
+                if x.kind in (ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.DECL_REF_EXPR):
+                    if x.referenced is not None and x.referenced.kind in (ci.CursorKind.FIELD_DECL,
+                                                                          ci.CursorKind.VAR_DECL):
+                        hook = x.referenced
+                    break
+            if hook is None:
+                return
+            callees = set()
+            self.named_functions(children[1:], callees, 0)
+            self.add("hook_set", cursor, SEP.join((hook.get_usr(), qualified(hook)) + tuple(sorted(callees))))
+
+    def named_functions(self, nodes, callees, depth):
+        for node in nodes:
+            for x in node.walk_preorder():
+                if x.kind not in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR,
+                                  ci.CursorKind.CALL_EXPR) or x.referenced is None:
+                    continue
+                r = x.referenced
+                if r.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+                              ci.CursorKind.FUNCTION_TEMPLATE):
+                    file = self.ours(r.canonical) or self.ours(r)
+                    if file is not None:
+                        callees.add(file + "|" + qualified(r))
+                elif r.kind == ci.CursorKind.VAR_DECL and depth < 3 and r.semantic_parent is not None and \
+                        r.semantic_parent.kind not in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+                    # A local the value names: what it was made from.
+                    self.named_functions([c for c in r.get_children() if c.kind.is_expression()], callees,
+                                         depth + 1)
+
+    # Who listens to the change notices: a call of ChangeNotifier::Listen
+    # names the function it stands in (a lambda's is the function around
+    # it) and its owner (the class of a method, else the function), and
+    # whether the context it listens for is one of the function's
+    # parameters (then the function is a helper: its callers listen). A
+    # call that hands the caller's own object (`this`) or one of its
+    # parameters to a function is written down too, so that the rule can
+    # follow a helper of any file back to the window that calls it.
+    def context_call(self, c, function):
+        target = c.referenced
+        if target is None:
+            return
+        args = list(c.get_arguments())
+        if qualified(target) == "ChangeNotifier::Listen":
+            how = self.context_of(args[0], function) if args else None
+            self.add("listen", c, SEP.join((function.get_usr(), owner_of(function), how or "own")))
+            return
+        for i, arg in enumerate(args):
+            how = self.context_of(arg, function)
+            if how is not None:
+                self.add("context_call", c, SEP.join((target.get_usr(), str(i), function.get_usr(),
+                                                      owner_of(function), how, qualified(target))))
+
+    @staticmethod
+    def context_of(arg, function):
+        # "this" when the argument is the caller's own object, "p<i>" when
+        # it is the caller's i-th parameter, else None.
+        node = arg
+        while node.kind == ci.CursorKind.UNEXPOSED_EXPR:
+            inner = list(node.get_children())
+            if len(inner) != 1:
+                break
+            node = inner[0]
+        if node.kind == ci.CursorKind.CXX_THIS_EXPR:
+            return "this"
+        if node.kind == ci.CursorKind.DECL_REF_EXPR and node.referenced is not None and \
+                node.referenced.kind == ci.CursorKind.PARM_DECL:
+            params = [p for p in function.get_children() if p.kind == ci.CursorKind.PARM_DECL]
+            for i, p in enumerate(params):
+                if p == node.referenced:
+                    return "p%d" % i
+        return None
 
     def reference(self, cursor):
         target = cursor.referenced
@@ -287,6 +407,9 @@ class Walker:
         if target is None:
             return
         name = qualified(target)
+        if name == "QObject::connect":
+            self.connect(c, list(c.get_arguments()))
+            return
         if NUMBER_CONVERSIONS.match(name):
             got = self.labels(c, params)
             self.events.append((c, name, got))
@@ -296,6 +419,51 @@ class Walker:
             got = self.labels(arg, params)
             if got:
                 self.events.append((c, ("call", target.get_usr(), i, name), got))
+
+    # A connection of a widget's text signal: the lambda connected is
+    # scanned with its first parameter the widget's text, and a slot (a
+    # method, of any file) is written down as a helper handed the text.
+    def connect(self, c, args):
+        signal = None
+        for i, arg in enumerate(args):
+            method = self.method_of(arg)
+            if method is None:
+                continue
+            if signal is None:
+                if method.spelling in TEXT_SIGNALS and method.semantic_parent is not None and \
+                        self.is_widget(method.semantic_parent):
+                    signal = i
+                    continue
+                return
+            self.events.append((c, ("call", method.get_usr(), 0, qualified(method)), {"text"}))
+            return
+        if signal is None:
+            return
+        for arg in args[signal + 1:]:
+            lam = None
+            for x in arg.walk_preorder():
+                if x.kind == ci.CursorKind.LAMBDA_EXPR:
+                    lam = x
+                    break
+                if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
+                    lam = self.lambdas.get(x.referenced.hash) or self.file_lambdas.get(x.referenced.hash)
+                    if lam is not None:
+                        break
+            if lam is not None:
+                lparams = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
+                if lparams:
+                    self.lambda_call(lam, {lparams[0].hash: {"text"}}, c)
+                return
+
+    @staticmethod
+    def method_of(arg):
+        # The method an argument names (&Class::method), if it is one.
+        for x in arg.walk_preorder():
+            if x.kind in (ci.CursorKind.LAMBDA_EXPR, ci.CursorKind.CALL_EXPR):
+                return None
+            if x.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) and x.referenced is not None:
+                return x.referenced if x.referenced.kind == ci.CursorKind.CXX_METHOD else None
+        return None
 
     def lambda_call(self, lam, inner, call):
         # The lambda's body with its parameters carrying the call's labels

@@ -3,7 +3,7 @@
 # from the program's syntax tree: what a declaration's type is and what a
 # call resolves to, whatever the code calls it.
 #
-#   tree_rules.py --work <the pass's folder> --rule marks|clock
+#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners|hooks [--root <checkout>]
 #
 # marks: a save cannot leave a record's mark out. recordmark::Mark has no
 #   default and explicit constructors only, so the compiler refuses a
@@ -38,10 +38,31 @@
 #   outside the clock is a fault, and so is a steady clock's count (which is
 #   no date) made a date. Elapsed time (a steady clock, QElapsedTimer)
 #   stays free.
+# hooks: a hook (a std::function kept at file or class scope, or a member
+#   of a struct of which one object is kept, as PageHooks) is only for a
+#   call up the floors (scripts/check_floors.cmake, whose floors and
+#   written exception are read from there). A setting of one, however its
+#   object is reached (a reference, a pointer), is a fault when it stands
+#   on the hook's floor or below, or when every function of ours its value
+#   names (called, taken by address, bound by std::bind, in a lambda or a
+#   local it names) lies on the hook's floor or below: a plain call dressed
+#   as a hook. It judges the functions the value names, by their declaring
+#   file; check_floors.cmake still follows thin helpers, setters and round
+#   trips through the main window by the text.
+# listeners: what an open window follows is what it reads, and the read
+#   check (tests/app/page_reads_test.cpp) proves it for each window it
+#   opens. So every class that listens to the change notices (calls
+#   ChangeNotifier::Listen in one of its methods, or hands its own object
+#   to a helper of any file whose parameter is the context listened for,
+#   followed from helper to helper) is opened by that check's table, by
+#   its class, or named among its listeners that are no window, with why;
+#   and a class listed there still listens. Judged by class, not by file:
+#   a second window in a file already listed is a window of its own.
 import argparse
 import glob
 import json
 import os
+import re
 import sys
 
 # Members that may start with a mark, each (file, qualified member), why:
@@ -70,6 +91,13 @@ NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "numbering::TypedCounter
 # by the user (a drawn text, a pattern), its helper named above with why. A
 # listed pair no longer found fails too, so that the list only shrinks.
 NUMBER_STILL_TO_JUDGE = set()
+
+# Found where a widget's signal hands its text to a slot or a lambda (the
+# pass follows those since), still to be judged as the list above is; kept
+# apart from it so that the two lists shrink each on its own.
+NUMBER_STILL_TO_JUDGE_SIGNALS = {
+    ("src/internet/mobile_opcje.cpp", "OpcjeMobile::EditorChanged"),
+}
 
 # Files that read the wall clock, why:
 # - src/platform/clock.cpp: the clock itself.
@@ -148,10 +176,131 @@ def number_faults(facts, still_to_judge):
     return faults
 
 
+# The read check of the windows that listen (tests/app/page_reads_test.cpp)
+# opens each in its table kWindows, by the class that listens (the second
+# field of an entry), and names in kNotWindows the listeners that are no
+# window of their own, with why.
+LISTENERS_TEST = "tests/app/page_reads_test.cpp"
+
+
+def listeners_checked(root):
+    text = open(os.path.join(root, LISTENERS_TEST), encoding="utf-8").read()
+    named = {}
+    for table, entry in (("const Window kWindows[] = {", r'\{"\w+",\s*"([\w:]+)"'),
+                         ("} kNotWindows[] = {", r'\{"([\w:]+)",')):
+        start = text.find(table)
+        if start < 0:
+            continue
+        end = text.find("\n};", start)
+        for m in re.finditer(entry, text[start:end]):
+            named[m.group(1)] = table
+    return named
+
+
+def listener_faults(facts, checked):
+    helpers = set()  # (function, parameter) whose context listens
+    found = {}  # owner -> the fact of its listening
+    calls = []
+    for f in facts:
+        if not f["file"].startswith("src/"):
+            continue
+        if f["rule"] == "listen":
+            usr, owner, how = f["what"].split(SEP)
+            if how == "own" or how == "this":
+                found.setdefault(owner, f)
+            else:
+                helpers.add((usr, int(how[1:])))
+        elif f["rule"] == "context_call":
+            calls.append((f, f["what"].split(SEP)))
+    changed = True
+    while changed:
+        changed = False
+        for f, (callee, i, caller, owner, how, name) in calls:
+            if (callee, int(i)) not in helpers:
+                continue
+            if how == "this":
+                if owner not in found:
+                    found[owner] = dict(f, what=name)
+                    changed = True
+            elif (caller, int(how[1:])) not in helpers:
+                helpers.add((caller, int(how[1:])))
+                changed = True
+    faults = []
+    for owner, f in sorted(found.items()):
+        if owner not in checked:
+            through = " (through %s)" % f["what"] if f["rule"] == "context_call" else ""
+            faults.append(dict(f, what="%s listens%s, and no window of the read check opens it" % (owner, through)))
+    for owner in sorted(set(checked) - set(found)):
+        faults.append({"file": LISTENERS_TEST, "line": 0,
+                       "what": "%s is listed, but it does not listen: take it off the list" % owner})
+    return faults
+
+
+# The floors of the folders under src/, as scripts/check_floors.cmake
+# orders them (read from there: one list).
+def floors(root):
+    text = open(os.path.join(root, "scripts", "check_floors.cmake"), encoding="utf-8").read()
+    m = re.search(r"set\(FLOORS\s+(.*?)\)", text, re.S)
+    out = {}
+    for i, floor in enumerate(re.findall(r'"([^"]+)"', m.group(1))):
+        for name in floor.split(","):
+            out[name] = i
+    # Its one written exception (the login and the main window open each
+    # other, both set by the wiring).
+    m = re.search(r"set\(HOOKS_HANDOVER\s+(.*?)\)", text, re.S)
+    handover = set(re.findall(r'"([^"]+)"', m.group(1))) if m else set()
+    return out, handover
+
+
+def floor_of(path, table):
+    parts = path.split("/")
+    return table.get(parts[1]) if len(parts) > 2 and parts[0] == "src" else None
+
+
+def hook_faults(facts, floors_and_handover):
+    table, handover = floors_and_handover
+    objects = {f["what"] for f in facts if f["rule"] == "hook_object"}
+    hooks = {}
+    for f in facts:
+        if f["rule"] == "hook_field":
+            usr, record, name = f["what"].split(SEP)
+            if record in objects:
+                hooks[usr] = (f["file"], name)
+        elif f["rule"] == "hook_var":
+            usr, name = f["what"].split(SEP)
+            hooks[usr] = (f["file"], name)
+    faults = []
+    for f in facts:
+        if f["rule"] != "hook_set":
+            continue
+        usr, name, *callees = f["what"].split(SEP)
+        # A value that names no function of ours (a setter's parameter, a
+        # null) is judged where the function is named.
+        if usr not in hooks or not f["file"].startswith("src/") or name in handover or not callees:
+            continue
+        declared = floor_of(hooks[usr][0], table)
+        set_at = floor_of(f["file"], table)
+        if declared is None or set_at is None:
+            continue
+        folder = hooks[usr][0].split("/")[1]
+        if set_at <= declared:
+            faults.append(dict(f, what="the hook %s of %s/ is set on its own floor or below it: call the function "
+                                       "instead" % (name, folder)))
+            continue
+        judged = [(c.split("|", 1), floor_of(c.split("|", 1)[0], table)) for c in callees]
+        judged = [(c, fl) for c, fl in judged if fl is not None]
+        if judged and all(fl <= declared for _, fl in judged):
+            named = ", ".join("%s of %s/" % (c[1], c[0].split("/")[1]) for c, _ in judged)
+            faults.append(dict(f, what="the hook %s of %s/ is set to call %s: a call down the floors is a plain "
+                                       "call, no hook" % (name, folder, named)))
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
-    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers"))
+    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners", "hooks"))
+    ap.add_argument("--root", help="the checkout (for the listeners' read check)")
     # The self-test judges its made-up trees without the list of today's.
     ap.add_argument("--no-list", dest="still_listed", action="store_false")
     a = ap.parse_args()
@@ -176,8 +325,16 @@ def main():
         message = ("A record's mark is defaulted or made before its read, so a save may leave it out: make it a "
                    "required parameter (recordmark::Mark(recordmark::New{}) for a new record), a local made "
                    "where the save is, or a window's recordmark::WindowMark:")
+    elif a.rule == "hooks":
+        faults = hook_faults(facts, floors(a.root))
+        message = ("A hook is set to call what lies on its own floor or below (the floors: "
+                   "scripts/check_floors.cmake); call it plainly:")
+    elif a.rule == "listeners":
+        faults = listener_faults(facts, listeners_checked(a.root))
+        message = ("A window listens to the change notices that the read check (%s) does not open: open it in "
+                   "kWindows by its class, or name it in kNotWindows with why:" % LISTENERS_TEST)
     elif a.rule == "numbers":
-        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE if a.still_listed else set())
+        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE | NUMBER_STILL_TO_JUDGE_SIGNALS if a.still_listed else set())
         message = ("A window's text is read as a number outside its number box; make the box a NumberBox "
                    "(src/controls/numberbox.h) and read its value:")
     else:

@@ -6,8 +6,12 @@
 # and the file and line named. The cases are the shapes real code takes: a
 # save declared with a default mark however written, members and file-level
 # marks starting as New, the clock reached by every path C++, the C
-# library and Qt offer, and a widget's text reaching a conversion to a number
-# straight, through a local, a lambda or a helper of another file, beside
+# library and Qt offer, a widget's text reaching a conversion to a number
+# straight, through a local, a lambda, a helper of another file or a
+# signal connected to a lambda or a slot, and a class that listens to the
+# change notices (itself or through helpers) that the read check's table
+# does not open, and a hook set (through a reference, a pointer, a bind, a
+# local lambda) to call only what lies on its own floor or below, beside
 # the sound forms that must pass. A case may write several files (a helper
 # in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
@@ -15,6 +19,7 @@
 # the precompiled header's headers).
 #
 #   tree_rules_test.py --work <scratch folder>
+import concurrent.futures
 import json
 import os
 import shutil
@@ -81,10 +86,22 @@ class QString {
   const char* toStdString() const;
 };
 class QLocale { public: QLocale(); double toDouble(const QString&, bool* ok = nullptr) const; };
-class QWidget { public: virtual ~QWidget(); };
-class QLineEdit : public QWidget { public: QString text() const; QString displayText() const; };
+class QObject {
+ public:
+  template <typename S, typename F> static int connect(const QObject*, S, F) { return 0; }
+  template <typename S, typename F> static int connect(const QObject*, S, const QObject*, F) { return 0; }
+};
+class QWidget : public QObject { public: virtual ~QWidget(); };
+class QLineEdit : public QWidget {
+ public:
+  QString text() const;
+  QString displayText() const;
+  void textChanged(const QString&);
+  void textEdited(const QString&);
+  void returnPressed();
+};
 class QPlainTextEdit : public QWidget { public: QString toPlainText() const; };
-class QComboBox : public QWidget { public: QString currentText() const; };
+class QComboBox : public QWidget { public: QString currentText() const; void currentTextChanged(const QString&); };
 class QLabel : public QWidget { public: QString text() const; };
 class QTableWidgetItem { public: QString text() const; };
 class NumberBox : public QLineEdit { public: double Value() const; };
@@ -92,6 +109,51 @@ namespace vb { double CDbl(const QString&); double Val(const QString&); }
 namespace numbering { long long CounterFromText(const QString& text, long long current); }
 class QElapsedTimer { public: void start(); long long elapsed() const; long long msecsSinceReference() const; };
 """
+
+# A stand-in of the change notifier (src/shared/changes.h), and the read
+# check's table of listening windows as tests/app/page_reads_test.cpp
+# holds it.
+L = """#include <functional>
+class QObject { public: virtual ~QObject(); };
+struct ChangeNotice {};
+class ChangeNotifier {
+ public:
+  static ChangeNotifier& Instance();
+  int Listen(QObject* context, std::function<void(const ChangeNotice&)> listener);
+};
+"""
+
+
+def listeners_table(*windows):
+    return ("tests/app/page_reads_test.cpp",
+            "const Window kWindows[] = {\n" + "".join('    {"%sTest", "%s", 1, nullptr},\n' % (w, w) for w in windows) +
+            "};\n[[maybe_unused]] const struct {\n  const char* listener;\n  const char* why;\n} kNotWindows[] = {\n"
+            '    {"Panel", "the main window hands each notice to its pages"},\n};\n')
+
+
+PANEL = ("src/mainwindow/panel.cpp",
+         L + "struct Panel : QObject {\n  Panel();\n};\n"
+             "Panel::Panel() { ChangeNotifier::Instance().Listen(this, [](const ChangeNotice&) {}); }\n")
+DLUZNICY = ("src/registers/dluznicy.cpp",
+            L + "struct Dluznicy : QObject {\n  Dluznicy() {\n"
+                "    ChangeNotifier::Instance().Listen(this, [this](const ChangeNotice&) { Fill(); });\n  }\n"
+                "  void Fill();\n};\nDluznicy* Open() { return new Dluznicy; }\n")
+FOLLOW = ("src/shared/follow.cpp",
+          L + "void Follow(QObject* window, int kinds)\n{\n"
+              "  ChangeNotifier::Instance().Listen(window, [kinds](const ChangeNotice&) {});\n}\n")
+
+# The main window's hooks, a function of the scheduler (a floor below) and
+# one of a page (a floor above), as their headers declare them.
+HOOKS = [("src/mainwindow/pagehooks.h",
+          "#pragma once\n#include <functional>\nclass Panel;\nclass QDate;\nstruct PanelPageHooks {\n"
+          "  std::function<int(const QDate&)> Count;\n  std::function<void(Panel&)> Show;\n};\n"
+          "extern PanelPageHooks PageHooks;\n"),
+         ("src/scheduler/terminarz_days.h", "#pragma once\nclass QDate;\nnamespace terminarz {\n"
+                                            "int DayCount(const QDate& day);\n}\n"),
+         ("src/registers/terminarz_page.h", "#pragma once\nclass Panel;\nvoid TerminarzShow(Panel& p);\nPanel& ThePanel();\n")]
+H = ("#include <functional>\n#include \"mainwindow/pagehooks.h\"\n#include \"registers/terminarz_page.h\"\n"
+     "#include \"scheduler/terminarz_days.h\"\n")
+DOWN = "the hook PanelPageHooks::Count of mainwindow/ is set to call terminarz::DayCount of scheduler/"
 
 M = "#include \"shared/recordmark.h\"\n"
 N = "#include <string>\n#include \"qtclock.h\"\n"
@@ -223,6 +285,82 @@ CASES = [
      N + "double F(QLineEdit* box) { return std::stod(box->text().toStdString()); }\n", "plan.cpp:3"),
     ("own_widget_class", "numbers", "fail", "src/scheduler/plan.cpp",
      N + "class Pole : public QLineEdit {};\ndouble F(Pole* p) { return vb::Val(p->text()); }\n", "plan.cpp:4"),
+    # Hooks and the floors.
+    ("hook_called_up", "hooks", "pass",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n"
+                                          "  PageHooks.Count = nullptr;\n}\n")], None),
+    ("hook_through_a_reference", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PanelPageHooks& hooks = PageHooks;\n"
+                                          "  hooks.Count = [](const QDate& d) { return terminarz::DayCount(d); };\n}\n")],
+     "install.cpp:7: " + DOWN),
+    ("hook_through_a_pointer", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install(PanelPageHooks* hooks) { hooks->Count = &terminarz::DayCount; }\n")],
+     "install.cpp:5: " + DOWN),
+    ("hook_bound", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n"
+                                          "  PageHooks.Count = std::bind(&terminarz::DayCount, std::placeholders::_1);\n}\n")],
+     "install.cpp:6: " + DOWN),
+    ("hook_lambda_kept_in_a_local", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  auto f = [](const QDate& d) { return terminarz::DayCount(d); };\n"
+                                          "  PageHooks.Count = f;\n}\n")], "install.cpp:7: " + DOWN),
+    ("hook_set_on_its_own_floor", "hooks", "fail",
+     HOOKS + [("src/mainwindow/panel_x.cpp", H + "void Wire() {\n  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n}\n")],
+     "panel_x.cpp:6: the hook PanelPageHooks::Show of mainwindow/ is set on its own floor"),
+    ("hook_calling_up_and_down", "hooks", "pass",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  PageHooks.Count = [](const QDate& d) {\n"
+                                          "    TerminarzShow(ThePanel());\n    return terminarz::DayCount(d);\n  };\n}\n")],
+     None),
+    # Listening windows, by class.
+    ("listed_windows_listen", "listeners", "pass", [PANEL, DLUZNICY, listeners_table("Dluznicy")], None),
+    ("second_window_in_a_listed_file", "listeners", "fail",
+     [PANEL, ("src/registers/dluznicy.cpp", DLUZNICY[1] +
+              "struct DluznicyNotatki : QObject {\n  DluznicyNotatki();\n};\n"
+              "DluznicyNotatki::DluznicyNotatki() {\n  auto& changes = ChangeNotifier::Instance();\n"
+              "  changes.Listen(this, [](const ChangeNotice&) {});\n}\n"), listeners_table("Dluznicy")],
+     "dluznicy.cpp:21: DluznicyNotatki listens"),
+    ("through_a_helper_of_another_file", "listeners", "fail",
+     [PANEL, FOLLOW, ("src/registers/notatki.cpp",
+                      L + "void Follow(QObject* window, int kinds);\nclass Notatki : public QObject {\n public:\n"
+                          "  Notatki() { Follow(this, 4); }\n};\n"), listeners_table()],
+     "notatki.cpp:12: Notatki listens (through Follow)"),
+    ("through_a_helper_of_a_helper", "listeners", "fail",
+     [PANEL, FOLLOW, ("src/shared/follow_goods.cpp",
+                      L + "void Follow(QObject* window, int kinds);\n"
+                          "void FollowGoods(int, QObject* w) { Follow(w, 2); }\n"),
+      ("src/registers/towar_okno.cpp",
+       L + "void FollowGoods(int, QObject* w);\nstruct TowarOkno : QObject {\n  void Load() { FollowGoods(1, this); }\n};\n"),
+      listeners_table()],
+     "towar_okno.cpp:11: TowarOkno listens (through FollowGoods)"),
+    ("helper_called_for_another_object", "listeners", "pass",
+     [PANEL, FOLLOW, ("src/registers/notatki.cpp",
+                      L + "void Follow(QObject* window, int kinds);\nstruct Notatki {\n  QObject* ctx;\n"
+                          "  void Load(QObject* other) { Follow(ctx, 1); (void)other; }\n};\n"),
+      listeners_table()], None),
+    ("listed_but_silent", "listeners", "fail",
+     [PANEL, ("src/registers/dluznicy.cpp", L + "struct Dluznicy : QObject {\n  void Fill();\n};\n"),
+      listeners_table("Dluznicy")],
+     "Dluznicy is listed, but it does not listen"),
+    # The text handed on by a widget's signal.
+    ("signal_into_a_lambda", "numbers", "fail", "src/registers/towar_edit.cpp",
+     N + "struct Okno : QWidget {\n  QLineEdit* cena;\n  double c = 0;\n  void Polacz() {\n"
+         "    QObject::connect(cena, &QLineEdit::textChanged, this,\n"
+         "                     [this](const QString& t) { c = t.toDouble(); });\n  }\n};\n", "towar_edit.cpp:7"),
+    ("signal_into_a_slot_of_another_file", "numbers", "fail",
+     [("src/registers/towar_cena.cpp",
+       N + "struct Okno : QWidget {\n  void CenaZmieniona(const QString& t);\n  double c = 0;\n};\n"
+           "void Okno::CenaZmieniona(const QString& t) { c = vb::CDbl(t); }\n"),
+      ("src/registers/towar_edit.cpp",
+       N + "struct Okno : QWidget {\n  void CenaZmieniona(const QString& t);\n  double c = 0;\n};\n"
+           "void Polacz(Okno* w, QComboBox* box) {\n"
+           "  QObject::connect(box, &QComboBox::currentTextChanged, w, &Okno::CenaZmieniona);\n}\n")],
+     "towar_edit.cpp:8"),
+    ("signal_into_a_local_lambda", "numbers", "fail", "src/registers/towar_edit.cpp",
+     N + "void Polacz(QLineEdit* ilosc, int* n) {\n  auto czytaj = [n](const QString& t) { *n = t.toInt(); };\n"
+         "  QObject::connect(ilosc, &QLineEdit::textEdited, czytaj);\n}\n", "towar_edit.cpp:5"),
+    ("signal_text_not_read_as_a_number", "numbers", "pass", "src/registers/towar_edit.cpp",
+     N + "void Polacz(QLineEdit* nazwa, QLineEdit* ilosc, QString* s, int* n) {\n"
+         "  QObject::connect(nazwa, &QLineEdit::textChanged, [s](const QString& t) { *s = t.trimmed(); });\n"
+         "  QObject::connect(ilosc, &QLineEdit::returnPressed, [n] { *n = 1; });\n}\n", None),
     ("document_number_box", "numbers", "pass", "src/invoices/faktury_numer.cpp",
      N + "long long F(QLineEdit* box) { return numbering::CounterFromText(box->text(), 0); }\n", None),
     ("not_a_widget", "numbers", "pass", "src/reports/lista.cpp",
@@ -249,6 +387,8 @@ def run_case(work, case):
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w") as f:
             f.write(text)
+        if one.startswith("tests/"):
+            continue  # read by the rule, no unit of the pass
         if one.endswith(".h"):
             unit = os.path.join(tree, "src", "unit.cpp")
             with open(unit, "w") as f:
@@ -256,6 +396,8 @@ def run_case(work, case):
             units.append(unit)
         else:
             units.append(full)
+    os.makedirs(os.path.join(tree, "scripts"), exist_ok=True)
+    shutil.copy(os.path.join(HERE, "check_floors.cmake"), os.path.join(tree, "scripts"))
     facts = os.path.join(tree, "facts")
     command = [PYTHON, os.path.join(HERE, "tree_pass.py"), "--root", tree, "--work", facts]
     for unit in units:
@@ -263,8 +405,8 @@ def run_case(work, case):
     p = subprocess.run(command + ["--", "-std=c++20", "-I" + os.path.join(tree, "src")], capture_output=True, text=True)
     if p.returncode != 0:
         return "the pass failed: " + p.stdout + p.stderr
-    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule, "--no-list"],
-                       capture_output=True, text=True)
+    r = subprocess.run([PYTHON, os.path.join(HERE, "tree_rules.py"), "--work", facts, "--rule", rule, "--no-list",
+                        "--root", tree], capture_output=True, text=True)
     out = r.stdout + r.stderr
     if (r.returncode == 0) != (expect == "pass"):
         return "expected %s, got:\n%s" % (expect, out)
@@ -391,9 +533,13 @@ def database_cases(work):
 def main():
     work = sys.argv[sys.argv.index("--work") + 1]
     os.makedirs(work, exist_ok=True)
-    failures = pass_cases(work)
-    for case in CASES:
-        fault = run_case(work, case)
+    # The cases are trees of their own, each its own pass and rule run:
+    # four at a time (the suite runs beside them).
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        passed = pool.submit(pass_cases, work)
+        faults = list(pool.map(lambda case: run_case(work, case), CASES))
+        failures = passed.result()
+    for case, fault in zip(CASES, faults):
         if fault:
             failures.append("%s: %s" % (case[0], fault))
     for f in failures:

@@ -48,6 +48,14 @@
 
 std::function<void()> ShowLoginAfterPanel;
 bool Panel::FreeStartFlag = false;
+std::function<void(Page, const std::function<void()>&)> Panel::PageStep;
+
+void Panel::RunPageStep(const SectionPage& page, const std::function<void()>& step) {
+  if (PageStep)
+    PageStep(page.Section().page, step);
+  else
+    step();
+}
 
 namespace {
 
@@ -205,7 +213,7 @@ void Panel::BuildSectionPages() {
   stale_.assign(dane.size(), false);
   pageLoaded_.assign(dane.size(), false);
   for (size_t place = 0; place < pages_.size(); ++place)
-    if (pages_[place]) pages_[place]->Build(*this, dane[place]);
+    if (pages_[place]) RunPageStep(*pages_[place], [&] { pages_[place]->Build(*this, dane[place]); });
 }
 
 void Panel::BuildPages() {
@@ -357,7 +365,7 @@ void Panel::StartUpSteps() {
   StatusDate.start(MsecsToStatusDateCheck(now));
   SetLabelDefaults();
   for (const auto& page : pages_)
-    if (page) page->Load(*this, today);
+    if (page) RunPageStep(*page, [&] { page->Load(*this, today); });
   FillSectionList();
   SizeSidePanes();
   ShowFirstSection();

@@ -73,6 +73,11 @@ class Panel : public QMainWindow {
   // no currency-rate offer then. The window need not exist.
   static void FreeStart();
   static bool FreeStartFlag;
+  // Each page's own steps of the window's life (its Build as the window is
+  // made, its Load at the start-up, its Resize and Resized) run through
+  // this when it is set, named by the page: the read check names what each
+  // page reads over its whole life. Unset, a step just runs.
+  static std::function<void(Page, const std::function<void()>&)> PageStep;
   void SetButtonsEnabled(const QString& key);
   void SetButtonsEnabled(int key) { SetButtonsEnabled(QString::number(key)); }
   void RunToolbarCommand(const QString& key);
@@ -272,6 +277,7 @@ class Panel : public QMainWindow {
   void Toolbar_main_ButtonClick(const QString& key);
 
   void ListenForCommands();
+  void RunPageStep(const SectionPage& page, const std::function<void()>& step);
   QWidget* client_ = nullptr;
   QHash<QString, QAction*> entries_;
   QStringList commandEntries_;

@@ -51,7 +51,7 @@ bool Panel::eventFilter(QObject* watched, QEvent* event) {
     for (size_t i = 0; i < dane.size(); ++i)
       if (watched == dane[i]) dane_Resize(int(i));
     for (const auto& page : pages_)
-      if (page) page->Resized(*this, watched);
+      if (page) RunPageStep(*page, [&] { page->Resized(*this, watched); });
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -103,5 +103,5 @@ void Panel::dane_Resize(int index) {
   SectionPage* page = SectionPageOf(Page(index));
   if (!page) return;
   QWidget* shown = dane[size_t(index)];
-  page->Resize(*this, WidthOf(shown), HeightOf(shown));
+  RunPageStep(*page, [&] { page->Resize(*this, WidthOf(shown), HeightOf(shown)); });
 }

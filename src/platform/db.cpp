@@ -146,7 +146,7 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, int flags) {
   // answers "misuse" and changes nothing).
   static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   Q_UNUSED(uncounted);
-  int rc = sqlite3_open_v2(file.constData(), &impl->handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(file.constData(), &impl->handle, flags | SQLITE_OPEN_NOMUTEX, ProgramClockVfs());
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(impl->handle);
     impl->handle = nullptr;
@@ -259,7 +259,7 @@ QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
   QVariant result;
   try {
     d->Bind(s, params);
-    if (d->Step(s) && sqlite3_column_count(s->st) > 0) 
+    if (d->Step(s) && sqlite3_column_count(s->st) > 0)
       result = ThroughDeclaration(s->DeclaredAt(0), FromColumn(s->kinds.value(0), s->st, 0));
   } catch (...) {
     d->Release(s);

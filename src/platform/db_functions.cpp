@@ -237,15 +237,27 @@ void FnNow(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateTim
 
 void FnDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, DateText(platform::Today())); }
 
-// The engine's own words for now (CURRENT_DATE, CURRENT_TIME and
-// CURRENT_TIMESTAMP, in a statement or in a column's default) answer from
-// the program's clock too: the engine resolves each as a function of its
-// name without arguments, and a function the program registers comes before
-// its own. In the engine's forms, in UTC as its own are.
-template <int Form>
-void FnCurrent(sqlite3_context* ctx, int, sqlite3_value**) {
-  static const char* const kForms[] = {"yyyy-MM-dd", "HH:mm:ss", "yyyy-MM-dd HH:mm:ss"};
-  ResultText(ctx, platform::Now().toUTC().toString(QLatin1String(kForms[Form])));
+// The engine's own now ('now' in date(), datetime(), julianday(),
+// strftime() and unixepoch(), in any case, and its words CURRENT_DATE,
+// CURRENT_TIME and CURRENT_TIMESTAMP in a statement or a column's default)
+// is read from the file system layer it opens the file through: each
+// connection opens through the system's layer with its clock answered by
+// the program's, so every way the engine has to say now says the
+// program's moment. The moment in the engine's count: milliseconds since
+// noon of 24 November 4714 BC (the Julian day 0), in UTC.
+sqlite3_int64 EngineNow() {
+  constexpr sqlite3_int64 kJulianEpochToUnixMs = 210866760000000;
+  return kJulianEpochToUnixMs + platform::Now().toMSecsSinceEpoch();
+}
+
+int ClockNowInt64(sqlite3_vfs*, sqlite3_int64* now) {
+  *now = EngineNow();
+  return SQLITE_OK;
+}
+
+int ClockNow(sqlite3_vfs*, double* now) {
+  *now = double(EngineNow()) / 86400000.0;
+  return SQLITE_OK;
 }
 
 // A number an argument stands for: a number as it is, a text read by the
@@ -323,14 +335,21 @@ void RegisterFunctions(sqlite3* handle) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(handle, r.name, r.argc, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
   }
-  // Innocuous as the engine's own: a column's default may name them.
-  const int current = SQLITE_UTF8 | SQLITE_INNOCUOUS;
-  sqlite3_create_function_v2(handle, "current_date", 0, current, nullptr, FnCurrent<0>, nullptr, nullptr,
-                             nullptr);
-  sqlite3_create_function_v2(handle, "current_time", 0, current, nullptr, FnCurrent<1>, nullptr, nullptr,
-                             nullptr);
-  sqlite3_create_function_v2(handle, "current_timestamp", 0, current, nullptr, FnCurrent<2>, nullptr, nullptr,
-                             nullptr);
+}
+
+const char* ProgramClockVfs() {
+  // Registered once, beside (not instead of) the system's layer; its name
+  // is what each connection opens with.
+  static const char* const name = [] {
+    static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
+    vfs.zName = "kolvane-clock";
+    vfs.pNext = nullptr;
+    vfs.xCurrentTime = ClockNow;
+    if (vfs.iVersion >= 2) vfs.xCurrentTimeInt64 = ClockNowInt64;
+    sqlite3_vfs_register(&vfs, 0);
+    return vfs.zName;
+  }();
+  return name;
 }
 
 int StoredTextAuthorizer(void*, int action, const char*, const char* b, const char*, const char*) {

@@ -257,6 +257,9 @@ int CollatePolish(void*, int na, const void* a, int nb, const void* b);
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 // Registers the collation, LIKE and the VB functions (db_functions.cpp).
 void RegisterFunctions(sqlite3* handle);
+// The name of the engine's file system layer every connection opens with:
+// the system's, its clock the program's (db_functions.cpp).
+const char* ProgramClockVfs();
 // Authorizer for statements built from stored text.
 int StoredTextAuthorizer(void*, int action, const char* a, const char* b, const char* c, const char* d);
 

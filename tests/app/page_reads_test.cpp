@@ -10,16 +10,15 @@
 // would stay old until something else reloads it. Every page the registry
 // holds is checked, so a new page gets the check by being installed; a
 // made-up tenth page that reads the contractors without following them
-// shows the check finds it, on either path. The windows that listen are
-// found in the program's sources, from their calls of
-// ChangeNotifier::Listen: a new one fails until the windows' table below
-// opens it.
+// shows the check finds it, on either path, and so does one that reads it
+// only while the window is made, starts or is resized. The windows that
+// listen are found in the program's syntax tree, by class, from their
+// calls of ChangeNotifier::Listen however reached (the tree rule
+// `listeners`, scripts/tree_rules.py): a new one fails until the windows'
+// table below opens it.
 #include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
+#include <QSize>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <functional>
@@ -55,7 +54,6 @@
 #include "shared/changes.h"
 #include "shared/recordmark.h"
 #include "shared/state.h"
-#include "support/testsupport.h"
 
 using panelfixture::ShowPageOf;
 
@@ -258,11 +256,47 @@ class PageReads : public modulesfixture::PanelWithModules<Page> {
   }
 };
 
-// Every page the registry holds, each shown and used in turn on one window
-// over one firm: the pages whose reads they do not follow, with the tables
-// each would not hear of. The pages are those installed when the window is
-// made, whatever installed them: none is listed here.
-QStringList PagesReadingWhatTheyDoNotFollow(Panel& p, const Records& r) {
+// The tables each page's own steps read from the window's making on (its
+// Build, its Load at the start-up, its Resize and Resized: Panel::PageStep),
+// by page: a page that reads a table only while the window starts is
+// judged by it as one that reads it when shown.
+struct PageSteps {
+  QHash<int, QStringList> tables;
+  PageSteps() {
+    Panel::PageStep = [this](Page page, const std::function<void()>& step) {
+      db::ReadTables reads;
+      step();
+      tables[int(page)] += reads.Tables();
+    };
+  }
+  ~PageSteps() { Panel::PageStep = nullptr; }
+  PageSteps(const PageSteps&) = delete;
+  PageSteps& operator=(const PageSteps&) = delete;
+};
+
+// A page's own choices that it keeps at the close (KeepChoices) and reads
+// once as the window starts, each (page, table) with why: no record the
+// page shows, so a later write elsewhere is nothing it must show.
+const struct {
+  const char* page;
+  const char* table;
+  const char* why;
+} kKeptChoicesReadAtTheStart[] = {
+    {"zamowienia", "options", "the kind of list shown last (zamowienia_visible), kept by the page itself"},
+};
+
+bool KeptChoiceReadAtTheStart(const QString& page, const QString& table) {
+  for (const auto& kept : kKeptChoicesReadAtTheStart)
+    if (page == QLatin1String(kept.page) && table == QLatin1String(kept.table)) return true;
+  return false;
+}
+
+// Every page the registry holds, each shown, resized and used in turn on
+// one window over one firm: the pages whose reads over their life (`steps`,
+// and what they read shown) they do not follow, with the tables each would
+// not hear of. The pages are those installed when the window is made,
+// whatever installed them: none is listed here.
+QStringList PagesReadingWhatTheyDoNotFollow(Panel& p, const Records& r, const PageSteps& steps) {
   QStringList faults;
   for (const SectionInfo& section : Sections()) {
     const QString key = section.key;
@@ -287,8 +321,16 @@ QStringList PagesReadingWhatTheyDoNotFollow(Panel& p, const Records& r) {
         continue;
       }
       PageReads::UseShownPage(p, section.page, r, &faults);
+      const QSize size = p.size();
+      p.resize(size - QSize(40, 30));
+      QCoreApplication::processEvents();
+      p.resize(size);
+      QCoreApplication::processEvents();
       tables = reads.Tables();
     }
+    for (const QString& table : steps.tables.value(int(section.page)))
+      if (!KeptChoiceReadAtTheStart(key, table)) tables << table;
+    tables.removeDuplicates();
     if (tables.isEmpty()) faults << key + QStringLiteral(": read nothing");
     const QStringList unheard = Unheard(tables, page->Kinds());
     if (!unheard.isEmpty()) faults << key + QStringLiteral(": ") + unheard.join(u' ');
@@ -304,12 +346,15 @@ void StopReminders(Panel& p) {
 }
 
 TEST_F(PageReads, WhatEveryInstalledPageReadsIsWhatItFollows) {
+  const PageSteps steps;
   Panel& p = Open();
   StopReminders(p);
   const Records r = Fill();
-  // The program's nine pages at the least.
+  // The program's nine pages at the least, and what they read as the
+  // window is made and starts.
   EXPECT_GE(Sections().size(), 9);
-  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList());
+  EXPECT_GE(steps.tables.size(), 1);
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r, steps), QStringList());
 }
 
 // A tenth page, installed as every page is and listed nowhere, that shows
@@ -336,10 +381,12 @@ class CountsContractorsFollowsGoods final : public SectionPage {
 
 TEST_F(PageReads, FindsAnInstalledPageThatReadsWhatItDoesNotFollow) {
   InstallSectionPage([] { return std::make_unique<CountsContractorsFollowsGoods>(); });
+  const PageSteps steps;
   Panel& p = Open();
   StopReminders(p);
   const Records r = Fill();
-  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList{QStringLiteral("notatki: kontrahenci")});
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r, steps),
+            QStringList{QStringLiteral("notatki: kontrahenci")});
 }
 
 // The same page, but it reads the contractors only when a notice names the
@@ -363,10 +410,67 @@ class ReadsContractorsForNamedGoods final : public SectionPage {
 
 TEST_F(PageReads, FindsAPageThatReadsWhatItDoesNotFollowOnlyForNamedRows) {
   InstallSectionPage([] { return std::make_unique<ReadsContractorsForNamedGoods>(); });
+  const PageSteps steps;
   Panel& p = Open();
   StopReminders(p);
   const Records r = Fill();
-  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r), QStringList{QStringLiteral("notatki: kontrahenci")});
+  EXPECT_EQ(PagesReadingWhatTheyDoNotFollow(p, r, steps),
+            QStringList{QStringLiteral("notatki: kontrahenci")});
+}
+
+// The same page again, reading the contractors only in one step of its
+// life that the shown page's use does not run: while it is made, while the
+// window starts (its Load: a count shown from then on), or as it is
+// resized. Each is found.
+class ReadsContractorsInOneStep final : public SectionPage {
+ public:
+  enum class Step { Build, Load, Resize };
+  explicit ReadsContractorsInOneStep(Step step) : step_(step) {}
+  SectionInfo Section() const override {
+    return {"notatki", QStringLiteral("Notatki"), kTenth, 4, "", SidePane::Links};
+  }
+  unsigned Kinds() const override { return Change::Goods; }
+  void Build(Panel&, QWidget*) override { Read(Step::Build); }
+  void Load(Panel&, const QDate&) override { Read(Step::Load); }
+  void Resize(Panel&, float, float) override { Read(Step::Resize); }
+  void Show(Panel&, bool) override {}
+  void Changed(Panel&, const ChangeNotice&) override {}
+  void WriteStatus(Panel&) override {}
+  void WriteSidePane(Panel&) override {}
+
+ private:
+  void Read(Step step) {
+    CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM towar"));
+    if (step == step_) CurrentDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM kontrahenci"));
+  }
+  Step step_;
+};
+
+class PageReadsInOneStep : public PageReads {
+ public:
+  QStringList FaultsOf(ReadsContractorsInOneStep::Step step) {
+    InstallSectionPage([step] { return std::make_unique<ReadsContractorsInOneStep>(step); });
+    const PageSteps steps;
+    Panel& p = Open();
+    StopReminders(p);
+    const Records r = Fill();
+    return PagesReadingWhatTheyDoNotFollow(p, r, steps);
+  }
+};
+
+TEST_F(PageReadsInOneStep, FindsAPageThatReadsWhatItDoesNotFollowOnlyWhileItIsMade) {
+  EXPECT_EQ(FaultsOf(ReadsContractorsInOneStep::Step::Build),
+            QStringList{QStringLiteral("notatki: kontrahenci")});
+}
+
+TEST_F(PageReadsInOneStep, FindsAPageThatReadsWhatItDoesNotFollowOnlyAtTheStartUp) {
+  EXPECT_EQ(FaultsOf(ReadsContractorsInOneStep::Step::Load),
+            QStringList{QStringLiteral("notatki: kontrahenci")});
+}
+
+TEST_F(PageReadsInOneStep, FindsAPageThatReadsWhatItDoesNotFollowOnlyWhenResized) {
+  EXPECT_EQ(FaultsOf(ReadsContractorsInOneStep::Step::Resize),
+            QStringList{QStringLiteral("notatki: kontrahenci")});
 }
 
 // The layer names a table for every run of a statement, also one taken from
@@ -390,8 +494,11 @@ TEST_F(PageReads, EveryRunOfAStatementNamesItsTables) {
 // of each kind it follows (NoticesOf).
 struct Window {
   const char* name;
-  const char* source;  // the file under src/ whose Listen call it is
-  unsigned kinds;      // what it follows
+  // The class that listens (calls ChangeNotifier::Listen, or hands itself
+  // to a helper that does): the tree rule `listeners` finds every class
+  // that listens and fails on one this table or kNotWindows does not name.
+  const char* listener;
+  unsigned kinds;  // what it follows
   // The window opened on the records.
   std::function<std::shared_ptr<QWidget>(Panel&, const Records&)> open;
   // The record of a kind a notice names, where the window shows another
@@ -409,20 +516,20 @@ std::shared_ptr<QWidget> AlfasDebtorWindow(Panel& p, const Records& r) {
 }
 
 const Window kWindows[] = {
-    {"DluznicyContractor", "registers/dluznicy.cpp", Dluznicy::kContractorKinds, AlfasDebtorWindow},
-    {"DluznicyInvoices", "registers/dluznicy.cpp", Dluznicy::kInvoiceKinds, AlfasDebtorWindow},
-    {"FakturySzablony", "invoices/faktury_szablony.cpp", Faktury_szablony::kFollows,
+    {"DluznicyContractor", "Dluznicy", Dluznicy::kContractorKinds, AlfasDebtorWindow},
+    {"DluznicyInvoices", "Dluznicy", Dluznicy::kInvoiceKinds, AlfasDebtorWindow},
+    {"FakturySzablony", "Faktury_szablony", Faktury_szablony::kFollows,
      [](Panel&, const Records&) { return std::make_shared<Faktury_szablony>(); },
      [](unsigned kind, const Records& r) {
        return kind == Change::Invoices ? r.szablon : RecordOf(kind, r);
      }},
-    {"TerminarzPorzadkuj", "scheduler/terminarz_porzadkuj.cpp", TerminarzPorzadkuj::kFollows,
+    {"TerminarzPorzadkuj", "TerminarzPorzadkuj", TerminarzPorzadkuj::kFollows,
      [](Panel&, const Records&) {
        auto w = std::make_shared<TerminarzPorzadkuj>(PorzadkujHost{});
        w->Form_Load();
        return w;
      }},
-    {"TowarUslugiMini", "registers/towar_mini.cpp", TowarUslugi_mini::kFollows,
+    {"TowarUslugiMini", "TowarUslugi_mini", TowarUslugi_mini::kFollows,
      [](Panel&, const Records& r) {
        static clsTowarMini request;
        request.Rodzaj = 1;
@@ -432,14 +539,14 @@ const Window kWindows[] = {
        w->Towar_GoTo(r.towar);
        return w;
      }},
-    {"KontrahenciEventslist", "registers/kontrahenci_eventslist.cpp", Kontrahenci_eventslist::kFollows,
+    {"KontrahenciEventslist", "Kontrahenci_eventslist", Kontrahenci_eventslist::kFollows,
      [](Panel&, const Records&) { return std::make_shared<Kontrahenci_eventslist>(); }},
-    {"KontrahenciMini", "registers/kontrahenci_mini.cpp", Kontrahenci_mini::kFollows,
+    {"KontrahenciMini", "Kontrahenci_mini", Kontrahenci_mini::kFollows,
      [](Panel&, const Records&) {
        static clsKontrahenciMini request;
        return std::make_shared<Kontrahenci_mini>(&request);
      }},
-    {"TerminarzPlanShow", "scheduler/terminarz_dialogs.cpp", Terminarz_PlanShow::kFollows,
+    {"TerminarzPlanShow", "Terminarz_PlanShow", Terminarz_PlanShow::kFollows,
      [](Panel&, const Records& r) {
        auto w = std::make_shared<Terminarz_PlanShow>(
            [](qint64) { return true; },
@@ -449,7 +556,7 @@ const Window kWindows[] = {
        w->PlanId = r.plan;
        return w;
      }},
-    {"MagazynDocs", "documents/magazyn_docs.cpp", MagazynDocs::kFollows,
+    {"MagazynDocs", "MagazynDocs", MagazynDocs::kFollows,
      [](Panel&, const Records&) { return std::make_shared<MagazynDocs>(); }},
 };
 
@@ -492,88 +599,17 @@ INSTANTIATE_TEST_SUITE_P(EveryListeningWindow, WindowReads, ::testing::ValuesIn(
                            return std::string(info.param.name);
                          });
 
-// The listeners of the sources that are no window of their own, and why
-// the checks above already drive what they read.
-const struct {
-  const char* source;
+// The listeners of the program that are no window of their own, by class
+// (read by the tree rule `listeners` as kWindows is), and why the checks
+// above already drive what they read.
+[[maybe_unused]] const struct {
+  const char* listener;
   const char* why;
 } kNotWindows[] = {
-    {"mainwindow/panel.cpp", "the main window hands each notice to its pages, each checked above"},
-    {"registers/dluznicy_page.cpp",
+    {"Panel", "the main window hands each notice to its pages, each checked above"},
+    {"DluznicyPage",
      "the debtors page keeps what it hears while hidden for its next show, which the page check drives"},
-    {"settings/startpage.cpp", "the start page's invoice counts, read as the start page is written (a page)"},
+    {"InvoiceCounts", "the start page's invoice counts, read as the start page is written (a page)"},
 };
-
-// The files under `root` (the program's src/) that call
-// ChangeNotifier::Listen, relative to it, sorted.
-QStringList ListeningFiles(const QString& root) {
-  static const QRegularExpression listen(QStringLiteral("(\\.|->)\\s*Listen\\s*\\("));
-  QStringList found;
-  QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString shown = QDir(root).relativeFilePath(path);
-    if (shown.startsWith(QStringLiteral("shared/changes.")) ||
-        shown.startsWith(QStringLiteral("shared/changes_")))
-      continue;  // the notifier itself
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
-    text.remove(comment);
-    if (text.contains(listen)) found << shown;
-  }
-  found.sort();
-  return found;
-}
-
-// The files of `listening` that neither a window of kWindows nor a line of
-// kNotWindows names, and the entries that name a file that no longer
-// listens.
-QStringList UnlistedListeners(const QStringList& listening) {
-  QStringList faults;
-  QStringList named;
-  for (const Window& w : kWindows) named << QString::fromLatin1(w.source);
-  for (const auto& n : kNotWindows) named << QString::fromLatin1(n.source);
-  for (const QString& file : listening)
-    if (!named.contains(file))
-      faults << file + QStringLiteral(": listens, and no window of the check opens it");
-  named.removeDuplicates();
-  for (const QString& file : named)
-    if (!listening.contains(file)) faults << file + QStringLiteral(": listed, but it does not listen");
-  return faults;
-}
-
-void WriteSource(const QString& path, const char* text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(text);
-}
-
-TEST(ListeningWindows, EveryWindowThatListensIsChecked) {
-  const QStringList listening = ListeningFiles(QStringLiteral(KOLVANE_SOURCE_DIR));
-  ASSERT_GE(listening.size(), 9) << "the sources were not found under " << KOLVANE_SOURCE_DIR;
-  EXPECT_EQ(UnlistedListeners(listening), QStringList());
-}
-
-// A made-up window in a source tree of its own, listening through a
-// notifier kept in a local: no list names it, and the check says so.
-TEST(ListeningWindows, FindsAListeningWindowThatNoListNames) {
-  const QString root = testsupport::TempDir(QStringLiteral("listening")) + QStringLiteral("/src");
-  for (const Window& w : kWindows)
-    WriteSource(root + u'/' + QString::fromLatin1(w.source), "x.Listen(this, f);\n");
-  for (const auto& n : kNotWindows)
-    WriteSource(root + u'/' + QString::fromLatin1(n.source), "ChangeNotifier::Instance().Listen(this, f);\n");
-  WriteSource(
-      root + QStringLiteral("/registers/notatki.cpp"),
-      "Notatki::Notatki() {\n  // Listen( in a comment is no call\n  ChangeNotifier& changes = "
-      "ChangeNotifier::Instance();\n  changes.Listen(this, [this](const ChangeNotice&) { Fill(); });\n}\n");
-  WriteSource(root + QStringLiteral("/registers/notatki_data.cpp"), "// changes.Listen(this, f);\n");
-  EXPECT_EQ(
-      UnlistedListeners(ListeningFiles(root)),
-      QStringList{QStringLiteral("registers/notatki.cpp: listens, and no window of the check opens it")});
-}
 
 }  // namespace

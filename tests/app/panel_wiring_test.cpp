@@ -119,6 +119,7 @@ const QMap<QString, QString>& NotWiring() {
       {"CreateNewBaseStepProbe", "a probe for tests"},
       {"Faktury_wplaty::OpenKasaDocHook", "a stand-in for tests; unset opens the cash document"},
       {"platform::AfterStagedNamed", "a probe for tests"},
+      {"Panel::PageStep", "a probe for tests: the read check names what each page's own steps read"},
   };
   return names;
 }

@@ -263,6 +263,23 @@ TEST_F(DbTest, TheEnginesWordsForNowReadTheProgramsClock) {
   db_->Execute("CREATE TABLE stamped (id INTEGER PRIMARY KEY, kiedy TEXT DEFAULT CURRENT_TIMESTAMP)");
   db_->Execute("INSERT INTO stamped (id) VALUES (1)");
   EXPECT_EQ(db_->Scalar("SELECT kiedy FROM stamped").toString(), utc.toString("yyyy-MM-dd HH:mm:ss"));
+  // The engine's 'now', in any case and in each of its date functions.
+  EXPECT_EQ(db_->Scalar("SELECT date('now')").toString(), utc.toString("yyyy-MM-dd"));
+  EXPECT_EQ(db_->Scalar("SELECT datetime('NOW', 'localtime')").toString(),
+            moment.toString("yyyy-MM-dd HH:mm:ss"));
+  EXPECT_EQ(db_->Scalar("SELECT strftime('%Y-%m-%d %H:%M', 'Now', 'localtime')").toString(),
+            moment.toString("yyyy-MM-dd HH:mm"));
+  EXPECT_EQ(db_->Scalar("SELECT CAST(strftime('%s', 'now') AS INTEGER)").toLongLong(),
+            moment.toSecsSinceEpoch());
+  EXPECT_DOUBLE_EQ(db_->Scalar("SELECT julianday('now')").toDouble(),
+                   double(moment.toMSecsSinceEpoch()) / 86400000.0 + 2440587.5);
+  EXPECT_EQ(db_->Scalar("SELECT time('now', '+1 hour')").toString(), utc.addSecs(3600).toString("HH:mm:ss"));
+  // A column whose default is the engine's local now, as the firm's files have.
+  db_->Execute(
+      "CREATE TABLE dated (id INTEGER PRIMARY KEY, kiedy TEXT DEFAULT "
+      "(strftime('%Y-%m-%d %H:%M:%S','now','localtime')))");
+  db_->Execute("INSERT INTO dated (id) VALUES (1)");
+  EXPECT_EQ(db_->Scalar("SELECT kiedy FROM dated").toString(), moment.toString("yyyy-MM-dd HH:mm:ss"));
   EXPECT_EQ(db_->Scalar("SELECT date('2024-02-29', '+1 day')").toString(), "2024-03-01");
   platform::SetNow(QDateTime());
 }

@@ -114,6 +114,12 @@ TEST_F(OwnedWritesTest, EverySpellingOfAWriteOutsideTheOwnerFails) {
       {"bracketed names", [](db::Database& d) { d.Execute("UPDATE [towar] SET [stan] = 1"); }},
       {"quoted column", [](db::Database& d) { d.Execute("UPDATE towar SET \"stan\" = 0"); }},
       {"upper case", [](db::Database& d) { d.Execute("UPDATE TOWAR SET STAN = 1"); }},
+      {"table under an alias",
+       [](db::Database& d) { d.Execute("UPDATE towar AS t SET stan = t.stan + 1 WHERE t.id = 1"); }},
+      {"column named through arg",
+       [](db::Database& d) {
+         d.Execute(QStringLiteral("UPDATE towar SET %1 = 2").arg(QStringLiteral("stan")));
+       }},
       {"upsert",
        [](db::Database& d) {
          d.Execute("INSERT INTO towar (id, nazwa) VALUES (1, 'x') ON CONFLICT (id) DO UPDATE SET stan = 9");
