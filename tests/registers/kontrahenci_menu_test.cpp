@@ -23,6 +23,7 @@
 #include "controls/inputbox.h"
 #include "controls/kat.h"
 #include "controls/menulist2.h"
+#include "controls/numberbox.h"
 #include "controls/selectperiod.h"
 #include "invoices/faktury_szablony.h"
 #include "kontr_page_fixture.h"
