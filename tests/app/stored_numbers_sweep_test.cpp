@@ -325,6 +325,18 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
  public:
   static constexpr int kShards = 6;
 
+  // The sweep compares each view with its reference texts, the status bar's
+  // day among them: the day is held, so that a sweep begun before midnight
+  // does not take the turn of the date for a fault.
+  void SetUp() override {
+    platform::SetToday(platform::Today());
+    modulesfixture::PanelWithModules<int>::SetUp();
+  }
+  void TearDown() override {
+    modulesfixture::PanelWithModules<int>::TearDown();
+    platform::SetToday(QDate());
+  }
+
   // The views: every page each node of its folder tree chosen (at most two
   // levels), then every printout; their reads recorded on the plain fixture.
   std::vector<View> Views(Panel& p, const Records& r) {
