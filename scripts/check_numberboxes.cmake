@@ -63,19 +63,8 @@ endif()
 set(MAKES_FOR_OTHERS
     # PoleLiczby, for the editors built on it.
     "src/documents/okno_edytora.cpp")
-# Windows whose boxes became number boxes when their text was last read past
-# one, still to be given the table: their numbers fill no stored column (a
-# year that picks a list or a register, a count of days, of copies, the days
-# between update checks, the generic input box), so each needs a table of its
-# own outcomes.
-set(NOT_IN_TABLE_YET
-    "src/controls/inputbox.cpp"
-    "src/controls/selectperiod.cpp"
-    "src/internet/update.cpp"
-    "src/invoices/faktury_browse.cpp"
-    "src/invoices/faktury_raporty.cpp"
-    "src/invoices/faktury_termin.cpp"
-    "src/invoices/print/selectprintdocument.cpp")
+# Empty now: every window that makes number boxes is in a table.
+set(NOT_IN_TABLE_YET)
 if(DEFINED EXTRA_NOT_IN_TABLE_YET)
   list(APPEND NOT_IN_TABLE_YET ${EXTRA_NOT_IN_TABLE_YET})
 endif()

@@ -84,7 +84,8 @@ void ShowInput::Text1_GotFocus() {
 
 void ShowInput::ButtonOK_Click() {
   const QString text = Text1->text();
-  switch (CheckInput(text, Text1->Spelled().has_value(), MyClass ? MyClass->Style() : 0)) {
+  const int style = MyClass ? MyClass->Style() : 0;
+  switch (CheckInput(text, Text1->Spelled().has_value(), style)) {
     case InputVerdict::Ignore:
       return;
     case InputVerdict::NotNumber:
@@ -93,6 +94,10 @@ void ShowInput::ButtonOK_Click() {
     case InputVerdict::Accept:
       break;
   }
+  // A number beyond what the box holds (1e308) spells a number but none the
+  // caller could use: the box refuses it naming its bound, as every number
+  // box does.
+  if (style == 1 && !Text1->Take()) return;
   if (MyClass) {
     MyClass->Changed = true;
     MyClass->Caption = text;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
@@ -12,6 +14,8 @@
 #include "controls/numberbox.h"
 #include "platform/msgbox.h"
 #include "shared/typednumber.h"
+#include "support/numberboxes.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -126,6 +130,67 @@ TEST(InputBoxShow, FreeTextStyleAcceptsAnyText) {
   ASSERT_TRUE(seen);
   EXPECT_TRUE(input.Changed);
   EXPECT_EQ(input.Caption, QStringLiteral("Uwaga: ręcznie"));
+}
+
+// The number the discount's input box hands back, typed into the shown box
+// as a user types it (style 1): a number the box holds is handed back as
+// typed; a text that is no number gets the window's "Proszę podać wartość
+// liczbową!", and a number beyond the box's bound the box's message naming
+// it; the box keeps the text and the focus and nothing is handed back.
+TEST(InputBoxNumber, WhatIsNoNumberOrBeyondTheBoxIsRefusedTheRestHandedBackAsTyped) {
+  auto input = std::make_shared<clsInput>();
+  numberboxes::Window window;
+  window.open = [input] {
+    *input = clsInput();
+    auto w = std::make_unique<ShowInput>();
+    input->Prepare(*w, QStringLiteral("Wartość rabatu (%):"), QStringLiteral("Rabat"), QStringLiteral("5"), 1,
+                   QStringLiteral("Dalej..."));
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<ShowInput&>(w).ButtonOK); };
+  window.snapshot = [input](QWidget&) {
+    return QStringLiteral("%1|%2").arg(input->Changed).arg(input->Caption);
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  // The caller reads the text handed back as the number it spells.
+  window.stored = [input](QWidget&, NumberBox&) -> std::optional<double> {
+    if (!input->Changed) return std::nullopt;
+    return typed::Parse(input->Caption);
+  };
+  window.rows = [](NumberBox& box) {
+    std::vector<numberboxes::Row> rows = numberboxes::RowsFor(box.FieldKind());
+    for (const char* off : {"12abc", "5%", "3000000000000000"})
+      rows.push_back({QString::fromLatin1(off), numberboxes::Outcome::Refused});
+    rows.push_back({QStringLiteral("1,5"), numberboxes::Outcome::Stored, 1.5});
+    rows.push_back({QStringLiteral("3000000000"), numberboxes::Outcome::Stored, 3e9});
+    return rows;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  struct Case {
+    const char* typed;
+    QString message;
+  } const cases[] = {
+      {"12abc", QStringLiteral("Proszę podać wartość liczbową!")},
+      {"1e308",
+       QStringLiteral("Pole „Wartość” nie jest liczbą od -922 337 203 685 477 do 922 337 203 685 477.")},
+  };
+  for (const Case& c : cases) {
+    auto w = window.open();
+    auto& dialog = static_cast<ShowInput&>(*w);
+    userinput::Click(dialog.Text1);
+    userinput::Retype(QString::fromLatin1(c.typed));
+    vb::MsgBoxCapture boxes;
+    userinput::Click(dialog.ButtonOK);
+    ASSERT_EQ(boxes.Calls().size(), 1) << c.typed;
+    // The box groups thousands with non-breaking blanks.
+    const QString prompt = QString(boxes.LastPrompt()).replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_EQ(prompt, c.message) << c.typed;
+    EXPECT_EQ(dialog.Text1->text(), QString::fromLatin1(c.typed));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(input->Changed);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 #include "../shared/dialogs_testing.h"
 #include "controls/bluecommand.h"
@@ -21,7 +23,9 @@
 #include "platform/msgbox.h"
 #include "shared/state.h"
 #include "shared/typednumber.h"
+#include "support/numberboxes.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -397,6 +401,58 @@ TEST(SelectPeriodChange, OkReplacesThePagesValueAndCancelKeepsIt) {
     EXPECT_EQ(*caption, QStringLiteral("2022, wszyscy kontrahenci, tylko dłużnicy"));
     EXPECT_EQ(fields(okres), (QStringList{"0", "2022", "", "", "", "", "tak"}));
   }
+}
+
+// The year typed into the shown window, as a user types it: a year the
+// pages can list (1980 to 2099) is taken as the whole year it is; anything
+// else, a number beyond any year or a text with letters after the digits,
+// is refused with the window's one message, the focus back in the box and
+// the filter unchanged.
+TEST(SelectPeriodYear, TheTypedYearIsTakenFrom1980To2099OrRefusedWithTheWindowsMessage) {
+  auto period = std::make_shared<clsSelectPeriod>();
+  numberboxes::Window window;
+  window.open = [period] {
+    *period = clsSelectPeriod(OkresNaStart(QDate(2026, 3, 15)));
+    auto w = std::make_unique<SelectMonth>();
+    period->Prepare(*w);
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.prepare = [](QWidget& w, NumberBox&) {
+    auto& dialog = static_cast<SelectMonth&>(w);
+    dialog.OptionRodzaj[0]->click();
+    if (!dialog.FirstOption[0]->isChecked()) dialog.FirstOption[0]->click();
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<SelectMonth&>(w).ButtonSave); };
+  window.snapshot = [period](QWidget&) {
+    return QStringLiteral("%1|%2|%3").arg(period->Changed).arg(period->FirstYear, period->Caption);
+  };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [period](QWidget&, NumberBox&) -> std::optional<double> {
+    if (!period->Changed) return std::nullopt;
+    return typed::Parse(period->FirstYear);
+  };
+  window.rows = [](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* off : {"1e308", "-1e308", "1e20", "3000000000", "922337203685478", "abc", "12abc",
+                            "2026abc", "1,2,3", "-5", "-0", "1,5", "1e-320", "1979", "2100"})
+      rows.push_back({QString::fromLatin1(off), numberboxes::Outcome::Refused});
+    for (int year : {1980, 2026, 2099})
+      rows.push_back({QString::number(year), numberboxes::Outcome::Stored, double(year)});
+    return rows;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  // The refusal is the window's own message.
+  auto w = window.open();
+  auto& dialog = static_cast<SelectMonth&>(*w);
+  window.prepare(dialog, *dialog.poleRok);
+  userinput::Click(dialog.poleRok);
+  userinput::Retype(QStringLiteral("12abc"));
+  vb::MsgBoxCapture boxes;
+  userinput::Click(dialog.ButtonSave);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Proszę podać rok od 1980 do 2099!"));
+  EXPECT_EQ(dialog.poleRok->text(), QStringLiteral("12abc"));
 }
 
 }  // namespace

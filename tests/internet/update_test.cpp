@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -10,6 +11,9 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/about.h"
 #include "controls/bluecommand.h"
@@ -23,6 +27,8 @@
 #include "shared/typednumber.h"
 #include "support/loopbackserver.h"
 #include "support/mouseat.h"
+#include "support/numberboxes.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -303,6 +309,42 @@ TEST_F(UpdateWizardTest, ClosingDuringTheQuestionEndsItAtOnce) {
   EXPECT_FALSE(wizard.SendToNet1->IsOpen());
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(boxes.Calls().isEmpty());
+}
+
+// The days between checks typed into the shown window, then closed: the
+// window has no OK to refuse at, so it keeps what a check can wait for, a
+// whole number of days from 0 (off) to 32767, rounded as the process
+// rounds (1,5 is 2, 2,5 is 2), and saves 0 (off) for anything else: a text
+// that is no number, letters after the digits, a number below 0 or beyond
+// 32767 days.
+TEST_F(UpdateWizardTest, TypedDaysBetweenChecksAreSavedAsWholeDaysOrOff) {
+  numberboxes::Window window;
+  window.open = [] {
+    SetHow(QStringLiteral("7"));
+    auto w = std::make_unique<Update>();
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Update&>(w).ButtonClose); };
+  window.snapshot = [](QWidget&) { return How(); };
+  window.stored = [](QWidget& w, NumberBox&) -> std::optional<double> {
+    if (w.isVisible()) return std::nullopt;
+    return typed::Parse(How());
+  };
+  window.rows = [](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* off : {"1e308", "-1e308", "1e20", "3000000000", "32768", "abc", "12abc", "1,2,3", "-5",
+                            "-0", "1e-320", "(wyłącz)"})
+      rows.push_back({QString::fromUtf8(off), numberboxes::Outcome::Stored, 0});
+    rows.push_back({QStringLiteral("1,5"), numberboxes::Outcome::Stored, 2});
+    rows.push_back({QStringLiteral("2,5"), numberboxes::Outcome::Stored, 2});
+    for (int days : {1, 30, 32767})
+      rows.push_back({QString::number(days), numberboxes::Outcome::Stored, double(days)});
+    return rows;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 }  // namespace

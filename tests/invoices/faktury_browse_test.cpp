@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -23,6 +26,7 @@
 #include "rejestr_vat_fixture.h"
 #include "shared/listview.h"
 #include "support/mouseat.h"
+#include "support/numberboxes.h"
 #include "support/userinput.h"
 
 namespace {
@@ -173,6 +177,39 @@ TEST_F(FakturyBrowseTest, ThisMonthsSalesAndTheYearBox) {
   userinput::Click(w.ButtonOK);
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.Wybrany);
+}
+
+// The year typed into the shown window picks the month's list: a year from
+// 1 to 9999 lists that year's invoices and OK takes the one chosen; any
+// other text (no year, letters after the digits, a fraction, a number
+// beyond 9999) lists nothing, so OK chooses nothing, with no message. The
+// value is the year of the invoice OK took, 0 for none.
+TEST_F(FakturyBrowseTest, ATypedYearListsThatYearsInvoicesAndAnyOtherTextNothing) {
+  numberboxes::Window window;
+  window.open = [] {
+    auto w = std::make_unique<Faktury_browse>(nullptr);
+    w->show();
+    QCoreApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_browse&>(w).ButtonOK); };
+  window.snapshot = [](QWidget& w) { return static_cast<Faktury_browse&>(w).Wybrany.value_or(QString()); };
+  window.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
+    const auto& browser = static_cast<Faktury_browse&>(w);
+    if (!browser.Wybrany)
+      return browser.Faktury_Lista->Count() == 0 ? std::optional<double>(0) : std::nullopt;
+    return *browser.Wybrany == QStringLiteral("01/T") ? std::optional<double>(today.year()) : std::nullopt;
+  };
+  window.rows = [this](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* none : {"1e308", "-1e308", "1e20", "3000000000", "10000", "abc", "12abc", "2026abc",
+                             "1,2,3", "-5", "-0", "0", "1,5", "1e-320", "1980", "9999"})
+      rows.push_back({QString::fromLatin1(none), numberboxes::Outcome::Zero, 0});
+    rows.push_back({QString::number(today.year()), numberboxes::Outcome::Stored, double(today.year())});
+    return rows;
+  };
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(FakturyBrowseTest, TheWarehouseEditorGetsTheNumber) {

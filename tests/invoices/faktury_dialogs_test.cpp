@@ -2,11 +2,14 @@
 // is written into, and the account written into the invoice editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "../database/newcompany.h"
 #include "faktury_fixture.h"
@@ -16,8 +19,10 @@
 #include "platform/msgbox.h"
 #include "shared/modal.h"
 #include "shared/state.h"
+#include "support/numberboxes.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 namespace {
 
@@ -71,6 +76,48 @@ TEST(FakturyTermin, DaysKeysAndTheWindowItWritesInto) {
     EXPECT_EQ(serial.termin, QDate(2024, 2, 27));
     boxes.Clear();
   }
+}
+
+// The days typed into the shown window, as a user types them: a whole
+// number of days (rounded as the process rounds: 1,5 is 2, 2,5 is 2), also
+// below 0, sets the due date that many days from the base date; a text that
+// is no number, letters after the digits or a number of days no date is
+// that far gets "Błędna liczba!", the focus back in the box and the due
+// date unchanged.
+TEST(FakturyTermin, TypedDaysSetTheDueDateOrAreRefused) {
+  auto opener = std::make_shared<TestTermin>();
+  numberboxes::Window window;
+  window.open = [opener] {
+    opener->termin = QDate(2024, 3, 15);
+    auto w = std::make_unique<Faktury_termin>(*opener);
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_termin&>(w).ButtonSave); };
+  window.snapshot = [opener](QWidget&) { return opener->termin.toString(Qt::ISODate); };
+  window.open_after = [](QWidget& w) { return w.isVisible() && static_cast<QDialog&>(w).result() == 0; };
+  window.stored = [opener](QWidget& w, NumberBox&) -> std::optional<double> {
+    if (static_cast<QDialog&>(w).result() != QDialog::Accepted) return std::nullopt;
+    return double(opener->od.daysTo(opener->termin));
+  };
+  window.rows = [](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* off : {"1e308", "-1e308", "1e20", "3000000000", "922337203685478", "40000", "-40000",
+                            "abc", "12abc", "1,2,3"})
+      rows.push_back({QString::fromLatin1(off), numberboxes::Outcome::Refused});
+    rows.push_back({QStringLiteral("-0"), numberboxes::Outcome::Zero, 0});
+    rows.push_back({QStringLiteral("1e-320"), numberboxes::Outcome::Zero, 0});
+    rows.push_back({QStringLiteral("-5"), numberboxes::Outcome::Stored, -5});
+    rows.push_back({QStringLiteral("1,5"), numberboxes::Outcome::Stored, 2});
+    rows.push_back({QStringLiteral("2,5"), numberboxes::Outcome::Stored, 2});
+    for (int days : {0, 14, 30})
+      rows.push_back({QString::number(days), numberboxes::Outcome::Stored, double(days)});
+    return rows;
+  };
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  for (const vb::MsgBoxCall& call : boxes.Calls()) EXPECT_EQ(call.prompt, Utf8("Błędna liczba!"));
 }
 
 // Each opener gets the date counted from its own base date, and no other

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -29,6 +32,7 @@
 #include "reports/printing.h"
 #include "reports/vbreport.h"
 #include "support/mouseat.h"
+#include "support/numberboxes.h"
 #include "support/printout_texts.h"
 #include "support/storedrows.h"
 #include "support/testsupport.h"
@@ -118,6 +122,45 @@ TEST_F(FakturyRaportyTest, CreateForTheListsYearsAndTypedYears) {
   EXPECT_TRUE(window->RejestrOpt[1]->isChecked());
   EXPECT_EQ(window->poleRok->currentText(), "1980");
   EXPECT_TRUE(modal.Unanswered().isEmpty());
+}
+
+// The year typed into the shown window, then "Utwórz": a year of the
+// register (1980 to 2099, rounded as the process rounds) is printed; any
+// other text, a number beyond any year or letters after the digits, prints
+// this year's register, shown in the box, with no message. The value is the
+// year the register printed.
+TEST_F(FakturyRaportyTest, ATypedYearPrintsItsRegisterAndAnyOtherTextThisYears) {
+  const int year = platform::Today().year();
+  numberboxes::Window table;
+  table.open = [] {
+    auto w = std::make_unique<Faktury_raporty>();
+    w->show();
+    QCoreApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  table.save = [](QWidget& w) { userinput::Click(static_cast<Faktury_raporty&>(w).ButtonOK); };
+  table.snapshot = [this](QWidget&) { return printed.join(QLatin1Char('|')); };
+  table.stored = [this](QWidget& w, NumberBox&) -> std::optional<double> {
+    if (printed.isEmpty()) return std::nullopt;
+    const QString printedYear =
+        printed.takeLast().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('/'), 1, 1);
+    // The box shows the year printed.
+    EXPECT_EQ(static_cast<Faktury_raporty&>(w).poleRok->currentText(), printedYear);
+    return printedYear.toDouble();
+  };
+  table.rows = [year](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* off : {"1e308", "-1e308", "1e20", "3000000000", "922337203685478", "abc", "12abc",
+                            "2024abc", "1,2,3", "-5", "-0", "1,5", "1e-320", "1979", "2100"})
+      rows.push_back({QString::fromLatin1(off), numberboxes::Outcome::Stored, double(year)});
+    for (int typed : {1980, 2024, 2099})
+      rows.push_back({QString::number(typed), numberboxes::Outcome::Stored, double(typed)});
+    rows.push_back({QStringLiteral("2024,5"), numberboxes::Outcome::Stored, 2024});
+    rows.push_back({QStringLiteral("2025,5"), numberboxes::Outcome::Stored, 2026});
+    return rows;
+  };
+  EXPECT_EQ(numberboxes::RunTable(table), 1);
+  EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
 }
 
 TEST_F(FakturyRaportyTest, DoubleClickOnAMonthCreatesAtOnceAndAnulujCloses) {

@@ -9,12 +9,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/bluecommand.h"
 #include "invoice_fixture.h"
 #include "invoices/print/selectprintdocument.h"
 #include "reports/printing.h"
 #include "shared/modal.h"
+#include "support/numberboxes.h"
 #include "support/userinput.h"
 
 using namespace invoicetest;
@@ -73,6 +77,56 @@ TEST_F(SelectPrintDocumentTest, OkAtItsPlacePrintsAndAnulujCloses) {
   const QString text = PdfText(pdf, 0);
   EXPECT_TRUE(text.contains("07/03/24")) << text.left(400).toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("Oryginał")));
+}
+
+// The copies typed into the shown window with only "Kopie" ticked, then
+// OK: a count that rounds to one copy or more prints that many (1,5 is 2);
+// any other text, no number, letters after the digits, none, fewer than
+// none or more than a whole number holds, prints nothing, with the window's
+// "Proszę wybrać rodzaj dokumentu do druku!". The value is the copies
+// printed.
+TEST(SelectPrintDocumentCopies, TypedCopiesPrintThatManyOrNothingWithTheWindowsMessage) {
+  auto printed = std::make_shared<QList<int>>();
+  numberboxes::Window window;
+  window.open = [printed] {
+    printed->clear();
+    auto w = std::make_unique<SelectPrintDocument>();
+    w->nId = QStringLiteral("1");
+    w->List->addItem(QStringLiteral("FAKTURA VAT NR 07/03/24"));
+    w->List->setCurrentRow(0);
+    w->PrintFaktura = [printed](const QString&, int oryginaly, int kopie, int, bool, const QString&) {
+      EXPECT_EQ(oryginaly, 0);
+      printed->append(kopie);
+    };
+    w->show();
+    QApplication::processEvents();
+    return std::unique_ptr<QWidget>(std::move(w));
+  };
+  window.prepare = [](QWidget& w, NumberBox&) {
+    auto& dialog = static_cast<SelectPrintDocument&>(w);
+    dialog.Check1->setChecked(false);
+    dialog.Check2->setChecked(true);
+  };
+  window.save = [](QWidget& w) { userinput::Click(static_cast<SelectPrintDocument&>(w).ButtonOk); };
+  window.snapshot = [printed](QWidget&) { return QString::number(printed->size()); };
+  window.stored = [printed](QWidget&, NumberBox&) -> std::optional<double> {
+    if (printed->size() != 1) return std::nullopt;
+    return double(printed->first());
+  };
+  window.rows = [](NumberBox&) {
+    std::vector<numberboxes::Row> rows;
+    for (const char* off : {"1e308", "-1e308", "1e20", "3000000000", "922337203685478", "abc", "12abc",
+                            "1,2,3", "-5", "-0", "0", "0,4", "1e-320"})
+      rows.push_back({QString::fromLatin1(off), numberboxes::Outcome::Refused});
+    rows.push_back({QStringLiteral("1,5"), numberboxes::Outcome::Stored, 2});
+    for (int copies : {1, 3, 12})
+      rows.push_back({QString::number(copies), numberboxes::Outcome::Stored, double(copies)});
+    return rows;
+  };
+  vb::MsgBoxCapture boxes;
+  EXPECT_EQ(numberboxes::RunTable(window), 1);
+  for (const vb::MsgBoxCall& call : boxes.Calls())
+    EXPECT_EQ(call.prompt, QStringLiteral("Proszę wybrać rodzaj dokumentu do druku!"));
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ struct Window {
   // Closes and releases the window as its owner does, for a window its
   // owner keeps (one made once for the run); empty: hidden and deleted.
   std::function<void(QWidget&)> close;
+  // The rows the box is given, for a window whose number fills no stored
+  // column (a year that picks a list, a count of days or copies) and so has
+  // outcomes of its own: what it refuses with its own message and what it
+  // takes in its stead; empty: the rows of the box's kind (RowsFor).
+  std::function<std::vector<Row>(NumberBox&)> rows;
 };
 
 // A window of the table closes before it goes, as the program closes its
@@ -174,11 +179,12 @@ inline int RunTable(const Window& window) {
     const double low = probeBox->FieldBound().low;
     const std::optional<int> decimals = probeBox->AmountDecimals();
     const bool elsewhere = window.elsewhere && window.elsewhere(*probe, *probeBox);
+    const std::vector<Row> rows = window.rows ? window.rows(*probeBox) : RowsFor(kind, low, decimals);
     probe.reset();
     if (elsewhere) continue;
     ++covered;
     EXPECT_FALSE(field.isEmpty()) << "box " << index << " names no field";
-    for (const Row& row : RowsFor(kind, low, decimals)) {
+    for (const Row& row : rows) {
       SCOPED_TRACE("„" + field.toStdString() + "” given " + row.typed.toStdString());
       Shown shown(window.open().release(), ClosedFirst{window.close});
       NumberBox* box = BoxesOf(*shown)[index];
