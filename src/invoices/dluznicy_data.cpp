@@ -2,6 +2,7 @@
 #include <QList>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "invoices/faktury_raporty_data.h"
@@ -112,7 +113,9 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
 
   std::vector<size_t> wDlugu;
   for (size_t i = 0; i < wiersze.size(); ++i)
-    if (totals[i].brutto > wiersze[i].wplaty) wDlugu.push_back(i);
+    // An invoice whose total is no number (a line no number is) stays in,
+    // shown with the mark, as on the debtors page.
+    if (!(totals[i].brutto <= wiersze[i].wplaty)) wDlugu.push_back(i);
   struct Opis {
     QString numer;
     QDate wystawienia, termin;
@@ -167,7 +170,10 @@ DluznicyPrintData LoadDluznicyPrintData(db::Database& db, int rodzaj, qint64 kon
            QString::number(s.kontrahent) + QLatin1Char(';') + s.blok;
   };
   std::stable_sort(sumy.begin(), sumy.end(), [&](const Suma& a, const Suma& b) {
-    if (a.dlug != b.dlug) return a.dlug > b.dlug;
+    // A debt no number is comes first, as on the debtors page.
+    const bool aNan = std::isnan(a.dlug), bNan = std::isnan(b.dlug);
+    if (aNan != bNan) return aNan;
+    if (!aNan && a.dlug != b.dlug) return a.dlug > b.dlug;
     return reszta(a) > reszta(b);
   });
   for (Suma& s : sumy) {

@@ -177,6 +177,9 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
     // would include it.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     bool fakturaPoza = false;
+    // A rate no number is (stored so by an older version) leaves every
+    // value in złoty unknown: those show the mark, never 0,00.
+    const bool kursPoza = !stored::InAmountBound(f.kurs);
     for (const Linia& linia : linie) {
       if (tylkoWybrane && !wybrana(linia)) continue;
       const Linia* l = &linia;
@@ -200,12 +203,12 @@ FakturyHistoriaPrintData LoadFakturyHistoriaPrintData(db::Database& db, int rodz
         // line: the summary adds lines of every currency.
         Towar& t = towarySumy[*it];
         t.ilosc += l->iloscLiczba;
-        t.netto += poza ? nan : vb::R2(pola.plnNetto);
-        t.brutto += poza ? nan : vb::R2(pola.plnBrutto);
+        t.netto += poza || kursPoza ? nan : vb::R2(pola.plnNetto);
+        t.brutto += poza || kursPoza ? nan : vb::R2(pola.plnBrutto);
       }
     }
     s.SumujWartosci();
-    const auto razem = [&](double v) { return fakturaPoza ? nan : v; };
+    const auto razem = [&](double v) { return fakturaPoza || kursPoza ? nan : v; };
     h.razemNetto = teksty.Kwota(razem(s.RazemWalutaNetto()));
     h.razemBrutto = teksty.Kwota(razem(s.RazemWalutaBrutto()));
     data.faktury.append(std::move(h));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "invoices/faktury_edit_calc.h"
 #include "invoices/sumator.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vatmath.h"
 #include "platform/vb.h"
 #include "platform/vbnumbertext.h"
@@ -29,12 +31,18 @@ void ShowError(const QString& routine, const std::exception& e) {
   vb::MsgBox(routine + QStringLiteral(" Error! \r\n") + Opis(e), vb::vbCritical);
 }
 
+// The engine keeps no Not-a-Number (it binds one as Null, which reads as
+// no total): a total that holds a line no number is goes into the row as
+// the mark's text, which a read of a stored amount (stored::FromDouble)
+// takes for a number out of bound again, and every formatter shows so.
 db::RecordsetPtr SumyRow(db::Database& db, const double (&v)[6]) {
+  QVariantList values;
+  for (double value : v) values << (std::isnan(value) ? QVariant(stored::OutOfBoundMark()) : QVariant(value));
   return db.OpenRecordset(
       QStringLiteral(
           "SELECT ? AS wartosc_netto, ? AS wartosc_vat, ? AS wartosc_brutto, ? AS waluta_wartosc_netto, "
           "? AS waluta_wartosc_vat, ? AS waluta_wartosc_brutto"),
-      {v[0], v[1], v[2], v[3], v[4], v[5]});
+      values);
 }
 
 // The invoice's rate as its totals take it: to four decimals.
@@ -248,6 +256,8 @@ db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id) {
 db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id) {
   try {
     cSumator sumator;
+    // A line no number is keeps its totals no number, shown as the mark.
+    sumator.SetKeepsUnusable(true);
     auto faktura = db.OpenRecordset(QStringLiteral("SELECT waluta_kurs FROM faktury WHERE id = ?"), {id});
     if (faktura->Eof()) throw db::Error(db::errNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
     sumator.SetWaluta(StoredRate(faktura->Field("waluta_kurs")));
@@ -285,7 +295,9 @@ db::RecordsetPtr LinieOd(db::Database& db, qint64 first) {
 // time. Database errors reach the caller.
 class SumyZLinii {
  public:
-  explicit SumyZLinii(db::Database& db) : db_(db) {}
+  // A line no number is keeps its invoice's totals no number, as
+  // DBGetSumRs gives them.
+  explicit SumyZLinii(db::Database& db) : db_(db) { sumator_.SetKeepsUnusable(true); }
 
   SumyFaktury Sumy(qint64 id, double kurs) {
     if (!lines_ || id < id_) {

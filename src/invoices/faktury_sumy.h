@@ -22,7 +22,10 @@ db::RecordsetPtr MakeSumQuery(db::Database& db, qint64 id);
 
 // The totals of a stored invoice under the firm's summation mode, rounded to
 // grosze: one row with wartosc_netto, wartosc_vat, wartosc_brutto and the same
-// three in złoty as waluta_wartosc_*. Never nullptr: a failure shows
+// three in złoty as waluta_wartosc_*. A total holding a line no number is
+// (a price "abc", a quantity of 1e308) is the mark's text, read by
+// stored::FromDouble as Not-a-Number, shown as the mark; the other
+// routines below give it as Not-a-Number. Never nullptr: a failure shows
 // "DBGetSumRs Error! " with the description and gives six zeros.
 db::RecordsetPtr DBGetSumRs(db::Database& db, qint64 id);
 

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/crlf.h"
 #include "platform/db_onestate.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printkit.h"
 #include "reports/reportframe.h"
@@ -80,9 +81,10 @@ RejestrVatWpis Policz(cSumator& s, const RejestrFaktura& f, bool korekta, QList<
   w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                               QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                     : f.numer;
-  // An entry with a line no amount holds shows the mark for each value, and
-  // its Not-a-Number carries the mark into every total it enters.
-  const bool poza = fakturyraporty::PozaZakresem(f.linie, korekta);
+  // An entry with a line no amount holds, or of a rate no number is (its
+  // values in złoty unknown), shows the mark for each value, and its
+  // Not-a-Number carries the mark into every total it enters.
+  const bool poza = fakturyraporty::PozaZakresem(f.linie, korekta) || !stored::InAmountBound(f.kurs);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto wartosc = [&](double v) { return poza ? nan : v; };
   wartosci = {wartosc(s.RazemWalutaNetto()), wartosc(s.RazemWalutaVat()), wartosc(s.RazemWalutaBrutto()), 0};

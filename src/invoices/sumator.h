@@ -60,8 +60,9 @@ class cSumator {
 
   // Whether a line value that is no number (a line of a price no number is,
   // of 1e308 pieces) stays so in the sums, so that every sum holding it
-  // shows the mark; off, it counts as 0, as the lists and the debtors' sums
-  // take it. The printed invoice keeps it. Applies to the lines added after.
+  // shows the mark; off, it counts as 0. The printed invoice and an
+  // invoice's stored-line totals (faktury_sumy.h: the invoices page, the
+  // debtors) keep it. Applies to the lines added after.
   void SetKeepsUnusable(bool keeps) { keepsUnusable_ = keeps; }
 
   // The summation mode; any value other than 0, 1, 2 makes every amount 0.

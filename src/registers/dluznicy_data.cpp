@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "invoices/faktury_new_data.h"
@@ -247,7 +248,11 @@ void SortDluznicy(QList<Dluznik>& zbiory) {
            QLatin1Char(';') + d.nazwa + QLatin1Char(';') + d.miejscowosc;
   };
   std::stable_sort(zbiory.begin(), zbiory.end(), [&](const Dluznik& a, const Dluznik& b) {
-    if (a.kwota != b.kwota) return a.kwota > b.kwota;
+    // A debt no number is (an invoice line no number is) comes first, as a
+    // debt no one can tell the size of, and keeps the order a total one.
+    const bool aNan = std::isnan(a.kwota), bNan = std::isnan(b.kwota);
+    if (aNan != bNan) return aNan;
+    if (!aNan && a.kwota != b.kwota) return a.kwota > b.kwota;
     return reszta(a) > reszta(b);
   });
 }

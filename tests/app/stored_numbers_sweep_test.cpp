@@ -574,14 +574,6 @@ const struct {
     {"kasa", "kasa_item.",
      "the cash list's columns are SQL: its total sums the items in SQL, FORMAT shows a balance that is no "
      "number as its text, and an entry's number that is no number stops its query"},
-    {"faktury", "faktury_pola.",
-     "the invoices page's preview sums go through a row of the engine, which keeps no NaN"},
-    {"dluznicy", "faktury_pola.",
-     "the debtors page sums an invoice's lines with a line no number is as 0, so the invoice leaves the "
-     "list"},
-    {"FakturyHistoria", "faktury.waluta_kurs", "a rate no number is enters the history's values at 0,00"},
-    {"RejestrVat", "faktury.waluta_kurs",
-     "a rate no number is enters the register at 0,00, neither as złoty nor marked"},
 };
 
 bool IsOpen(const QString& fault) {

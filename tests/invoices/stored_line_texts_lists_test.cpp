@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QStandardPaths>
 #include <QStringList>
+#include <optional>
 
+#include "invoices/faktury_page_data.h"
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/rejestr_vat_data.h"
 #include "platform/msgbox.h"
@@ -39,13 +41,15 @@ const Planted kPlanted[] = {
 
 class StoredLineTextsInLists : public RejestrVatTest, public ::testing::WithParamInterface<Planted> {
  protected:
-  // An ordinary invoice and the planted one, both of March 2024 at 1 x 12,30.
-  void StoreMonth() {
+  // An ordinary invoice and the planted one, both of March 2024 at 1 x 12,30
+  // (the planted one paid in full); the planted one's id.
+  qint64 StoreMonth() {
     Faktura(0, "1/03/24", QDate(2024, 3, 5), QDate(2024, 3, 5), 10, 12.3, "0",
             {L("Kabel", "1", "10,00", "23", "12,30")});
-    const qint64 planted = Faktura(0, "2/03/24", QDate(2024, 3, 6), QDate(2024, 3, 6), 10, 12.3, "0",
+    const qint64 planted = Faktura(0, "2/03/24", QDate(2024, 3, 6), QDate(2024, 3, 6), 10, 12.3, "12,30",
                                    {L("Wtyczka", "1", "10,00", "23", "12,30")});
     testsupport::ExecuteAsStored(Db(), QString::fromLatin1(GetParam().sql), {planted});
+    return planted;
   }
 
   // The printout's text as a PDF reader reads it.
@@ -126,6 +130,23 @@ TEST_P(StoredLineTextsInLists, TheInvoiceListEntersTheInvoiceAtItsNumberOrTheMar
   } else {
     EXPECT_GE(text.count(kMark), 6) << text.toStdString();
     EXPECT_FALSE(text.contains("24,60")) << text.toStdString();
+  }
+  EXPECT_EQ(boxes.Calls().size(), 0) << boxes.LastPrompt().toStdString();
+}
+
+// The invoices page's preview sums the lines through a row of the engine,
+// which keeps no Not-a-Number: an unusable line must still come out as the
+// mark there, never as 0,00 / 0,00 paid at "100%".
+TEST_P(StoredLineTextsInLists, TheInvoicesPagePreviewShowsTheInvoiceAtItsNumberOrTheMark) {
+  const qint64 planted = StoreMonth();
+  const std::optional<fakturypage::Preview> p = fakturypage::LoadPreview(Db(), planted);
+  ASSERT_TRUE(p);
+  if (GetParam().usable) {
+    EXPECT_EQ(p->nettoBrutto, "10,00 / 12,30");
+    EXPECT_EQ(p->wplacono, "100%");
+  } else {
+    EXPECT_EQ(p->nettoBrutto, kMark + " / " + kMark);
+    EXPECT_NE(p->wplacono, "100%");
   }
   EXPECT_EQ(boxes.Calls().size(), 0) << boxes.LastPrompt().toStdString();
 }

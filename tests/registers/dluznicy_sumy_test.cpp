@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "dluznicy_mixed_fixture.h"
 #include "invoices/faktury_raporty_values.h"
@@ -14,6 +15,7 @@
 #include "kontr_fixture.h"
 #include "platform/crlf.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "registers/dluznicy_data.h"
 #include "shared/text.h"
 #include "support/storedrows.h"
@@ -25,6 +27,16 @@ const QString kZalegle = QStringLiteral(
     "?");
 
 QString NoSemicolons(QString text) { return text.replace(QLatin1Char(';'), QLatin1Char('.')); }
+
+// Two totals agree: equal, or both no number (a line no number is keeps its
+// invoice's totals so, shown as the mark).
+testing::AssertionResult Same(double a, double b) {
+  if (a == b || (std::isnan(a) && std::isnan(b))) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << a << " vs " << b;
+}
+
+// A total of DBGetSumRs's row as the invoices page reads it.
+double Total(const QVariant& field) { return stored::FromDouble(field, stored::Kind::Amount).Summed(); }
 
 // The list as the per-invoice path made it: the candidates by id, each
 // contractor looked up, each invoice's sums read on their own.
@@ -45,10 +57,10 @@ QList<dluznicy::Dluznik> ReferenceList(db::Database& db, int rodzaj) {
         db.OpenRecordset(QStringLiteral("SELECT nazwisko, miejscowosc FROM kontrahenci WHERE id = ?"), {kid});
     if (k->Eof()) continue;
     db::RecordsetPtr suma = DBGetSumRs(db, rs->Field(0).toLongLong());
-    const double brutto = fakturyraporty::Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-    const double bruttoZl = fakturyraporty::Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double brutto = Total(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = Total(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
     const double wplaty = fakturyraporty::Liczba(rs->Field(2));
-    if (!(brutto > wplaty)) continue;
+    if (brutto <= wplaty) continue;
     const double wplatyZl = vb::R2(wplaty * fakturyraporty::Kurs(rs->Field(3)));
     auto it = std::find_if(zbiory.begin(), zbiory.end(), [&](const Zbior& z) { return z.d.id == kid; });
     if (it == zbiory.end()) {
@@ -74,8 +86,10 @@ QList<dluznicy::Dluznik> ReferenceList(db::Database& db, int rodzaj) {
     return wplaty + u';' + QString::number(z.d.ilosc) + u';' + QString::number(z.d.id) + u';' + z.nazwa +
            u';' + z.d.miejscowosc;
   };
+  // A debt no number is first.
   std::stable_sort(zbiory.begin(), zbiory.end(), [&](const Zbior& a, const Zbior& b) {
-    if (a.d.kwota != b.d.kwota) return a.d.kwota > b.d.kwota;
+    if (std::isnan(a.d.kwota) != std::isnan(b.d.kwota)) return std::isnan(a.d.kwota);
+    if (!std::isnan(a.d.kwota) && a.d.kwota != b.d.kwota) return a.d.kwota > b.d.kwota;
     return reszta(a) > reszta(b);
   });
   QList<dluznicy::Dluznik> out;
@@ -102,11 +116,11 @@ ReferenceDebtor ReferenceOf(db::Database& db, int rodzaj, qint64 kontrahent) {
   for (; !rs->Eof(); rs->MoveNext()) {
     const qint64 id = rs->Field(0).toLongLong();
     db::RecordsetPtr suma = DBGetSumRs(db, id);
-    const double brutto = fakturyraporty::Liczba(suma->Field(QStringLiteral("wartosc_brutto")));
-    const double bruttoZl = fakturyraporty::Liczba(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
+    const double brutto = Total(suma->Field(QStringLiteral("wartosc_brutto")));
+    const double bruttoZl = Total(suma->Field(QStringLiteral("waluta_wartosc_brutto")));
     const double wplaty = fakturyraporty::Liczba(rs->Field(4));
     const double kurs = fakturyraporty::Kurs(rs->Field(5));
-    if (!(brutto > wplaty)) continue;
+    if (brutto <= wplaty) continue;
     const double doSumy = kurs != 1 ? bruttoZl : brutto;
     auto zWaluta = [&](double v) {
       const QString a = vb::Format(v, QStringLiteral("0.00"));
@@ -156,7 +170,7 @@ TEST_F(DluznicySumy, EveryInvoicesTotalsEqualItsOwnSumQuery) {
       const char* names[6] = {"wartosc_netto",        "wartosc_vat",        "wartosc_brutto",
                               "waluta_wartosc_netto", "waluta_wartosc_vat", "waluta_wartosc_brutto"};
       for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(got[i], rs->Field(QString::fromLatin1(names[i])).toDouble())
+        EXPECT_TRUE(Same(got[i], Total(rs->Field(QString::fromLatin1(names[i])))))
             << "mode " << mode << " invoice " << id << " " << names[i];
     }
     EXPECT_TRUE(boxes.Calls().isEmpty());
@@ -284,7 +298,7 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
       const SumyFaktury s = sumy.value(id);
       const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
       for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(got[i], rs->Field(i).toDouble()) << "mode " << mode << " invoice " << id << " " << i;
+        EXPECT_TRUE(Same(got[i], Total(rs->Field(i)))) << "mode " << mode << " invoice " << id << " " << i;
     }
     for (int rodzaj : {0, 1}) {
       const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
@@ -292,7 +306,8 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
       ASSERT_EQ(list.size(), expected.size()) << "mode " << mode << " kind " << rodzaj;
       for (qsizetype i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].id, expected[i].id) << "mode " << mode << " kind " << rodzaj << " row " << i;
-        EXPECT_EQ(list[i].kwota, expected[i].kwota) << "mode " << mode << " kind " << rodzaj << " row " << i;
+        EXPECT_TRUE(Same(list[i].kwota, expected[i].kwota))
+            << "mode " << mode << " kind " << rodzaj << " row " << i;
         EXPECT_EQ(list[i].zaplacono, expected[i].zaplacono);
       }
     }
@@ -334,7 +349,7 @@ TEST_F(DluznicySumy, TheListPaneAndWindowEqualThePerInvoicePath) {
         EXPECT_EQ(list[i].nazwisko, expected[i].nazwisko);
         EXPECT_EQ(list[i].miejscowosc, expected[i].miejscowosc);
         EXPECT_EQ(list[i].ilosc, expected[i].ilosc);
-        EXPECT_EQ(list[i].kwota, expected[i].kwota);
+        EXPECT_TRUE(Same(list[i].kwota, expected[i].kwota));
         EXPECT_EQ(list[i].zaplacono, expected[i].zaplacono);
       }
       // Every contractor's pane and window, a debtor or not.
@@ -342,11 +357,11 @@ TEST_F(DluznicySumy, TheListPaneAndWindowEqualThePerInvoicePath) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " contractor " << k);
         const ReferenceDebtor r = ReferenceOf(Db(), rodzaj, k);
         const dluznicy::Szczegoly s = dluznicy::LoadSzczegoly(Db(), rodzaj, k, dluznicymixed::Now());
-        EXPECT_EQ(s.zadluzenie, r.zadluzenie);
+        EXPECT_TRUE(Same(s.zadluzenie, r.zadluzenie));
         EXPECT_EQ(s.wplaty, r.wplaty);
         EXPECT_EQ(s.faktury, r.pane);
         const dluznicy::Faktury f = dluznicy::LoadFaktury(Db(), rodzaj, k, dluznicymixed::Now());
-        EXPECT_EQ(f.brutto, r.brutto);
+        EXPECT_TRUE(Same(f.brutto, r.brutto));
         EXPECT_EQ(f.wplaty, r.windowWplaty);
         ASSERT_EQ(f.rows.size(), r.rows.size());
         for (qsizetype i = 0; i < f.rows.size(); ++i) {
