@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../database/newcompany.h"
+#include "controls/bluecommand.h"
 #include "faktury_fixture.h"
 #include "invoices/faktury_edit.h"
 #include "invoices/faktury_konto.h"
