@@ -2,10 +2,12 @@
 # Runs the tests once more under each of a few system clocks set elsewhere
 # than today (libfaketime, package faketime): the first minutes of a new
 # year, the first day of a month after February, and half a minute before a
-# year's last midnight, so that each test program starts on one day and may
-# end on the next. A test that reads the real date anywhere, or that keeps
-# to "this year" or "this month" by a date of its own, fails here long before
-# the calendar would break it.
+# year's last midnight, so that the run starts on one day and ends on the
+# next. A test that reads the real date anywhere, or that keeps to "this
+# year" or "this month" by a date of its own, fails here long before the
+# calendar would break it. Each test holds the program's day from its start
+# (tests/support/testmain.cpp): a test's steps that straddle the midnight do
+# not fall on two days; the turn of the day has tests of its own.
 #
 #   scripts/shifted_clock.sh <build folder> <jobs>
 #

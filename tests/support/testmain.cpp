@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "database/columnkinds_install.h"
+#include "platform/clock.h"
 #include "platform/owned_writes.h"
 #include "platform/process.h"
 #include "shared/guard.h"
@@ -42,6 +43,19 @@ void FailOnWiringWarning(QtMsgType type, const QMessageLogContext& context, cons
   if (g_previousHandler) g_previousHandler(type, context, message);
 }
 
+// Each test keeps the day it began on: the program's day is held at the
+// system's day (its time of day still running) from the start of its suite
+// to its end. The tests under a clock set just before midnight still run on the day
+// that clock gives, but a test whose steps happen to straddle midnight does
+// not number one document in December and the next in January. A test of the
+// turn of the day moves the program's clock itself (platform::SetNow).
+class HoldTheDay : public ::testing::EmptyTestEventListener {
+  // From before a suite's own set-up, which may already write the day.
+  void OnTestSuiteStart(const ::testing::TestSuite&) override { platform::SetToday(platform::Today()); }
+  void OnTestStart(const ::testing::TestInfo&) override { platform::SetToday(platform::Today()); }
+  void OnTestEnd(const ::testing::TestInfo&) override { platform::SetToday(QDate()); }
+};
+
 }  // namespace
 
 // Leaks that the sanitizer build reports at exit from system libraries, which
@@ -64,6 +78,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
   QDir().mkpath(home.path() + "/.local/share");
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HoldTheDay);
   KolvaneApplication app(argc, argv);
   platform::InitProcess();
   testsupport::InstallModalGuard();
