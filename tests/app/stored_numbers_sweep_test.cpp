@@ -44,7 +44,6 @@
 #include "mainwindow/panel.h"
 #include "mainwindow/panel_fixture.h"
 #include "mainwindow/sectionpage.h"
-#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
 #include "platform/msgbox.h"
@@ -324,18 +323,6 @@ Texts Without(Texts a, const Texts& b) {
 class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
  public:
   static constexpr int kShards = 6;
-
-  // The sweep compares each view with its reference texts, the status bar's
-  // day among them: the day is held, so that a sweep begun before midnight
-  // does not take the turn of the date for a fault.
-  void SetUp() override {
-    platform::SetToday(platform::Today());
-    modulesfixture::PanelWithModules<int>::SetUp();
-  }
-  void TearDown() override {
-    modulesfixture::PanelWithModules<int>::TearDown();
-    platform::SetToday(QDate());
-  }
 
   // The views: every page each node of its folder tree chosen (at most two
   // levels), then every printout; their reads recorded on the plain fixture.

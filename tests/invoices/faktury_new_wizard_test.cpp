@@ -68,9 +68,6 @@ void TypeInto(QWidget* box, const QString& text) {
 class FakturyNewWizard : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The wizard numbers by the day: the day is held, so that a test begun
-    // just before midnight numbers every invoice in the month it began in.
-    platform::SetToday(platform::Today());
     CurrentDatabase = newcompany::Create(QStringLiteral("Firma Testowa"));
     ASSERT_TRUE(CurrentDatabase);
     AmountFormat = QStringLiteral("0.00");
@@ -115,7 +112,6 @@ class FakturyNewWizard : public ::testing::Test {
     reporttest::ResetPrinterState();
     CloseRecordset();
     CurrentDatabase.reset();
-    platform::SetToday(QDate());
   }
   qint64 Towar(const QString& nazwa, double stan) {
     testsupport::ExecuteAsStored(

@@ -39,6 +39,8 @@ const Planted kPlanted[] = {
     {"quantity_past_every_number", "UPDATE faktury_pola SET ilosc = 9e999 WHERE kat = ?", false},
 };
 
+const QString kMark = QStringLiteral("poza zakresem");
+
 class StoredLineTextsInLists : public RejestrVatTest, public ::testing::WithParamInterface<Planted> {
  protected:
   // An ordinary invoice and the planted one, both of March 2024 at 1 x 12,30
@@ -59,10 +61,24 @@ class StoredLineTextsInLists : public RejestrVatTest, public ::testing::WithPara
     return testsupport::PdfRawText(pdf);
   }
 
+  // The printout shows the planted invoice: at 12,30 beside the ordinary one
+  // when its line reads, else at the mark, at least `marks` times, with no
+  // total that leaves it out.
+  static void ExpectPrintedAtItsNumberOrTheMark(VBReport& report, const QString& name, int marks) {
+    const QString text = Printed(report, name);
+    EXPECT_TRUE(text.contains("2/03/24")) << text.toStdString();
+    testsupport::ExpectNoRawNumbers(text);
+    if (GetParam().usable) {
+      EXPECT_FALSE(text.contains(kMark)) << text.toStdString();
+      EXPECT_TRUE(text.contains("24,60")) << text.toStdString();
+    } else {
+      EXPECT_GE(text.count(kMark), marks) << text.toStdString();
+      EXPECT_FALSE(text.contains("24,60")) << text.toStdString();
+    }
+  }
+
   vb::MsgBoxCapture boxes;
 };
-
-const QString kMark = QStringLiteral("poza zakresem");
 
 TEST_P(StoredLineTextsInLists, TheVatRegisterEntersTheInvoiceAtItsNumberOrTheMark) {
   StoreMonth();
@@ -86,18 +102,9 @@ TEST_P(StoredLineTextsInLists, TheVatRegisterEntersTheInvoiceAtItsNumberOrTheMar
   std::unique_ptr<VBReport> report = RaportRejestrVat(0, 3, 2024);
   ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  const QString text = Printed(*report, "rejestr_vat");
-  EXPECT_TRUE(text.contains("2/03/24")) << text.toStdString();
-  testsupport::ExpectNoRawNumbers(text);
-  if (GetParam().usable) {
-    EXPECT_FALSE(text.contains(kMark)) << text.toStdString();
-    EXPECT_TRUE(text.contains("24,60")) << text.toStdString();
-  } else {
-    // The entry's three values and its rate row's three, the month's three
-    // totals and the 23 % summary's three.
-    EXPECT_GE(text.count(kMark), 12) << text.toStdString();
-    EXPECT_FALSE(text.contains("24,60")) << text.toStdString();
-  }
+  // The entry's three values and its rate row's three, the month's three
+  // totals and the 23 % summary's three.
+  ExpectPrintedAtItsNumberOrTheMark(*report, "rejestr_vat", 12);
   EXPECT_EQ(boxes.Calls().size(), 0) << boxes.LastPrompt().toStdString();
 }
 
@@ -121,16 +128,7 @@ TEST_P(StoredLineTextsInLists, TheInvoiceListEntersTheInvoiceAtItsNumberOrTheMar
   std::unique_ptr<VBReport> report = RaportListaFaktur(0, od, doDnia, "");
   ASSERT_TRUE(report) << boxes.LastPrompt().toStdString();
   if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  const QString text = Printed(*report, "lista_faktur");
-  EXPECT_TRUE(text.contains("2/03/24")) << text.toStdString();
-  testsupport::ExpectNoRawNumbers(text);
-  if (GetParam().usable) {
-    EXPECT_FALSE(text.contains(kMark)) << text.toStdString();
-    EXPECT_TRUE(text.contains("24,60")) << text.toStdString();
-  } else {
-    EXPECT_GE(text.count(kMark), 6) << text.toStdString();
-    EXPECT_FALSE(text.contains("24,60")) << text.toStdString();
-  }
+  ExpectPrintedAtItsNumberOrTheMark(*report, "lista_faktur", 6);
   EXPECT_EQ(boxes.Calls().size(), 0) << boxes.LastPrompt().toStdString();
 }
 

@@ -1150,18 +1150,23 @@ QByteArray TwoSidesNotOnA5Ppd() {
   return ppd;
 }
 
+// That driver as a file of the test's temporary folder; empty when it could
+// not be written.
+QString TwoSidesNotOnA5PpdFile() {
+  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
+  QFile file(ppd);
+  if (!file.open(QIODevice::WriteOnly) || file.write(TwoSidesNotOnA5Ppd()) < 0) return QString();
+  return ppd;
+}
+
 // Both sides asked of a queue that prints on one only (the wide-edged
 // printer has no duplex), by an instance of the user's print options or by
 // the sides picked in the dialog: the user is told so once, and the job is
 // printed. One side asked, or both of a printer
 // that has them, tell nothing.
 TEST_F(PrintServiceTest, BothSidesOnAQueueWithoutDuplexAreToldOnceBeforePrinting) {
-  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
-  {
-    QFile file(ppd);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TwoSidesNotOnA5Ppd());
-  }
+  const QString ppd = TwoSidesNotOnA5PpdFile();
+  ASSERT_FALSE(ppd.isEmpty());
   QString why;
   ASSERT_TRUE(service.AddQueue("kv-dwie", ppd, &why)) << why.toStdString();
   for (const char* queue : {"kv-krawedzie", "kv-dwie"})
@@ -1230,12 +1235,8 @@ class BoxesOnScreen : public QObject {
 // in English, of mending its duplex settings on the screen.
 TEST_F(PrintServiceTest, AnInstanceOfOptionsItsDriverForbidsTogetherPrintsWithNoQuestion) {
   if (QStandardPaths::findExecutable("lp").isEmpty()) GTEST_SKIP() << "lp is not installed";
-  const QString ppd = testsupport::TempDir() + "/dwie_strony.ppd";
-  {
-    QFile file(ppd);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TwoSidesNotOnA5Ppd());
-  }
+  const QString ppd = TwoSidesNotOnA5PpdFile();
+  ASSERT_FALSE(ppd.isEmpty());
   QString why;
   ASSERT_TRUE(service.AddQueue("kv-dwie", ppd, &why)) << why.toStdString();
   const QStringList options = {"copies=2", "sides=two-sided-long-edge", "media=A5", "number-up=2"};
