@@ -11,8 +11,10 @@
 # signal connected to a lambda or a slot, and a class that listens to the
 # change notices (itself or through helpers) that the read check's table
 # does not open, and a hook set (through a reference, a pointer, a bind, a
-# local lambda) to call only what lies on its own floor or below, beside
-# the sound forms that must pass. A case may write several files (a helper
+# local lambda, a setter, helpers and forwarders) to call only what lies on
+# its own floor or below, set on its own floor, or called only from the
+# floor that sets it (through a thin method, however guarded), beside the
+# sound forms that must pass. A case may write several files (a helper
 # in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
 # compilation database (unity batches, a fuzz target, a test passed over,
@@ -483,6 +485,20 @@ HOOK_CASES = [
      HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  CallHook(PageHooks.Show,\n           *this);\n")], TRIP),
     ("round_trip_through_a_plain_guard", "hooks", "fail",
      HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  if (PageHooks.Show) PageHooks.Show(*this);\n")], TRIP),
+    ("round_trip_through_a_thin_function_of_another_file", "hooks", "fail",
+     HOOKS + [("src/mainwindow/open.h", "#pragma once\nclass Panel;\nvoid OpenShow(Panel& p);\n"),
+              ("src/mainwindow/open.cpp", "#include \"mainwindow/open.h\"\n#include \"mainwindow/pagehooks.h\"\n"
+                                          "void OpenShow(Panel& p) {\n  if (!PageHooks.Show) return;\n"
+                                          "  PageHooks.Show(p);\n}\n"),
+              ("src/registers/terminarz_install.cpp",
+               H + "#include \"mainwindow/open.h\"\nvoid InstallTerminarz() {\n"
+                   "  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n}\nvoid Edit() { OpenShow(ThePanel()); }\n")],
+     "terminarz_install.cpp:7: the hook PanelPageHooks::Show of mainwindow/ is called only from the floor of "
+     "registers/ (through OpenShow)"),
+    ("hook_called_by_the_main_window_itself", "hooks", "pass",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  CallHook(PageHooks.Show, *this);\n"),
+              ("src/mainwindow/panel_start.cpp", P + "void Start(Panel& p) {\n  p.Refresh();\n"
+                                                     "  CallHook(PageHooks.Show, p);\n}\n")], None),
     ("method_with_work_of_its_own", "hooks", "pass",
      HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  Refresh();\n  CallHook(PageHooks.Show, *this);\n")], None),
     ("thin_method_called_from_another_floor", "hooks", "pass",
