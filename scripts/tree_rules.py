@@ -313,11 +313,12 @@ def hook_faults(facts, floors_and_handover):
                     if (caller, j) not in setters:
                         setters[(caller, j)] = setters[target]
                         changed = True
-    # A setting whose value is only the setter's parameter is judged at
-    # the setter's callers.
-    judged_settings = [(f, usr, name, names) for f, usr, name, _, params, names in settings if names or not params]
+    # A setting whose value is made of the setter's parameter (itself, or
+    # wrapped in a lambda that calls it, maybe through a guard of a lower
+    # floor) is judged at the setter's callers, by what they hand it.
+    judged_settings = [(f, usr, name, names) for f, usr, name, _, params, names in settings if not params]
     for f, target, caller, params, names in handed:
-        if target in setters and (names or not params):
+        if target in setters and not params:
             usr, name = setters[target]
             judged_settings.append((f, usr, name, names))
 

@@ -450,6 +450,22 @@ HOOK_CASES = [
      HOOKS + [("src/app/install.cpp", H + SETTER + "void Install() {\n"
                                           "  SetCount([](const QDate&) { TerminarzShow(ThePanel()); return 0; });\n}\n")],
      None),
+    # A setter that wraps what it is handed in a guard of a lower floor
+    # (RunGuarded of shared/) is judged by what its callers hand it.
+    ("hook_setter_wrapping_its_parameter_handed_a_call_up", "hooks", "pass",
+     HOOKS + [("src/shared/guard.h", "#pragma once\n#include <functional>\nbool RunGuarded(const std::function<void()>& f);\n"),
+              ("src/registers/install.cpp", H + "#include \"shared/guard.h\"\nnamespace {\n"
+                                                "void Show(void (*step)(Panel&)) {\n"
+                                                "  PageHooks.Show = [step](Panel& p) { RunGuarded([&p, step] { step(p); }); };\n}\n"
+                                                "}  // namespace\nvoid Install() { Show(&TerminarzShow); }\n")], None),
+    ("hook_setter_wrapping_its_parameter_handed_a_call_down", "hooks", "fail",
+     HOOKS + [("src/shared/guard.h", "#pragma once\n#include <functional>\nbool RunGuarded(const std::function<void()>& f);\n"),
+              ("src/controls/dialogs.h", "#pragma once\nclass Panel;\nvoid ShowAbout(Panel& p);\n"),
+              ("src/registers/install.cpp", H + "#include \"shared/guard.h\"\n#include \"controls/dialogs.h\"\n"
+                                                "namespace {\nvoid Show(void (*step)(Panel&)) {\n"
+                                                "  PageHooks.Show = [step](Panel& p) { RunGuarded([&p, step] { step(p); }); };\n}\n"
+                                                "}  // namespace\nvoid Install() { Show(&ShowAbout); }\n")],
+     "install.cpp:12: the hook PanelPageHooks::Show of mainwindow/ is set to call ShowAbout of controls/"),
     ("hook_setter_called_from_its_own_floor", "hooks", "fail",
      HOOKS + [("src/mainwindow/setters.cpp", H + SETTER + "void Wire() { SetCount([](const QDate&) { return 0; }); }\n"
                                                          "void Later() { SetCount(&terminarz::DayCount); }\n")],
