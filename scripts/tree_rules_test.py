@@ -267,6 +267,14 @@ CASES = [
     ("text_into_a_local", "numbers", "fail", "src/documents/kasa_edit.cpp",
      N + "double F(QLineEdit* box) {\n  const QString t = box->text();\n  return t.toDouble();\n}\n",
      "kasa_edit.cpp:5"),
+    # A helper of the file whose brace stands on a line of its own, handed
+    # the text trimmed; the text into a local trimmed, read by the locale.
+    ("helper_with_its_brace_on_the_next_line", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "namespace {\ndouble Read(const QString& s)\n{\n  return vb::Val(s);\n}\n}  // namespace\n"
+         "double F(QLineEdit* box) { return Read(box->text().trimmed()); }\n", "kasa_edit.cpp:9"),
+    ("trimmed_text_into_a_local_read_by_the_locale", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  return QLocale().toDouble(t);\n}\n",
+     "kasa_edit.cpp:6"),
     ("text_assigned_later", "numbers", "fail", "src/documents/kasa_edit.cpp",
      N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  t.remove(' ');\n"
          "  return t.toFloat();\n}\n", "kasa_edit.cpp:7"),
