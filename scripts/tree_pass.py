@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "7"
+FACTS_VERSION = "8"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -89,6 +89,53 @@ NUMBER_CONVERSIONS = re.compile(
 TEXT_TYPE = re.compile(r"^(const )?(QString|QStringView|std::basic_string<char.*>|std::basic_string_view<char.*>"
                        r"|QByteArray)( &| &&)?$")
 STEADY = re.compile(r"^(std::chrono::steady_clock|QElapsedTimer|QDeadlineTimer)(::|$)")
+
+
+# Between the fields of a function a hook's value names (its declaring
+# file, its name, its USR; a name may hold "|").
+HOOK_SEP = "\x1e"
+
+
+class HookState:
+    """What the walk of one unit keeps for the hooks: the functions that
+    reach one, the call edges written, and which declarations are hooks."""
+
+    def __init__(self):
+        self.functions = set()
+        self.edges = set()
+        self.known = {}
+
+    def is_hook(self, decl):
+        if decl is None or decl.kind not in (ci.CursorKind.FIELD_DECL, ci.CursorKind.VAR_DECL):
+            return False
+        try:
+            return self.known[decl.hash]
+        except KeyError:
+            pass
+        parent = decl.semantic_parent
+        found = (decl.kind == ci.CursorKind.FIELD_DECL or
+                 (parent is not None and parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
+                                                         ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL))) \
+            and is_function_object(decl.type)
+        self.known[decl.hash] = found
+        return found
+
+    def touched(self, node, aliases, inside_calls):
+        # The hook the node reaches itself (not through a call nested in
+        # it, unless inside_calls): a reference to one, or to a local it
+        # was put in.
+        stack = [node]
+        while stack:
+            x = stack.pop()
+            if x is not node and not inside_calls and x.kind in (ci.CursorKind.CALL_EXPR, ci.CursorKind.LAMBDA_EXPR):
+                continue
+            if x.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) and x.referenced is not None:
+                if x.referenced.hash in aliases:
+                    return aliases[x.referenced.hash]
+                if self.is_hook(x.referenced):
+                    return x.referenced
+            stack.extend(reversed(list(x.get_children())))
+        return None
 
 
 def qualified(cursor):
@@ -140,16 +187,25 @@ class Walker:
         self.active = set()
         self.locals = {}
         self.lambdas = {}
+        self.our_files = {}
+        self.hook_state = HookState()
 
     def ours(self, cursor):
         f = cursor.location.file
         if f is None:
             return None
+        try:
+            return self.our_files[f.name]
+        except KeyError:
+            pass
         name = os.path.realpath(f.name)
+        found = None
         for place in self.places:
             if name.startswith(place):
-                return os.path.relpath(name, self.root)
-        return None
+                found = os.path.relpath(name, self.root)
+                break
+        self.our_files[f.name] = found
+        return found
 
     def add(self, rule, cursor, what, file=None):
         file = file or self.ours(cursor)
@@ -176,7 +232,7 @@ class Walker:
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT,
                                                 ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
             self.add("mark_static", cursor, qualified(cursor))
-        self.hooks(cursor, kind)
+        self.hooks(cursor, kind, function)
         if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
             lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
@@ -186,21 +242,30 @@ class Walker:
             self.reference(cursor)
             if kind == ci.CursorKind.CALL_EXPR and function is not None:
                 self.context_call(cursor, function)
-        if kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
-                    ci.CursorKind.DESTRUCTOR, ci.CursorKind.FUNCTION_TEMPLATE) and cursor.is_definition():
+            if function is not None:
+                self.floor_edge(cursor, kind, function)
+        defined = kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+                           ci.CursorKind.DESTRUCTOR, ci.CursorKind.FUNCTION_TEMPLATE) and cursor.is_definition()
+        if defined:
             self.flow(cursor)
+            self.forwarder(cursor)
             function = cursor
         for child in cursor.get_children():
             self.visit(child, function)
+        if defined and cursor.hash in self.hook_state.functions:
+            self.hook_uses(cursor)
 
     # The hooks: a std::function kept at file or class scope (extern,
     # inline, static) or a member of a struct of which such an object is
     # kept (PageHooks); and each setting of one (its operator=, however its
     # object is reached: through a reference, a pointer, a setter's local)
     # with the functions of ours its value names (called, taken by address,
-    # bound by std::bind, in a lambda, in a local lambda it names), each
-    # with the file that declares it, so that the rule can judge the floors.
-    def hooks(self, cursor, kind):
+    # bound by std::bind, in a lambda, in a local lambda it names, and what
+    # a helper of the file itself calls), each with the file that declares
+    # it, so that the rule can judge the floors; and the parameters of the
+    # function around it that the value is made of (a setter: the rule
+    # judges what its callers hand it).
+    def hooks(self, cursor, kind, function):
         if kind == ci.CursorKind.FIELD_DECL and is_function_object(cursor.type):
             self.add("hook_field", cursor, SEP.join((cursor.get_usr(), cursor.semantic_parent.get_usr(),
                                                      qualified(cursor))))
@@ -213,6 +278,11 @@ class Walker:
                 d = cursor.type.get_canonical().get_declaration()
                 if d is not None and d.kind in (ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
                     self.add("hook_object", cursor, d.get_usr())
+        elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) and function is not None:
+            # A function that reaches a hook: how it calls it is read
+            # once it has been walked (hook_uses).
+            if self.hook_state.is_hook(cursor.referenced):
+                self.hook_state.functions.add(function.hash)
         elif kind == ci.CursorKind.CALL_EXPR and cursor.spelling == "operator=":
             target = cursor.referenced
             if target is None or not qualified(target.semantic_parent or target).startswith("std::function"):
@@ -230,10 +300,32 @@ class Walker:
             if hook is None:
                 return
             callees = set()
-            self.named_functions(children[1:], callees, 0)
-            self.add("hook_set", cursor, SEP.join((hook.get_usr(), qualified(hook)) + tuple(sorted(callees))))
+            self.named_functions(children[1:], callees, 0, set())
+            params = self.params_named(children[1:], function)
+            self.add("hook_set", cursor, SEP.join((hook.get_usr(), qualified(hook),
+                                                   function.get_usr() if function is not None else "",
+                                                   ",".join(params)) + tuple(sorted(callees))))
 
-    def named_functions(self, nodes, callees, depth):
+    @staticmethod
+    def params_named(nodes, function):
+        # The indexes of the parameters of the function around the nodes
+        # that they name.
+        if function is None:
+            return []
+        # Only a parameter that holds a function: a hook made of a
+        # number the setter was given is judged by what it calls.
+        params = {p.hash: str(i) for i, p in
+                  enumerate(a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL)
+                  if is_function_object(p.type) or "(*)(" in p.type.get_canonical().spelling}
+        found = []
+        for node in nodes:
+            for x in node.walk_preorder():
+                if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None and \
+                        x.referenced.hash in params and params[x.referenced.hash] not in found:
+                    found.append(params[x.referenced.hash])
+        return found
+
+    def named_functions(self, nodes, callees, depth, followed):
         for node in nodes:
             for x in node.walk_preorder():
                 if x.kind not in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR,
@@ -243,13 +335,130 @@ class Walker:
                 if r.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
                               ci.CursorKind.FUNCTION_TEMPLATE):
                     file = self.ours(r.canonical) or self.ours(r)
-                    if file is not None:
-                        callees.add(file + "|" + qualified(r))
+                    if file is None:
+                        continue
+                    # A constructor no one wrote (a temporary made to call
+                    # a method on) does nothing of its own.
+                    if r.kind == ci.CursorKind.CONSTRUCTOR and r.semantic_parent is not None and \
+                            r.canonical not in [c.canonical for c in r.semantic_parent.get_children()]:
+                        continue
+                    # A helper of the file itself (a function no header
+                    # declares): what it names counts, not the helper. A
+                    # class of the file's own stands for itself.
+                    body = r.get_definition() if r.kind == ci.CursorKind.FUNCTION_DECL else None
+                    if file.endswith(".cpp") and body is not None and self.ours(body) == file and depth < 4:
+                        if r.get_usr() not in followed:
+                            followed.add(r.get_usr())
+                            self.named_functions([c for c in body.get_children()
+                                                  if c.kind == ci.CursorKind.COMPOUND_STMT], callees, depth + 1,
+                                                 followed)
+                        continue
+                    callees.add(HOOK_SEP.join((file, qualified(r), r.get_usr())))
                 elif r.kind == ci.CursorKind.VAR_DECL and depth < 3 and r.semantic_parent is not None and \
                         r.semantic_parent.kind not in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
                     # A local the value names: what it was made from.
                     self.named_functions([c for c in r.get_children() if c.kind.is_expression()], callees,
-                                         depth + 1)
+                                         depth + 1, followed)
+
+    # The floors' call edges. A function that only calls on ("{ return
+    # f(x); }": one statement, no block, no branch) is written down with
+    # what it names, so that the rule judges a hook set to call it by what
+    # it calls. Each function of ours reached (called, or named, as a slot
+    # is) is written down once per file that reaches it, so that the rule
+    # finds the callers of a thin method over a hook. A call of a function
+    # of ours handed a function (a lambda, &f, a bind, a std::function)
+    # is written down with what that names and with the parameters of the
+    # caller it is made of: a setter of a hook is judged at its callers.
+    def forwarder(self, function):
+        body = [c for c in function.get_children() if c.kind == ci.CursorKind.COMPOUND_STMT]
+        if not body:
+            return
+        statements = list(body[0].get_children())
+        if len(statements) != 1:
+            return
+        only = statements[0]
+        if only.kind in (ci.CursorKind.IF_STMT, ci.CursorKind.FOR_STMT, ci.CursorKind.WHILE_STMT,
+                         ci.CursorKind.DO_STMT, ci.CursorKind.SWITCH_STMT, ci.CursorKind.COMPOUND_STMT,
+                         ci.CursorKind.DECL_STMT, ci.CursorKind.CXX_TRY_STMT, ci.CursorKind.CXX_FOR_RANGE_STMT):
+            return
+        if any(x.kind in (ci.CursorKind.LAMBDA_EXPR, ci.CursorKind.CONDITIONAL_OPERATOR) for x in only.walk_preorder()):
+            return
+        callees = set()
+        self.named_functions([only], callees, 4, set())
+        if callees:
+            self.add("forwarder", function, SEP.join((function.get_usr(),) + tuple(sorted(callees))))
+
+    def floor_edge(self, cursor, kind, function):
+        target = cursor.referenced
+        if target is None or target.kind not in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
+                                                 ci.CursorKind.FUNCTION_TEMPLATE):
+            return
+        if kind == ci.CursorKind.CALL_EXPR:
+            self.hook_argument(cursor, target, function)
+        f = cursor.location.file
+        key = (f.name if f is not None else None, target.hash)
+        if key in self.hook_state.edges:
+            return
+        self.hook_state.edges.add(key)
+        if self.ours(target) is None and self.ours(target.canonical) is None:
+            return
+        self.add("call_edge", cursor, target.get_usr())
+
+    def hook_argument(self, call, target, function):
+        if self.ours(target.canonical) is None and self.ours(target) is None:
+            return
+        for i, arg in enumerate(call.get_arguments()):
+            t = arg.type.get_canonical().spelling
+            if not (t.startswith(("std::function<", "const std::function<", "std::_Bind")) or "(lambda at " in t
+                    or "(*)(" in t):
+                continue
+            callees = set()
+            self.named_functions([arg], callees, 0, set())
+            params = self.params_named([arg], function)
+            self.add("hook_arg", arg, SEP.join((target.get_usr(), str(i), function.get_usr(), ",".join(params)) +
+                                               tuple(sorted(callees))))
+
+    # How a function calls the hooks it reaches: each call of one (called,
+    # or handed to a function, as CallHook(hook, ...), also through a
+    # local it was put in) is written down with whether the function is
+    # thin, a function that does nothing but test and call the hook (a
+    # guard of any form: `if (hook)`, `!hook`, `hook != nullptr`, an early
+    # return), so that the rule takes a thin method's callers for the
+    # hook's (a round trip through the main window).
+    def hook_uses(self, function):
+        body = [c for c in function.get_children() if c.kind == ci.CursorKind.COMPOUND_STMT]
+        if not body:
+            return
+        state = self.hook_state
+        aliases = {}
+        for x in body[0].walk_preorder():
+            if x.kind == ci.CursorKind.VAR_DECL:
+                for init in (c for c in x.get_children() if c.kind.is_expression()):
+                    hook = state.touched(init, aliases, True)
+                    if hook is not None:
+                        aliases[x.hash] = hook
+        uses = []
+        work = []
+
+        def scan(node):
+            for c in node.get_children():
+                if c.kind == ci.CursorKind.CALL_EXPR:
+                    hook = state.touched(c, aliases, False)
+                    if hook is not None:
+                        target = c.referenced
+                        name = qualified(target) if target is not None else ""
+                        if c.spelling == "operator()" or not (name.startswith("std::function") or
+                                                              name in ("std::operator==", "std::operator!=")):
+                            uses.append((c, hook))
+                        continue
+                    if c.referenced is not None:
+                        work.append(c)
+                scan(c)
+
+        scan(body[0])
+        thin = "thin" if not work else "work"
+        for c, hook in uses:
+            self.add("hook_use", c, SEP.join((hook.get_usr(), function.get_usr(), thin, qualified(function))))
 
     # Who listens to the change notices: a call of ChangeNotifier::Listen
     # names the function it stands in (a lambda's is the function around
@@ -498,13 +707,20 @@ class Walker:
                 else:
                     self.add("box_param", c, SEP.join((self.usr, label[1:], what)))
 
-    def reaches_steady(self, cursor):
+    def reaches_steady(self, cursor, depth=0):
+        # Straight, or through a local the count was put in first (what
+        # the local was made from).
         for c in cursor.walk_preorder():
             if c.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.CALL_EXPR,
                           ci.CursorKind.TYPE_REF):
                 target = c.referenced
                 if target is not None and STEADY.match(qualified(target)):
                     return True
+                if c.kind == ci.CursorKind.DECL_REF_EXPR and target is not None and depth < 3 and \
+                        target.kind == ci.CursorKind.VAR_DECL and target.semantic_parent is not None and \
+                        target.semantic_parent.kind not in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+                    if any(self.reaches_steady(x, depth + 1) for x in target.get_children() if x.kind.is_expression()):
+                        return True
         return False
 
 

@@ -40,15 +40,20 @@
 #   stays free.
 # hooks: a hook (a std::function kept at file or class scope, or a member
 #   of a struct of which one object is kept, as PageHooks) is only for a
-#   call up the floors (scripts/check_floors.cmake, whose floors and
-#   written exception are read from there). A setting of one, however its
-#   object is reached (a reference, a pointer), is a fault when it stands
-#   on the hook's floor or below, or when every function of ours its value
-#   names (called, taken by address, bound by std::bind, in a lambda or a
-#   local it names) lies on the hook's floor or below: a plain call dressed
-#   as a hook. It judges the functions the value names, by their declaring
-#   file; check_floors.cmake still follows thin helpers, setters and round
-#   trips through the main window by the text.
+#   call up the floors (the floors are read from scripts/check_floors.cmake,
+#   which keeps the includes to them). A setting of one, however its object
+#   is reached (a reference, a pointer) and wherever its value comes from
+#   (a setter of any file, or a chain of them, handed the function), is a
+#   fault when it stands on the hook's floor or below; when every function
+#   of ours its value names (called, taken by address, bound by std::bind,
+#   in a lambda or a local it names, what a helper of the setting file
+#   calls, what a function that only calls on calls, the class of an
+#   object it makes) lies on the hook's floor or below: a plain call
+#   dressed as a hook; and when the hook is called only from the floor that
+#   sets it, itself or through a thin function (one that does nothing but
+#   test the hook, in any form, and call it), whose callers are then the
+#   hook's: a round trip. Judged by the declarations clang resolved, by
+#   their declaring files.
 # listeners: what an open window follows is what it reads, and the read
 #   check (tests/app/page_reads_test.cpp) proves it for each window it
 #   opens. So every class that listens to the change notices (calls
@@ -71,6 +76,7 @@ import sys
 MARK_MEMBERS_ALLOWED = {("src/shared/firmakonta.h", "firma::KontaOdczyt::mark")}
 
 SEP = "\x1f"  # as tree_pass.py writes the facts of the number boxes
+HOOK_SEP = "\x1e"  # and the fields of a function a hook's value names
 
 # The box's own files, and the readers it calls.
 NUMBER_FILES_ALLOWED = {"src/controls/numberbox.cpp", "src/controls/numberbox.h", "src/shared/typednumber.cpp",
@@ -237,7 +243,7 @@ def listener_faults(facts, checked):
 
 
 # The floors of the folders under src/, as scripts/check_floors.cmake
-# orders them (read from there: one list).
+# orders them for the includes (read from there: one list).
 def floors(root):
     text = open(os.path.join(root, "scripts", "check_floors.cmake"), encoding="utf-8").read()
     m = re.search(r"set\(FLOORS\s+(.*?)\)", text, re.S)
@@ -245,11 +251,13 @@ def floors(root):
     for i, floor in enumerate(re.findall(r'"([^"]+)"', m.group(1))):
         for name in floor.split(","):
             out[name] = i
-    # Its one written exception (the login and the main window open each
-    # other, both set by the wiring).
-    m = re.search(r"set\(HOOKS_HANDOVER\s+(.*?)\)", text, re.S)
-    handover = set(re.findall(r'"([^"]+)"', m.group(1))) if m else set()
-    return out, handover
+    return out, HOOKS_HANDOVER
+
+
+# The hooks' one written exception: the login and the main window open
+# each other (one floor), both set by the wiring, so that neither includes
+# the other.
+HOOKS_HANDOVER = {"OpenMainWindow", "ShowLoginAfterPanel"}
 
 
 def floor_of(path, table):
@@ -261,22 +269,80 @@ def hook_faults(facts, floors_and_handover):
     table, handover = floors_and_handover
     objects = {f["what"] for f in facts if f["rule"] == "hook_object"}
     hooks = {}
+    forwarders = {}  # usr -> what the function that only calls on names
+    callers = {}  # usr -> the files that call the function (or name it, as a slot)
+    uses = {}  # hook usr -> [(file, function usr, thin)]
+    setters = {}  # (function usr, parameter) -> (hook usr, its name)
+    handed = []  # (fact, callee usr, argument, caller usr, parameters, names)
+    settings = []  # (fact, hook usr, hook name, parameters, names)
     for f in facts:
-        if f["rule"] == "hook_field":
+        rule = f["rule"]
+        if rule == "hook_field":
             usr, record, name = f["what"].split(SEP)
             if record in objects:
                 hooks[usr] = (f["file"], name)
-        elif f["rule"] == "hook_var":
+        elif rule == "hook_var":
             usr, name = f["what"].split(SEP)
             hooks[usr] = (f["file"], name)
+        elif rule == "forwarder":
+            usr, *names = f["what"].split(SEP)
+            forwarders[usr] = names
+        elif rule == "call_edge":
+            callers.setdefault(f["what"], set()).add(f["file"])
+        elif rule == "hook_use":
+            usr, function, thin, shown = f["what"].split(SEP)
+            uses.setdefault(usr, []).append((f["file"], function, thin == "thin", shown))
+        elif rule == "hook_arg":
+            callee, i, caller, params, *names = f["what"].split(SEP)
+            handed.append((f, (callee, int(i)), caller, [int(p) for p in params.split(",") if p], names))
+        elif rule == "hook_set":
+            usr, name, function, params, *names = f["what"].split(SEP)
+            settings.append((f, usr, name, function, [int(p) for p in params.split(",") if p], names))
+    # A setter of a hook (its parameter is put in the hook), and a
+    # function that hands its own parameter on to a setter, followed from
+    # setter to setter: the hook is set where a function is handed to it.
+    for f, usr, name, function, params, names in settings:
+        for i in params:
+            setters[(function, i)] = (usr, name)
+    changed = True
+    while changed:
+        changed = False
+        for f, target, caller, params, _ in handed:
+            if target in setters:
+                for j in params:
+                    if (caller, j) not in setters:
+                        setters[(caller, j)] = setters[target]
+                        changed = True
+    # A setting whose value is made of the setter's parameter (itself, or
+    # wrapped in a lambda that calls it, maybe through a guard of a lower
+    # floor) is judged at the setter's callers, by what they hand it.
+    judged_settings = [(f, usr, name, names) for f, usr, name, _, params, names in settings if not params]
+    for f, target, caller, params, names in handed:
+        if target in setters and not params:
+            usr, name = setters[target]
+            judged_settings.append((f, usr, name, names))
+
+    def follow(names):
+        # A function that only calls on is judged by what it names, also
+        # through a chain of them.
+        out = []
+        seen = set()
+        queue = list(names)
+        while queue:
+            entry = queue.pop()
+            fields = entry.split(HOOK_SEP)
+            if len(fields) != 3 or fields[2] in seen:
+                continue
+            seen.add(fields[2])
+            if fields[2] in forwarders:
+                queue.extend(forwarders[fields[2]])
+            else:
+                out.append(fields)
+        return out
+
     faults = []
-    for f in facts:
-        if f["rule"] != "hook_set":
-            continue
-        usr, name, *callees = f["what"].split(SEP)
-        # A value that names no function of ours (a setter's parameter, a
-        # null) is judged where the function is named.
-        if usr not in hooks or not f["file"].startswith("src/") or name in handover or not callees:
+    for f, usr, name, names in judged_settings:
+        if usr not in hooks or not f["file"].startswith("src/") or name.split("::")[-1] in handover:
             continue
         declared = floor_of(hooks[usr][0], table)
         set_at = floor_of(f["file"], table)
@@ -287,12 +353,34 @@ def hook_faults(facts, floors_and_handover):
             faults.append(dict(f, what="the hook %s of %s/ is set on its own floor or below it: call the function "
                                        "instead" % (name, folder)))
             continue
-        judged = [(c.split("|", 1), floor_of(c.split("|", 1)[0], table)) for c in callees]
+        judged = [(c, floor_of(c[0], table)) for c in follow(names)]
         judged = [(c, fl) for c, fl in judged if fl is not None]
         if judged and all(fl <= declared for _, fl in judged):
-            named = ", ".join("%s of %s/" % (c[1], c[0].split("/")[1]) for c, _ in judged)
+            named = ", ".join(sorted({"%s of %s/" % (c[1], c[0].split("/")[1]) for c, _ in judged}))
             faults.append(dict(f, what="the hook %s of %s/ is set to call %s: a call down the floors is a plain "
                                        "call, no hook" % (name, folder, named)))
+            continue
+        # A round trip: the hook is called only from the floor that sets
+        # it (through a thin method, by that method's callers). A value
+        # that names nothing of ours (a null, a lambda of the library's
+        # calls only) is no call of that floor's.
+        if not judged:
+            continue
+        floors_calling = set()
+        through = set()
+        for file, function, thin, shown in uses.get(usr, []):
+            if not file.startswith("src/"):
+                continue
+            if thin:
+                through.add(shown)
+                floors_calling |= {floor_of(c, table) for c in callers.get(function, ()) if c.startswith("src/")}
+            else:
+                floors_calling.add(floor_of(file, table))
+        if floors_calling == {set_at}:
+            via = " (through %s)" % ", ".join(sorted(through)) if through else ""
+            faults.append(dict(f, what="the hook %s of %s/ is called only from the floor of %s/%s, which sets it: a "
+                                       "round trip; call what it is set to directly" %
+                                       (name, folder, f["file"].split("/")[1], via)))
     return faults
 
 
@@ -327,8 +415,8 @@ def main():
                    "where the save is, or a window's recordmark::WindowMark:")
     elif a.rule == "hooks":
         faults = hook_faults(facts, floors(a.root))
-        message = ("A hook is set to call what lies on its own floor or below (the floors: "
-                   "scripts/check_floors.cmake); call it plainly:")
+        message = ("A hook is set on its own floor or below, to call what lies on its floor or below, or only "
+                   "for the floor that sets it (the floors: scripts/check_floors.cmake); call it plainly:")
     elif a.rule == "listeners":
         faults = listener_faults(facts, listeners_checked(a.root))
         message = ("A window listens to the change notices that the read check (%s) does not open: open it in "

@@ -11,8 +11,10 @@
 # signal connected to a lambda or a slot, and a class that listens to the
 # change notices (itself or through helpers) that the read check's table
 # does not open, and a hook set (through a reference, a pointer, a bind, a
-# local lambda) to call only what lies on its own floor or below, beside
-# the sound forms that must pass. A case may write several files (a helper
+# local lambda, a setter, helpers and forwarders) to call only what lies on
+# its own floor or below, set on its own floor, or called only from the
+# floor that sets it (through a thin method, however guarded), beside the
+# sound forms that must pass. A case may write several files (a helper
 # in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
 # compilation database (unity batches, a fuzz target, a test passed over,
@@ -241,6 +243,16 @@ CASES = [
          "      std::chrono::steady_clock::now().time_since_epoch()).count();\n"
          "  return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(\n"
          "      std::chrono::steady_clock::now().time_since_epoch()).count());\n}\n", "log.cpp:8"),
+    # The count put in a local first, then made a date; and a count
+    # through two locals.
+    ("steady_count_in_a_local_made_a_date", "clock", "fail", "src/shared/log.cpp",
+     C + "QDateTime F() {\n  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(\n"
+         "      std::chrono::steady_clock::now().time_since_epoch()).count();\n"
+         "  return QDateTime::fromMSecsSinceEpoch(ms);\n}\n", "log.cpp:8"),
+    ("steady_count_through_two_locals_made_a_date", "clock", "fail", "src/shared/log.cpp",
+     C + "QDateTime F() {\n  const auto at = std::chrono::steady_clock::now();\n"
+         "  const long long s = at.time_since_epoch().count() / 1000000000;\n"
+         "  return QDateTime::fromSecsSinceEpoch(s);\n}\n", "log.cpp:8"),
     ("elapsed_time", "clock", "pass", "src/shared/log.cpp",
      C + "long F() {\n  const auto a = std::chrono::steady_clock::now();\n  QElapsedTimer t; t.start();\n"
          "  return (std::chrono::steady_clock::now() - a).count() + t.elapsed();\n}\n", None),
@@ -255,6 +267,14 @@ CASES = [
     ("text_into_a_local", "numbers", "fail", "src/documents/kasa_edit.cpp",
      N + "double F(QLineEdit* box) {\n  const QString t = box->text();\n  return t.toDouble();\n}\n",
      "kasa_edit.cpp:5"),
+    # A helper of the file whose brace stands on a line of its own, handed
+    # the text trimmed; the text into a local trimmed, read by the locale.
+    ("helper_with_its_brace_on_the_next_line", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "namespace {\ndouble Read(const QString& s)\n{\n  return vb::Val(s);\n}\n}  // namespace\n"
+         "double F(QLineEdit* box) { return Read(box->text().trimmed()); }\n", "kasa_edit.cpp:9"),
+    ("trimmed_text_into_a_local_read_by_the_locale", "numbers", "fail", "src/documents/kasa_edit.cpp",
+     N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  return QLocale().toDouble(t);\n}\n",
+     "kasa_edit.cpp:6"),
     ("text_assigned_later", "numbers", "fail", "src/documents/kasa_edit.cpp",
      N + "double F(QLineEdit* box) {\n  QString t;\n  t = box->text().trimmed();\n  t.remove(' ');\n"
          "  return t.toFloat();\n}\n", "kasa_edit.cpp:7"),
@@ -369,6 +389,200 @@ CASES = [
      N + "double F(QLineEdit* self) { return self->text().toDouble(); }\n", None),
 ]
 
+
+# The floors' hooks as the text check once read them, and the shapes it
+# missed: a setter of the install file (or of another file, or a chain of
+# them) handed a function that calls down; a round trip through a thin
+# method of the main window guarded in any form (`!= nullptr` among them);
+# a helper of the setting file, a function of another file that only calls
+# on (a chain of them, a static member, a member of a temporary) that calls
+# down; an object of a lower floor made in the value; a hook set on its own
+# floor to a value that names nothing; and the sound forms beside them.
+PANEL_H = ("src/mainwindow/panel.h", "#pragma once\n#include \"mainwindow/pagehooks.h\"\n"
+           "class Panel {\n public:\n  void Open();\n  void Refresh();\n};\n")
+CALL_HOOK = ("src/mainwindow/callhook.h", "#pragma once\n#include <utility>\n"
+             "template <typename Hook, typename... Args>\nvoid CallHook(const Hook& hook, Args&&... args) {\n"
+             "  if (hook) hook(std::forward<Args>(args)...);\n}\n")
+P = "#include \"mainwindow/panel.h\"\n#include \"mainwindow/callhook.h\"\n"
+# The setting of a round trip: the registers set Show to a function of their
+# own floor and call the main window's Open, which calls Show.
+ROUND_TRIP = ("src/registers/terminarz_install.cpp",
+              H + "#include \"mainwindow/panel.h\"\nvoid InstallTerminarz() {\n"
+                  "  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n}\nvoid Edit() { ThePanel().Open(); }\n")
+TRIP = "terminarz_install.cpp:7: the hook PanelPageHooks::Show of mainwindow/ is called only from the floor of " \
+       "registers/ (through Panel::Open)"
+
+
+def panel_open(body):
+    return ("src/mainwindow/panel.cpp", P + "void Panel::Refresh() {}\nvoid Panel::Open() {\n" + body + "}\n")
+
+
+FORWARD = [("src/registers/forward.h", "#pragma once\nclass QDate;\nint Forward(const QDate& d);\n"
+                                       "int Count(const QDate& d);\nclass Days {\n public:\n"
+                                       "  static int Of(const QDate& d);\n  int At(const QDate& d) const;\n};\n"),
+           ("src/registers/forward.cpp",
+            "#include \"registers/forward.h\"\n#include \"scheduler/terminarz_days.h\"\n"
+            "int Forward(const QDate& d) { return terminarz::DayCount(d); }\n"
+            "int Count(const QDate& d) {\n  if (terminarz::DayCount(d) > 1) return 0;\n"
+            "  return terminarz::DayCount(d) + 1;\n}\n"
+            "int Days::Of(const QDate& d) { return terminarz::DayCount(d); }\n"
+            "int Days::At(const QDate& d) const { return Forward(d); }\n"),
+           ("src/documents/relay.h", "#pragma once\nclass QDate;\nint Relay(const QDate& d);\n"),
+           ("src/documents/relay.cpp", "#include \"documents/relay.h\"\n#include \"registers/forward.h\"\n"
+                                       "int Relay(const QDate& d) { return Forward(d); }\n")]
+F = H + "#include \"registers/forward.h\"\n#include \"documents/relay.h\"\n"
+SETTER = "void SetCount(std::function<int(const QDate&)> count) { PageHooks.Count = std::move(count); }\n"
+HOOK_CASES = [
+    ("hook_set_through_a_setter_of_the_file", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "namespace {\n" + SETTER + "}  // namespace\n"
+                                          "void Install() { SetCount(&terminarz::DayCount); }\n")],
+     "install.cpp:8: " + DOWN),
+    ("hook_set_through_a_setter_given_a_lambda", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + SETTER + "void Install() {\n"
+                                          "  SetCount([](const QDate& d) { return terminarz::DayCount(d); });\n}\n")],
+     "install.cpp:7: " + DOWN),
+    ("hook_set_through_a_chain_of_setters_of_other_files", "hooks", "fail",
+     HOOKS + [("src/mainwindow/setters.h", "#pragma once\n#include <functional>\nclass QDate;\n"
+                                           "void SetCount(std::function<int(const QDate&)> count);\n"),
+              ("src/mainwindow/setters.cpp", "#include \"mainwindow/setters.h\"\n#include \"mainwindow/pagehooks.h\"\n"
+                                             + SETTER),
+              ("src/registers/relay_setter.h", "#pragma once\n#include <functional>\nclass QDate;\n"
+                                               "void Hand(int, const std::function<int(const QDate&)>& f);\n"),
+              ("src/registers/relay_setter.cpp", "#include \"registers/relay_setter.h\"\n#include \"mainwindow/setters.h\"\n"
+                                                 "void Hand(int, const std::function<int(const QDate&)>& f) { SetCount(f); }\n"),
+              ("src/app/install.cpp", H + "#include \"registers/relay_setter.h\"\nvoid Install() {\n"
+                                          "  auto count = [](const QDate& d) { return terminarz::DayCount(d); };\n"
+                                          "  Hand(1, count);\n}\n")],
+     "install.cpp:8: " + DOWN),
+    ("hook_set_through_a_setter_to_call_up", "hooks", "pass",
+     HOOKS + [("src/app/install.cpp", H + SETTER + "void Install() {\n"
+                                          "  SetCount([](const QDate&) { TerminarzShow(ThePanel()); return 0; });\n}\n")],
+     None),
+    # A setter that wraps what it is handed in a guard of a lower floor
+    # (RunGuarded of shared/) is judged by what its callers hand it.
+    ("hook_setter_wrapping_its_parameter_handed_a_call_up", "hooks", "pass",
+     HOOKS + [("src/shared/guard.h", "#pragma once\n#include <functional>\nbool RunGuarded(const std::function<void()>& f);\n"),
+              ("src/registers/install.cpp", H + "#include \"shared/guard.h\"\nnamespace {\n"
+                                                "void Show(void (*step)(Panel&)) {\n"
+                                                "  PageHooks.Show = [step](Panel& p) { RunGuarded([&p, step] { step(p); }); };\n}\n"
+                                                "}  // namespace\nvoid Install() { Show(&TerminarzShow); }\n")], None),
+    ("hook_setter_wrapping_its_parameter_handed_a_call_down", "hooks", "fail",
+     HOOKS + [("src/shared/guard.h", "#pragma once\n#include <functional>\nbool RunGuarded(const std::function<void()>& f);\n"),
+              ("src/controls/dialogs.h", "#pragma once\nclass Panel;\nvoid ShowAbout(Panel& p);\n"),
+              ("src/registers/install.cpp", H + "#include \"shared/guard.h\"\n#include \"controls/dialogs.h\"\n"
+                                                "namespace {\nvoid Show(void (*step)(Panel&)) {\n"
+                                                "  PageHooks.Show = [step](Panel& p) { RunGuarded([&p, step] { step(p); }); };\n}\n"
+                                                "}  // namespace\nvoid Install() { Show(&ShowAbout); }\n")],
+     "install.cpp:12: the hook PanelPageHooks::Show of mainwindow/ is set to call ShowAbout of controls/"),
+    ("hook_setter_called_from_its_own_floor", "hooks", "fail",
+     HOOKS + [("src/mainwindow/setters.cpp", H + SETTER + "void Wire() { SetCount([](const QDate&) { return 0; }); }\n"
+                                                         "void Later() { SetCount(&terminarz::DayCount); }\n")],
+     "setters.cpp:6: the hook PanelPageHooks::Count of mainwindow/ is set on its own floor"),
+    ("hook_set_on_its_own_floor_to_nothing_of_ours", "hooks", "fail",
+     HOOKS + [("src/mainwindow/panel_x.cpp", H + "void Wire() {\n  PageHooks.Show = [](Panel&) {};\n}\n")],
+     "panel_x.cpp:6: the hook PanelPageHooks::Show of mainwindow/ is set on its own floor"),
+    ("hook_set_from_below", "hooks", "fail",
+     HOOKS + [("src/registers/kontrahenci_page.h", "#pragma once\n#include <functional>\n"
+                                                   "inline std::function<void(int id)> PorzadkujHook;\n"),
+              ("src/controls/kat.cpp", "#include \"registers/kontrahenci_page.h\"\n"
+                                       "void Hold() { PorzadkujHook = [](int) {}; }\n")],
+     "kat.cpp:2: the hook PorzadkujHook of registers/ is set on its own floor or below"),
+    ("hook_handed_over", "hooks", "pass",
+     HOOKS + [("src/database/login.h", "#pragma once\n#include <functional>\nextern std::function<void()> OpenMainWindow;\n"),
+              ("src/mainwindow/open.cpp", "#include \"database/login.h\"\nvoid Open() {}\n"
+                                          "void Wire() { OpenMainWindow = [] { Open(); }; }\n")], None),
+    # A round trip through a thin method, however it guards its call.
+    ("round_trip_through_a_method_guarded_by_not_null", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  if (PageHooks.Show != nullptr) PageHooks.Show(*this);\n")],
+     TRIP),
+    ("round_trip_through_an_early_return", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  if (!PageHooks.Show)\n    return;\n  PageHooks.Show(*this);\n")],
+     TRIP),
+    ("round_trip_through_a_local", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  const auto& show = PageHooks.Show;\n  if (show) show(*this);\n")],
+     TRIP),
+    ("round_trip_through_a_braced_guard", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP,
+              panel_open("  if (nullptr == PageHooks.Show) {\n    return;\n  }\n  {\n    PageHooks.Show(*this);\n  }\n")],
+     TRIP),
+    ("round_trip_through_call_hook", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  CallHook(PageHooks.Show,\n           *this);\n")], TRIP),
+    ("round_trip_through_a_plain_guard", "hooks", "fail",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  if (PageHooks.Show) PageHooks.Show(*this);\n")], TRIP),
+    ("round_trip_through_a_thin_function_of_another_file", "hooks", "fail",
+     HOOKS + [("src/mainwindow/open.h", "#pragma once\nclass Panel;\nvoid OpenShow(Panel& p);\n"),
+              ("src/mainwindow/open.cpp", "#include \"mainwindow/open.h\"\n#include \"mainwindow/pagehooks.h\"\n"
+                                          "void OpenShow(Panel& p) {\n  if (!PageHooks.Show) return;\n"
+                                          "  PageHooks.Show(p);\n}\n"),
+              ("src/registers/terminarz_install.cpp",
+               H + "#include \"mainwindow/open.h\"\nvoid InstallTerminarz() {\n"
+                   "  PageHooks.Show = [](Panel& p) { TerminarzShow(p); };\n}\nvoid Edit() { OpenShow(ThePanel()); }\n")],
+     "terminarz_install.cpp:7: the hook PanelPageHooks::Show of mainwindow/ is called only from the floor of "
+     "registers/ (through OpenShow)"),
+    ("hook_called_by_the_main_window_itself", "hooks", "pass",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  CallHook(PageHooks.Show, *this);\n"),
+              ("src/mainwindow/panel_start.cpp", P + "void Start(Panel& p) {\n  p.Refresh();\n"
+                                                     "  CallHook(PageHooks.Show, p);\n}\n")], None),
+    ("method_with_work_of_its_own", "hooks", "pass",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  Refresh();\n  CallHook(PageHooks.Show, *this);\n")], None),
+    ("thin_method_called_from_another_floor", "hooks", "pass",
+     HOOKS + [PANEL_H, CALL_HOOK, ROUND_TRIP, panel_open("  CallHook(PageHooks.Show, *this);\n"),
+              ("src/app/start.cpp", "#include \"mainwindow/panel.h\"\nvoid Start(Panel& p) { p.Open(); }\n")], None),
+    # Helpers the value calls, followed to what they call.
+    ("hook_through_a_helper_of_the_setting_file", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "namespace {\nint Days(const QDate& d) {\n  return terminarz::DayCount(d);\n}\n"
+                                          "}  // namespace\nvoid Install() {\n"
+                                          "  PageHooks.Count = [](const QDate& d) { return Days(d); };\n}\n")],
+     "install.cpp:11: " + DOWN),
+    ("hook_through_a_forwarder_of_another_file", "hooks", "fail",
+     HOOKS + FORWARD + [("src/app/install.cpp", F + "void Install() { PageHooks.Count = &Forward; }\n")],
+     "install.cpp:7: " + DOWN),
+    ("hook_through_a_chain_of_forwarders", "hooks", "fail",
+     HOOKS + FORWARD + [("src/app/install.cpp", F + "void Install() {\n"
+                                                    "  PageHooks.Count = [](const QDate& d) { return Relay(d); };\n}\n")],
+     "install.cpp:8: " + DOWN),
+    ("hook_through_a_forwarding_static_member", "hooks", "fail",
+     HOOKS + FORWARD + [("src/app/install.cpp", F + "void Install() { PageHooks.Count = &Days::Of; }\n")],
+     "install.cpp:7: " + DOWN),
+    ("hook_through_a_member_of_a_temporary", "hooks", "fail",
+     HOOKS + FORWARD + [("src/app/install.cpp", F + "void Install() {\n"
+                                                    "  PageHooks.Count = [](const QDate& d) { return Days().At(d); };\n}\n")],
+     "install.cpp:8: " + DOWN),
+    ("hook_through_a_helper_with_work_of_its_own", "hooks", "pass",
+     HOOKS + FORWARD + [("src/app/install.cpp", F + "void Install() {\n"
+                                                    "  PageHooks.Count = [](const QDate& d) { return Count(d); };\n}\n")],
+     None),
+    ("hook_set_to_a_lambda_calling_down", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n"
+                                          "  PageHooks.Count = [](const QDate& d) { return terminarz::DayCount(d); };\n}\n")],
+     "install.cpp:6: " + DOWN),
+    ("hook_of_a_page_set_to_a_function_of_its_floor", "hooks", "fail",
+     HOOKS + [("src/registers/kontrahenci_page.h", "#pragma once\n#include <functional>\n"
+                                                   "extern std::function<void(int id)> PorzadkujHook;\n"),
+              ("src/registers/porzadkuj.h", "#pragma once\nvoid Porzadkuj(int id);\n"),
+              ("src/app/modules.cpp", "#include \"registers/kontrahenci_page.h\"\n#include \"registers/porzadkuj.h\"\n"
+                                      "void InstallModules() {\n  PorzadkujHook = &Porzadkuj;\n}\n")],
+     "modules.cpp:4: the hook PorzadkujHook of registers/ is set to call Porzadkuj of registers/"),
+    ("hook_through_a_namespaced_helper_of_the_setting_file", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "namespace days {\ninline int Count(const QDate& d) { return terminarz::DayCount(d); }\n"
+                                          "}  // namespace days\nvoid Install() {\n  // Counted by the helper.\n"
+                                          "  PageHooks.Count = [](const QDate& d) { return days::Count(d); };\n}\n")],
+     "install.cpp:10: " + DOWN),
+    ("hook_set_to_a_local_function_moved", "hooks", "fail",
+     HOOKS + [("src/app/install.cpp", H + "void Install() {\n  std::function<int(const QDate&)> count = [](const QDate& d) {\n"
+                                          "    return terminarz::DayCount(d);\n  };\n"
+                                          "  PageHooks.Count = std::move(count);\n}\n")],
+     "install.cpp:9: " + DOWN),
+    ("hook_makes_an_object_of_a_lower_floor", "hooks", "fail",
+     HOOKS + [("src/internet/news.h", "#pragma once\nclass Panel;\nclass NewsList {\n public:\n"
+                                      "  explicit NewsList(Panel& p);\n  void Reload();\n};\n"),
+              ("src/app/install.cpp", H + "#include \"internet/news.h\"\nvoid Install() {\n"
+                                          "  PageHooks.Show = [](Panel& p) {\n    auto* list =\n        new NewsList(p);\n"
+                                          "    list->Reload();\n  };\n}\n")],
+     "install.cpp:7: the hook PanelPageHooks::Show of mainwindow/ is set to call NewsList::NewsList of internet/, "
+     "NewsList::Reload of internet/"),
+]
+CASES += HOOK_CASES
 
 def run_case(work, case):
     name, rule, expect, path, *rest = case
