@@ -319,6 +319,8 @@ void OpcjeMobile::BuildSettingsPage() {
   zvMobile_WysylkaListText->setFrame(false);
   zvMobile_WysylkaListText->setAlignment(Qt::AlignCenter);
   zvMobile_WysylkaListText->hide();
+  // The editor takes the field of each cell it is placed on.
+  SetCellField(*zvMobile_WysylkaListText, 0);
   connect(zvMobile_WysylkaList, &QTableWidget::currentCellChanged, this, Guarded([this] { PlaceEditor(); }));
   connect(zvMobile_WysylkaListText, &QLineEdit::textEdited, this, &OpcjeMobile::EditorChanged);
   AddWysylka(QString(), QString());
