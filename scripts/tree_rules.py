@@ -98,13 +98,6 @@ NUMBER_HELPERS_ALLOWED = {"numbering::CounterFromText", "numbering::TypedCounter
 # listed pair no longer found fails too, so that the list only shrinks.
 NUMBER_STILL_TO_JUDGE = set()
 
-# Found where a widget's signal hands its text to a slot or a lambda (the
-# pass follows those since), still to be judged as the list above is; kept
-# apart from it so that the two lists shrink each on its own.
-NUMBER_STILL_TO_JUDGE_SIGNALS = {
-    ("src/internet/mobile_opcje.cpp", "OpcjeMobile::EditorChanged"),
-}
-
 # Files that read the wall clock, why:
 # - src/platform/clock.cpp: the clock itself.
 CLOCK_ALLOWED = {"src/platform/clock.cpp", "src/platform/clock.h"}
@@ -422,7 +415,7 @@ def main():
         message = ("A window listens to the change notices that the read check (%s) does not open: open it in "
                    "kWindows by its class, or name it in kNotWindows with why:" % LISTENERS_TEST)
     elif a.rule == "numbers":
-        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE | NUMBER_STILL_TO_JUDGE_SIGNALS if a.still_listed else set())
+        faults = number_faults(facts, NUMBER_STILL_TO_JUDGE if a.still_listed else set())
         message = ("A window's text is read as a number outside its number box; make the box a NumberBox "
                    "(src/controls/numberbox.h) and read its value:")
     else:

@@ -52,6 +52,9 @@ class NumberBox : public QLineEdit {
   // stored is what the window shows and rows and totals agree. Unit prices,
   // quantities and rates keep their own formats and set none.
   void SetAmountFormat(const QString& format);
+  // A box that fills one field after another (a grid's in-cell editor)
+  // keeps no amount format for a field that is no sum of money.
+  void ClearAmountFormat() { decimals_.reset(); }
   // The decimals of that format; none for a box that keeps no amount.
   std::optional<int> AmountDecimals() const { return decimals_; }
 

@@ -16,9 +16,11 @@
 #include <QVariant>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/dcstyles.h"
+#include "controls/numberbox.h"
 #include "controls/shad.h"
 #include "internet/sendtonet.h"
 #include "platform/crlf.h"
@@ -36,7 +38,6 @@
 #include "shared/xmlexport.h"
 
 namespace {
-
 
 // The memo boxes show lines as the platform does; the service's texts keep
 // CR LF between them.
@@ -93,6 +94,22 @@ QPlainTextEdit* NewMemo(const char* name, QWidget* parent, int x, int y, int w, 
   edit->setFont(QFont(QStringLiteral("Courier New"), 9));
   return edit;
 }
+
+// The shipping grid's columns, each the field its cells fill: a weight in
+// grams and a gross price, neither below 0; the price is a sum of money and
+// so is read in the firm's amount format.
+const char* const kWysylkaColumns[2] = {"Waga do (g)", "Cena brutto"};
+
+void SetCellField(NumberBox& box, int column) {
+  box.SetField(QString::fromUtf8(kWysylkaColumns[column == 0 ? 0 : 1]), NumberBox::Kind::Amount);
+  if (column == 0)
+    box.ClearAmountFormat();
+  else
+    box.SetAmountFormat(AmountFormat);
+}
+
+// A cell's number as the grid shows the shop's numbers (6,5), never -0.
+QString CellText(double number) { return vb::CStr(number == 0 ? 0.0 : number); }
 
 }  // namespace
 
@@ -289,7 +306,7 @@ void OpcjeMobile::BuildSettingsPage() {
   zvMobile_WysylkaList->setGeometry(8, 64, 360, 300);
   zvMobile_WysylkaList->setColumnCount(2);
   zvMobile_WysylkaList->setHorizontalHeaderLabels(
-      {QStringLiteral("Waga do (g)"), QStringLiteral("Cena brutto")});
+      {QString::fromUtf8(kWysylkaColumns[0]), QString::fromUtf8(kWysylkaColumns[1])});
   zvMobile_WysylkaList->verticalHeader()->hide();
   zvMobile_WysylkaList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   zvMobile_WysylkaList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -297,11 +314,13 @@ void OpcjeMobile::BuildSettingsPage() {
   const int column = vb::CInt((360 * 15.0 - 210) / 2 / 15.0);
   zvMobile_WysylkaList->setColumnWidth(0, column);
   zvMobile_WysylkaList->setColumnWidth(1, column);
-  zvMobile_WysylkaListText = new QLineEdit(zvMobile_WysylkaList->viewport());
+  zvMobile_WysylkaListText = new NumberBox(zvMobile_WysylkaList->viewport());
   zvMobile_WysylkaListText->setObjectName(QStringLiteral("zvMobile_WysylkaListText"));
   zvMobile_WysylkaListText->setFrame(false);
   zvMobile_WysylkaListText->setAlignment(Qt::AlignCenter);
   zvMobile_WysylkaListText->hide();
+  // The editor takes the field of each cell it is placed on.
+  SetCellField(*zvMobile_WysylkaListText, 0);
   connect(zvMobile_WysylkaList, &QTableWidget::currentCellChanged, this, Guarded([this] { PlaceEditor(); }));
   connect(zvMobile_WysylkaListText, &QLineEdit::textEdited, this, &OpcjeMobile::EditorChanged);
   AddWysylka(QString(), QString());
@@ -561,6 +580,7 @@ void OpcjeMobile::zvMobile_Save_Click() {
     SendToNet1->StopConnection();
     return;
   }
+  if (!WysylkaPrzyjeta()) return;
   zvMobile_Save->SetCaption(QStringLiteral("Anuluj"));
   mobile::SaveRequest r;
   r.haslo = zvPoleLogin->text();
@@ -649,15 +669,50 @@ void OpcjeMobile::PlaceEditor() {
   const QRect cell = grid->visualRect(grid->model()->index(row, column));
   zvMobile_WysylkaListText->setGeometry(cell.adjusted(1, 1, -1, -1));
   QTableWidgetItem* item = grid->item(row, column);
+  SetCellField(*zvMobile_WysylkaListText, column);
   zvMobile_WysylkaListText->setText(item ? item->text() : QString());
   zvMobile_WysylkaListText->selectAll();
   zvMobile_WysylkaListText->show();
   zvMobile_WysylkaListText->setFocus();
 }
 
-void OpcjeMobile::EditorChanged(const QString& text) {
+// The cell under the editor follows what is typed: the number the column's
+// reading takes, as the grid shows it, or the text as typed while the
+// reading refuses it (the save then refuses it in the box, and a text that
+// is no number never becomes a number of its own).
+void OpcjeMobile::EditorChanged() {
   QTableWidget* grid = zvMobile_WysylkaList;
   QTableWidgetItem* item = grid->item(grid->currentRow(), grid->currentColumn());
   if (!item) return;
-  item->setText(vb::IsNumeric(text) ? text : QStringLiteral("0"));
+  const std::optional<double> number = zvMobile_WysylkaListText->Number();
+  item->setText(number ? CellText(*number) : zvMobile_WysylkaListText->text());
+}
+
+// Every cell is read as its column's field before anything is sent, a cell
+// the shop's reply filled too: the first that the reading refuses is
+// refused in the editor placed on it (the column's message, the focus in
+// it, nothing sent); each cell taken shows the number that is sent, a price
+// rounded to the firm's decimals.
+bool OpcjeMobile::WysylkaPrzyjeta() {
+  QTableWidget* grid = zvMobile_WysylkaList;
+  NumberBox reader;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    for (int column = 0; column < 2; ++column) {
+      QTableWidgetItem* item = grid->item(row, column);
+      if (!item) continue;
+      SetCellField(reader, column);
+      reader.setText(item->text());
+      const std::optional<double> number = reader.Number();
+      if (!number) {
+        grid->setCurrentCell(row, column);
+        zvMobile_WysylkaListText->Take();
+        return false;
+      }
+      item->setText(CellText(*number));
+      if (row == grid->currentRow() && column == grid->currentColumn() &&
+          zvMobile_WysylkaListText->isVisible())
+        zvMobile_WysylkaListText->setText(item->text());
+    }
+  }
+  return true;
 }

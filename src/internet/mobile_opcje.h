@@ -11,6 +11,7 @@
 #include "internet/mobile_service.h"
 
 class BlueCommand;
+class NumberBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -58,7 +59,8 @@ class OpcjeMobile : public QDialog {
   QLabel* EditMax = nullptr;
   QToolBar* tbKontakty = nullptr;
   QTableWidget* zvMobile_WysylkaList = nullptr;
-  QLineEdit* zvMobile_WysylkaListText = nullptr;
+  // The in-cell editor: a number box of the current cell's column.
+  NumberBox* zvMobile_WysylkaListText = nullptr;
   BlueCommand* zvMobile_Del = nullptr;
   BlueCommand* zvMobile_Cancel = nullptr;
   BlueCommand* zvMobile_Save = nullptr;
@@ -92,7 +94,8 @@ class OpcjeMobile : public QDialog {
   void LoginFieldsLocked(bool locked);
   void IdentyfikatorLeft();
   void PlaceEditor();
-  void EditorChanged(const QString& text);
+  void EditorChanged();
+  bool WysylkaPrzyjeta();
   void AddWysylka(const QString& waga, const QString& cena);
   int currentPlan_ = -1;
   bool fillingContent_ = false;

@@ -10,17 +10,25 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "controls/bluecommand.h"
+#include "controls/numberbox.h"
 #include "internet/mobile_opcje.h"
 #include "internet/mobile_pass.h"
 #include "mobile_fixture.h"
 #include "platform/msgbox.h"
+#include "shared/state.h"
+#include "shared/typednumber.h"
+#include "support/numberboxes.h"
 #include "support/userinput.h"
 
 namespace {
@@ -59,6 +67,21 @@ class OpcjeMobileTest : public MobileTest {
   static void ClickTool(OpcjeMobile& w, const QString& caption) {
     for (QAction* action : w.tbKontakty->actions())
       if (action->text() == caption) userinput::Click(w.tbKontakty->widgetForAction(action));
+  }
+  // The refusal of a shipping cell: its column's name and an amount's bound.
+  static QString Refusal(const QString& column) {
+    return QStringLiteral("Pole „%1” nie jest liczbą od 0 do %2.").arg(column, typed::AmountBoundText());
+  }
+  // The cells of the n-th shipping row the last save sent, as the shop
+  // reads the field ("1000|6,5"); none when no save sent that row.
+  std::optional<QStringList> SentRow(int n) const {
+    const QList<QByteArray> bodies = shop.BodiesTo(QStringLiteral("/dev/update2.php"));
+    if (bodies.isEmpty()) return std::nullopt;
+    const QByteArray field = "wysylka[" + QByteArray::number(n) + "]=";
+    for (const QByteArray& pair : bodies.last().split('&'))
+      if (pair.startsWith(field))
+        return QUrl::fromPercentEncoding(pair.mid(field.size())).split(QLatin1Char('|'));
+    return std::nullopt;
   }
 };
 
@@ -275,9 +298,12 @@ TEST_F(OpcjeMobileTest, SettingsPageShowsTheServicesValuesAndSavesThemInOrder) {
   userinput::Type(QStringLiteral("2000"));
   EXPECT_EQ(w->zvMobile_WysylkaList->item(1, 0)->text(), QStringLiteral("2000"));
   w->zvMobile_WysylkaList->setCurrentCell(1, 1);
+  // A text that is no number stays as typed (it is no 0 of its own); a
+  // number shows as the grid shows the shop's numbers.
   userinput::Type(QStringLiteral("9,x"));
-  EXPECT_EQ(w->zvMobile_WysylkaList->item(1, 1)->text(), QStringLiteral("0"));
+  EXPECT_EQ(w->zvMobile_WysylkaList->item(1, 1)->text(), QStringLiteral("9,x"));
   userinput::Retype(QStringLiteral("9,00"));
+  EXPECT_EQ(w->zvMobile_WysylkaList->item(1, 1)->text(), QStringLiteral("9"));
 
   userinput::Click(w->zvMobile_Save);
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zapisano poprawnie."));
@@ -285,7 +311,7 @@ TEST_F(OpcjeMobileTest, SettingsPageShowsTheServicesValuesAndSavesThemInOrder) {
   EXPECT_TRUE(
       body.startsWith("haslo=tajne&haslo_is=0&haslo_new=tajne&nazwa=Nowa%20nazwa&id=firma&id_new=sklep1&"))
       << body.toStdString();
-  EXPECT_TRUE(body.endsWith("&wysylka[0]=1000%7C6%2C5&wysylka[1]=2000%7C9%2C00")) << body.toStdString();
+  EXPECT_TRUE(body.endsWith("&wysylka[0]=1000%7C6%2C5&wysylka[1]=2000%7C9")) << body.toStdString();
   EXPECT_EQ(w->zvPoleLoginID->text(), QStringLiteral("sklep1"));
   EXPECT_EQ(w->zvMobile_Save->Caption(), QStringLiteral("Zapisz"));
   EXPECT_EQ(Option("mobile_id"), QString());
@@ -316,6 +342,132 @@ TEST_F(OpcjeMobileTest, DeletingTheOnlyShippingRowLeavesTheHeaderAndSavingSendsN
   userinput::Click(w->zvMobile_Save);
   EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zapisano poprawnie."));
   EXPECT_FALSE(shop.BodiesTo(QStringLiteral("/dev/update2.php")).value(0).contains("wysylka["));
+}
+
+// The shipping grid's cells are typed through the in-cell editor, a number
+// box of the current cell's column: a weight in grams and a gross price in
+// the firm's amounts, neither below 0. "Zapisz" sends what the reading
+// takes, as the cell shows it, or refuses the cell naming its column, the
+// focus in the editor on it, and sends nothing.
+TEST_F(OpcjeMobileTest, EveryShippingCellTakesWhatItsColumnHoldsOrIsRefusedAndNothingSent) {
+  for (int column : {0, 1}) {
+    SCOPED_TRACE(column == 0 ? "Waga do (g)" : "Cena brutto");
+    numberboxes::InBothAmountFormats([&] {
+      numberboxes::Window grid;
+      grid.open = [this, column] {
+        vb::MsgBoxCapture login;
+        std::unique_ptr<OpcjeMobile> w = LoggedIn(login);
+        w->SSTab3->setCurrentIndex(3);
+        w->zvMobile_WysylkaList->setCurrentCell(0, column);
+        QApplication::processEvents();
+        return std::unique_ptr<QWidget>(std::move(w));
+      };
+      grid.save = [](QWidget& w) {
+        // The information that the save went through is no refusal; every
+        // other message goes on to the table.
+        QList<vb::MsgBoxCall> calls;
+        {
+          vb::MsgBoxCapture saving;
+          userinput::Click(static_cast<OpcjeMobile&>(w).zvMobile_Save);
+          calls = saving.Calls();
+        }
+        for (const vb::MsgBoxCall& call : calls)
+          if (call.prompt != QStringLiteral("Zapisano poprawnie.")) vb::MsgBox(call.prompt, call.buttons);
+      };
+      grid.snapshot = [this](QWidget&) {
+        const QList<QByteArray> bodies = shop.BodiesTo(QStringLiteral("/dev/update2.php"));
+        return QString::number(bodies.size()) + QLatin1Char(' ') + QString::fromLatin1(bodies.value(0));
+      };
+      grid.stored = [this, column](QWidget& w, NumberBox&) -> std::optional<double> {
+        const std::optional<QStringList> sent = SentRow(0);
+        if (!sent || sent->size() != 2) return std::nullopt;
+        // What is sent is what the cell shows.
+        EXPECT_EQ(static_cast<OpcjeMobile&>(w).zvMobile_WysylkaList->item(0, column)->text(),
+                  sent->at(column));
+        bool ok = false;
+        const double value =
+            QString(sent->at(column)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+      };
+      grid.rows = [](NumberBox& box) {
+        std::vector<numberboxes::Row> rows =
+            numberboxes::RowsFor(box.FieldKind(), box.FieldBound().low, box.AmountDecimals());
+        // A weight keeps what is typed; a price the firm's decimals.
+        if (!box.AmountDecimals())
+          rows.push_back({QStringLiteral("0,005"), numberboxes::Outcome::Stored, 0.005});
+        rows.push_back({QStringLiteral("1,5"), numberboxes::Outcome::Stored, 1.5});
+        rows.push_back({QStringLiteral("3000000000"), numberboxes::Outcome::Stored, 3e9});
+        return rows;
+      };
+      EXPECT_EQ(numberboxes::RunTable(grid), 1);
+    });
+  }
+
+  // The refusal names the column and keeps the text in the editor, on its
+  // cell; the other column's cell keeps its number.
+  vb::MsgBoxCapture boxes;
+  auto w = LoggedIn(boxes);
+  const auto sent = [this] { return shop.BodiesTo(QStringLiteral("/dev/update2.php")).size(); };
+  const qsizetype before = sent();
+  w->SSTab3->setCurrentIndex(3);
+  w->zvMobile_WysylkaList->setCurrentCell(0, 1);
+  userinput::Retype(QStringLiteral("-5"));
+  w->zvMobile_WysylkaList->setCurrentCell(0, 0);
+  EXPECT_EQ(w->zvMobile_WysylkaList->item(0, 1)->text(), QStringLiteral("-5"));
+  userinput::Retype(QStringLiteral("1e308"));
+  userinput::Click(w->zvMobile_Save);
+  EXPECT_EQ(boxes.LastPrompt(), Refusal(QStringLiteral("Waga do (g)")));
+  EXPECT_TRUE(w->zvMobile_WysylkaListText->hasFocus());
+  EXPECT_EQ(w->zvMobile_WysylkaListText->text(), QStringLiteral("1e308"));
+  EXPECT_EQ(sent(), before);
+  userinput::Retype(QStringLiteral("500"));
+  userinput::Click(w->zvMobile_Save);
+  EXPECT_EQ(boxes.LastPrompt(), Refusal(QStringLiteral("Cena brutto")));
+  EXPECT_EQ(w->zvMobile_WysylkaList->currentColumn(), 1);
+  EXPECT_TRUE(w->zvMobile_WysylkaListText->hasFocus());
+  EXPECT_EQ(w->zvMobile_WysylkaListText->text(), QStringLiteral("-5"));
+  EXPECT_EQ(sent(), before);
+  userinput::Retype(QStringLiteral("12,50"));
+  userinput::Click(w->zvMobile_Save);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zapisano poprawnie."));
+  EXPECT_EQ(SentRow(0), QStringList({QStringLiteral("500"), QStringLiteral("12,5")}));
+}
+
+// Every cell is read when "Zapisz" is pressed, not only the one the editor
+// stands on: a cell the shop's reply filled with a price finer than the
+// firm's amounts goes as the firm keeps it, and the cell shows it; a text
+// left in a cell the user went on from is refused in the editor placed
+// back on that cell.
+TEST_F(OpcjeMobileTest, EveryShippingCellIsReadWhenSavedAndTheRefusedOneIsShownWithTheEditor) {
+  const QString kept = AmountFormat;
+  AmountFormat = QStringLiteral("0.00");
+  vb::MsgBoxCapture boxes;
+  shop.transport = {{QStringLiteral("1000"), QStringLiteral("0.005")},
+                    {QStringLiteral("2000"), QStringLiteral("5")}};
+  auto w = LoggedIn(boxes);
+  QTableWidget* grid = w->zvMobile_WysylkaList;
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("0,005"));
+  w->SSTab3->setCurrentIndex(3);
+  grid->setCurrentCell(1, 0);
+  userinput::Retype(QStringLiteral("abc"));
+  grid->setCurrentCell(0, 0);
+  EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("abc"));
+  userinput::Click(w->zvMobile_Save);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Pole „Waga do (g)” nie jest liczbą."));
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 0);
+  EXPECT_TRUE(w->zvMobile_WysylkaListText->isVisible());
+  EXPECT_TRUE(w->zvMobile_WysylkaListText->hasFocus());
+  EXPECT_EQ(w->zvMobile_WysylkaListText->selectedText(), QStringLiteral("abc"));
+  EXPECT_TRUE(shop.BodiesTo(QStringLiteral("/dev/update2.php")).isEmpty());
+  userinput::Retype(QStringLiteral("2500"));
+  userinput::Click(w->zvMobile_Save);
+  EXPECT_EQ(boxes.LastPrompt(), QStringLiteral("Zapisano poprawnie."));
+  EXPECT_EQ(SentRow(0), QStringList({QStringLiteral("1000"), QStringLiteral("0,01")}));
+  EXPECT_EQ(SentRow(1), QStringList({QStringLiteral("2500"), QStringLiteral("5")}));
+  EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("0,01"));
+  AmountFormat = kept;
 }
 
 TEST_F(OpcjeMobileTest, ReadyMadeLayoutsReplaceTheSevenTexts) {
