@@ -321,9 +321,9 @@ void FnLiczbaZapisana(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (read.isNull()) return sqlite3_result_null(ctx);
     if (stored::IsUnusable(read)) return sqlite3_result_double(ctx, kUnusable);
     if (read.typeId() == QMetaType::LongLong) return sqlite3_result_int64(ctx, read.toLongLong());
-    if (read.typeId() == QMetaType::Double) return sqlite3_result_double(ctx, read.toDouble());
-    // A column kept as text gives its text in the program's form.
-    const stored::Number number = stored::FromText(read, column.kind);
+    // The number, or the text in the program's form a column kept as text
+    // gives, as the layer hands either out.
+    const stored::Number number = stored::FromLayer(read);
     sqlite3_result_double(ctx, number.inBound ? number.value : kUnusable);
   });
 }
