@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/columnkinds_install.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "shared/settings.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProcess();
   platform::SetProgramFolder(QCoreApplication::applicationDirPath() + "/..");
+  // The layer reads and writes the declared number columns as the program
+  // does (its start-up installs them), so that their cost is measured.
+  InstallColumnKinds();
   ErrorNotingReporter reporter(ShownReporter(argc, argv));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -26,6 +26,17 @@ extern std::function<bool(const QString& table, const QString& column)> CounterC
 extern std::function<std::optional<stored::Column>(const QString& table, const QString& column)>
     DeclaredNumberHook;
 
+// `expression`, an SQL expression over the rows of `table` (a list's column
+// formula a firm's file keeps, "FORMAT(brutto * (1 + marza / 100),
+// '0.00')"), with each declared number column it names, plain or as
+// table.column, read through its declaration (LICZBA_ZAPISANA): so that
+// the formula computes with the number a stored text spells, not the
+// engine's reading of its leading digits, and shows a value that is no
+// number as the mark. A name after AS, FROM or JOIN, a function's name, a
+// text and a number are left as they are; so is a formula that is one
+// declared column alone, which the layer reads as its column.
+QString ReadingDeclaredNumbers(const QString& expression, const QString& table);
+
 // The refusal of a value a counter column cannot hold, for `field`
 // ("table.column").
 QString CounterRefusedText(const QString& field);

@@ -5,9 +5,13 @@
 // stored text, which a firm's file may bring from anywhere.
 #include <QDateTime>
 #include <QSet>
+#include <QStringView>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/clock.h"
+#include "platform/db_columnkinds.h"
 #include "platform/db_internal.h"
 #include "platform/storedvalue.h"
 #include "platform/vatmath.h"
@@ -201,6 +205,12 @@ void FnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
       }
     }
+    // A number no amount holds (a declared column's value that is none,
+    // LICZBA_ZAPISANA) shows as the mark, never as "Inf" or "1E+20".
+    if (!stored::InAmountBound(d)) {
+      ResultText(ctx, stored::OutOfBoundMark());
+      return;
+    }
     ResultText(ctx, vb::Str(d));
   });
 }
@@ -285,6 +295,39 @@ void FnNettoZBrutto(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
+// LICZBA_ZAPISANA(value, form, kind): a stored value of a declared number
+// column of that form and kind (stored::Form, stored::Kind) as a formula
+// over it computes with: the number it is, or that a text an older file
+// kept spells ("12,30", "1 234,56", "23.99"), which the engine's own
+// arithmetic would read by its leading digits; Null for Null or an empty
+// text; and an infinity for a value no number of its kind can be (a text
+// that is no number, an infinity, a number past its bound), which the
+// engine's * and + carry through and FORMAT, STR and a list's number cell
+// show as the mark. (An infinity less itself or times 0 is no number, which
+// the engine makes Null: an empty cell, never a wrong figure.)
+void FnLiczbaZapisana(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  constexpr double kUnusable = std::numeric_limits<double>::infinity();
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    // The most common value of all, spared any reading.
+    if (stored::InAmountBound(sqlite3_value_double(argv[0]))) return sqlite3_result_value(ctx, argv[0]);
+    return sqlite3_result_double(ctx, kUnusable);
+  }
+  Guard(ctx, [&] {
+    const stored::Column column{stored::Form(sqlite3_value_int(argv[1])),
+                                stored::Kind(sqlite3_value_int(argv[2]))};
+    const QVariant read = stored::Declared(ToVariant(argv[0], false), column);
+    if (read.isNull()) return sqlite3_result_null(ctx);
+    if (stored::IsUnusable(read)) return sqlite3_result_double(ctx, kUnusable);
+    if (read.typeId() == QMetaType::LongLong) return sqlite3_result_int64(ctx, read.toLongLong());
+    // The number, or the text in the program's form a column kept as text
+    // gives, as the layer hands either out.
+    const stored::Number number = stored::FromLayer(read);
+    sqlite3_result_double(ctx, number.inBound ? number.value : kUnusable);
+  });
+}
+
 struct Registration {
   const char* name;
   int argc;
@@ -307,6 +350,7 @@ const Registration kFunctions[] = {
     {"NOW", 0, FnNow, false},
     {"DATE", 0, FnDate, false},
     {"NETTO_Z_BRUTTO", 2, FnNettoZBrutto, true},
+    {"LICZBA_ZAPISANA", 3, FnLiczbaZapisana, true},
     {"like", 2, LikeFunction, true},
     {"like", 3, LikeFunction, true},
 };
@@ -317,7 +361,7 @@ const QSet<QString>& AllowedFunctions() {
   static const QSet<QString> names = {
       // ours
       "format", "val", "str", "isnumeric", "iif", "nz", "year", "month", "day", "datediff", "now", "date",
-      "netto_z_brutto",
+      "netto_z_brutto", "liczba_zapisana",
       // SQLite's pure functions
       "abs", "char", "coalesce", "glob", "hex", "ifnull", "instr", "length", "like", "likelihood", "likely",
       "lower", "ltrim", "max", "min", "nullif", "quote", "replace", "round", "rtrim", "soundex", "substr",
@@ -365,3 +409,130 @@ int StoredTextAuthorizer(void*, int action, const char*, const char* b, const ch
 }
 
 }  // namespace db::internal
+
+namespace db {
+namespace {
+
+bool StartsName(QChar c) { return c.isLetter() || c == u'_'; }
+bool InName(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The name at `at` (plain, or quoted by "", [] or ``), its end after it.
+QString NameAt(const QString& text, qsizetype at, qsizetype* end) {
+  const QChar open = text[at];
+  const QChar close = open == u'[' ? u']' : open;
+  if (open == u'"' || open == u'[' || open == u'`') {
+    qsizetype i = at + 1;
+    QString name;
+    while (i < text.size()) {
+      if (text[i] == close) {
+        if (close != u']' && i + 1 < text.size() && text[i + 1] == close) {
+          name += close;
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      name += text[i++];
+    }
+    *end = i;
+    return name;
+  }
+  qsizetype i = at;
+  while (i < text.size() && InName(text[i])) ++i;
+  *end = i;
+  return text.mid(at, i - at);
+}
+
+bool OpensName(QChar c) { return StartsName(c) || c == u'"' || c == u'[' || c == u'`'; }
+
+qsizetype SkipSpace(const QString& text, qsizetype i) {
+  while (i < text.size() && text[i].isSpace()) ++i;
+  return i;
+}
+
+}  // namespace
+
+QString ReadingDeclaredNumbers(const QString& expression, const QString& table) {
+  if (!DeclaredNumberHook) return expression;
+  QString out;
+  out.reserve(expression.size() + 32);
+  const qsizetype n = expression.size();
+  // The word before a name: a name after AS, FROM or JOIN names no column.
+  QString before;
+  qsizetype copied = 0;  // expression[copied, i) is still to be copied to out
+  qsizetype i = 0;
+  qsizetype references = 0, read = 0;
+  QString lone;  // the last column read
+  while (i < n) {
+    const QChar c = expression[i];
+    if (c == u'\'') {  // a text literal, '' inside it
+      for (++i; i < n; ++i) {
+        if (expression[i] != u'\'') continue;
+        if (i + 1 < n && expression[i + 1] == u'\'') {
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      before.clear();
+      continue;
+    }
+    if (expression.mid(i, 2) == u"--" || expression.mid(i, 2) == u"/*") {  // a comment
+      const bool line = expression[i + 1] == u'-';
+      const qsizetype close = expression.indexOf(line ? QStringLiteral("\n") : QStringLiteral("*/"), i + 2);
+      i = close < 0 ? n : close + (line ? 1 : 2);
+      continue;
+    }
+    if (c.isDigit() || ((c == u':' || c == u'@' || c == u'$' || c == u'?') && i + 1 < n)) {
+      // A number (1e5, 100.0) or a parameter (:name, ?1) holds no column.
+      for (++i; i < n && (InName(expression[i]) || expression[i] == u'.'); ++i) {
+      }
+      before.clear();
+      continue;
+    }
+    if (!OpensName(c)) {
+      if (!c.isSpace()) before.clear();
+      ++i;
+      continue;
+    }
+    const qsizetype start = i;
+    qsizetype end = 0;
+    QString qualifier;
+    QString name = NameAt(expression, i, &end);
+    qsizetype next = SkipSpace(expression, end);
+    if (next < n && expression[next] == u'.') {
+      const qsizetype after = SkipSpace(expression, next + 1);
+      if (after < n && OpensName(expression[after])) {
+        qualifier = name;
+        name = NameAt(expression, after, &end);
+        next = SkipSpace(expression, end);
+      }
+    }
+    i = end;
+    const bool call = next < n && expression[next] == u'(';
+    const QString word = before;
+    before = qualifier.isEmpty() ? name.toUpper() : QString();
+    if (call || word == u"AS" || word == u"FROM" || word == u"JOIN") continue;
+    ++references;
+    const std::optional<stored::Column> declared =
+        DeclaredNumberHook(qualifier.isEmpty() ? table : qualifier, name);
+    if (!declared) continue;
+    ++read;
+    lone = expression.mid(start, end - start);
+    out += QStringView(expression).mid(copied, start - copied);
+    out += QStringLiteral("LICZBA_ZAPISANA(%1, %2, %3)")
+               .arg(QStringView(expression).mid(start, end - start))
+               .arg(int(declared->form))
+               .arg(int(declared->kind));
+    copied = end;
+  }
+  // A formula that is a declared column alone is read by the layer itself,
+  // which knows the column its field comes from.
+  if (read == 0 || (references == 1 && read == 1 && expression.trimmed() == lone)) return expression;
+  out += QStringView(expression).mid(copied);
+  return out;
+}
+
+}  // namespace db

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/db_columnkinds.h"
 #include "platform/msgbox.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
@@ -16,6 +17,16 @@
 ListColumnSetsCollection ListColumnSets;
 
 // ---------------------------------------------------------------- item
+
+const QString& lvColData_item::Reading(const QString& table) const {
+  if (reading_.isNull() || readingOf_ != DBQuery || readingTable_ != table) {
+    readingOf_ = DBQuery;
+    readingTable_ = table;
+    reading_ = db::ReadingDeclaredNumbers(DBQuery, table);
+    if (reading_.isNull()) reading_ = QStringLiteral("");
+  }
+  return reading_;
+}
 
 void lvColData_item::SetWidth(float width) {
   width_ = width;
@@ -139,7 +150,8 @@ void lvColData::SaveSize() {
 QString lvColData::QueryText(const QString& condition, const QString& tail) const {
   QStringList cols;
   for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i]->Visible()) cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->DBQuery, aliases_[i]);
+    if (columns_[i]->Visible())
+      cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->Reading(Table), aliases_[i]);
   QString sql =
       QStringLiteral("SELECT %1.*, %2 FROM %1 WHERE 1=1").arg(Table, cols.join(QStringLiteral(", ")));
   if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
@@ -243,7 +255,7 @@ int lvColData::RewriteRows(ListView* list, const QStringList& keys, const QStrin
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!columns_[i]->Visible() || !keys.contains(columns_[i]->Key)) continue;
     shown.push_back(i);
-    cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->DBQuery, aliases_[i]);
+    cols << QStringLiteral("(%1) AS %2").arg(columns_[i]->Reading(Table), aliases_[i]);
   }
   if (shown.empty()) return 0;
   QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1=1").arg(cols.join(QStringLiteral(", ")), Table);

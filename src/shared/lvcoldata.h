@@ -26,6 +26,11 @@ class lvColData_item : public QObject {
   QString SortType;
   qint32 Alignment = 0;
 
+  // DBQuery as the list's statement holds it: with the declared number
+  // columns of `table` it names read through their declarations
+  // (db::ReadingDeclaredNumbers), made once for each formula.
+  const QString& Reading(const QString& table) const;
+
   float Width() const { return width_; }
   void SetWidth(float width);
   bool Visible() const { return visible_; }
@@ -38,6 +43,7 @@ class lvColData_item : public QObject {
  private:
   float width_ = 1000;
   bool visible_ = true;
+  mutable QString readingOf_, readingTable_, reading_;
 };
 
 class lvColData {

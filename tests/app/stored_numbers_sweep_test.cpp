@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -549,19 +550,13 @@ class StoredNumbersSweep : public modulesfixture::PanelWithModules<int> {
 // Faults the sweep finds that are known and not mended yet, each with why:
 // they are printed, not failed on, so that the rest stays swept. A fault
 // is open when its view's name starts with `view` and it names `column`.
-const struct {
+// None is open now; an entry reads {"towar", "towar.brutto", "why"}.
+struct OpenFault {
   const char* view;
   const char* column;
   const char* why;
-} kOpenFaults[] = {
-    {"towar", "towar.brutto",
-     "the goods list's columns compute net prices in SQL (brutto * ...), where a text reads as its leading "
-     "digits"},
-    {"towar", "towar.marza", "the same for the price with the markup (brutto * (1 + marza / 100))"},
-    {"kasa", "kasa_item.",
-     "the cash list's columns are SQL: its total sums the items in SQL, FORMAT shows a balance that is no "
-     "number as its text, and an entry's number that is no number stops its query"},
 };
+constexpr std::array<OpenFault, 0> kOpenFaults{};
 
 bool IsOpen(const QString& fault) {
   for (const auto& open : kOpenFaults)

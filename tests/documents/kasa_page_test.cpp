@@ -43,6 +43,7 @@
 #include "shared/modal.h"
 #include "shared/text.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 
 namespace {
 
@@ -548,6 +549,57 @@ TEST_F(KasaPageTest, TheMainWindowsRefreshReadsTheSelectedReportAgain) {
   testsupport::TellKinds(Change::Cash);
   EXPECT_EQ(SelectedNode()->text(0), "R2 od 15.03.2010 (100,00) do (180,00)");
   EXPECT_EQ(Page().KasaRaport_Info->text(), SelectedNode()->text(0));
+}
+
+// An entry's amounts an older file kept as text, or as no number at all:
+// the list's "Razem" (its stored formula sums the items in SQL) and
+// "Saldo" show the number the text spells ("12,30", "1 234,56", "23.99")
+// and the mark for a value that is none ("abc", "Inf", an infinity), never
+// the engine's reading of the text's leading digits nor the text itself;
+// an entry whose number in the report is none stands on the list with the
+// mark for it, and no error stops the list.
+TEST_F(KasaPageTest, StoredTextsShowTheNumberTheySpellOrTheMark) {
+  const qint64 b = Desk("B", true, 2009);
+  const qint64 current = Report(b, "R2", 15, 100, true);
+  Item(current, 1, 50, 150);
+  Item(current, 2, 20, 170);
+  OpenCash();
+  ListView* list = Page().KasaList;
+  const QString mark = QStringLiteral("poza zakresem");
+  struct Case {
+    const char* stored;
+    QString razem, saldo;  // with a second item of 1,00
+  };
+  const Case cases[] = {
+      {"'12,30'", "13,30", "12,30"}, {"'1 234,56'", "1235,56", "1234,56"},
+      {"'23.99'", "24,99", "23,99"}, {"'abc'", mark, mark},
+      {"'Inf'", mark, mark},         {"9e999", mark, mark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
+        QStringLiteral(
+            "UPDATE kasa_item SET item_0_val = %1, item_1_val = 1, saldo = %1 WHERE pozycja_nr = 1")
+            .arg(QLatin1String(c.stored)));
+    Page().Kasa_GetItems();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(GetItemText(list, list->Item(1), "razem"), c.razem);
+    EXPECT_EQ(GetItemText(list, list->Item(1), "saldo"), c.saldo);
+    EXPECT_EQ(GetItemText(list, list->Item(2), "razem"), "20,00");
+  }
+  for (const char* stored : {"'abc'", "'Inf'", "9e999"}) {
+    SCOPED_TRACE(stored);
+    testsupport::ExecuteAsStored(*CurrentDatabase,
+                                 QStringLiteral("UPDATE kasa_item SET pozycja_nr = %1 WHERE item_0_val = 20")
+                                     .arg(QLatin1String(stored)));
+    Page().Kasa_GetItems();
+    ASSERT_EQ(list->Count(), 2);
+    QStringList numbers;
+    for (int i = 1; i <= list->Count(); ++i) numbers << GetItemText(list, list->Item(i), "lp");
+    EXPECT_TRUE(numbers.contains(mark + "/ 1")) << numbers.join(u'|').toStdString();
+  }
+  EXPECT_TRUE(boxes.Calls().isEmpty());
 }
 
 TEST_F(KasaPageTest, ListMenuOrderAndKeys) {

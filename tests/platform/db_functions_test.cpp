@@ -9,10 +9,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/db_columnkinds.h"
 #include "platform/db_fixture.h"
 #include "support/storedrows.h"
 
@@ -312,6 +315,92 @@ TEST_F(DbTest, StoredFormulasThatWorkTooLongOrTooLargeAreRefused) {
             248832);
   auto rs = db_->OpenStoredQuery("SELECT FORMAT(count(*), '0') FROM towar t0, towar t1, towar t2");
   EXPECT_EQ(rs->Field(0).toString(), "1728");
+}
+
+// ---- a stored formula over a declared number column ------------------------------
+
+// towar.cena declared an amount kept as a number, towar.jm one kept as text.
+class DbFormulaReadsTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    kept_ = db::DeclaredNumberHook;
+    db::DeclaredNumberHook = [](const QString& table,
+                                const QString& column) -> std::optional<stored::Column> {
+      if (table.compare(QStringLiteral("towar"), Qt::CaseInsensitive) != 0) return std::nullopt;
+      if (column.compare(QStringLiteral("cena"), Qt::CaseInsensitive) == 0)
+        return stored::Column{stored::Form::Double, stored::Kind::Price};
+      if (column.compare(QStringLiteral("jm"), Qt::CaseInsensitive) == 0)
+        return stored::Column{stored::Form::Text, stored::Kind::Quantity};
+      return std::nullopt;
+    };
+    CreateTowar();
+  }
+  void TearDown() override {
+    db::DeclaredNumberHook = kept_;
+    DbTest::TearDown();
+  }
+  std::function<std::optional<stored::Column>(const QString&, const QString&)> kept_;
+};
+
+TEST_F(DbFormulaReadsTest, EachNamedDeclaredColumnIsReadThroughItsDeclaration) {
+  const struct {
+    const char* formula;
+    const char* read;
+  } cases[] = {
+      {"FORMAT(cena * (1 + jm / 100), '0.00')",
+       "FORMAT(LICZBA_ZAPISANA(cena, 2, 2) * (1 + LICZBA_ZAPISANA(jm, 0, 3) / 100), '0.00')"},
+      {"towar.cena+ \"Cena\" + [cena]",
+       "LICZBA_ZAPISANA(towar.cena, 2, 2)+ LICZBA_ZAPISANA(\"Cena\", 2, 2) + LICZBA_ZAPISANA([cena], 2, 2)"},
+      // A text, a function's name, an alias, another table's column, a
+      // comment and a number hold no column.
+      {"IIF(cena > 0, 'cena', nazwa)", "IIF(LICZBA_ZAPISANA(cena, 2, 2) > 0, 'cena', nazwa)"},
+      {"(SELECT MAX(t.cena) AS cena FROM towar t) -- cena",
+       "(SELECT MAX(t.cena) AS cena FROM towar t) -- cena"},
+      {"1e5 + kasa.cena", "1e5 + kasa.cena"},
+      // A declared column alone is read by the layer as its column.
+      {"cena", "cena"},
+      {" nazwa ", " nazwa "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(db::ReadingDeclaredNumbers(QString::fromUtf8(c.formula), QStringLiteral("towar")),
+              QString::fromUtf8(c.read))
+        << c.formula;
+}
+
+// The engine's own arithmetic reads "12,30" as 12 and "abc" as 0; read
+// through the declaration, the formula computes with the number the text
+// spells and shows a value that is none as the mark.
+TEST_F(DbFormulaReadsTest, TheFormulaComputesWithTheNumberOrShowsTheMark) {
+  const struct {
+    const char* cena;
+    const char* shown;
+  } cases[] = {
+      {"'12,30'", "24,60"},
+      {"'1 234,56'", "2469,12"},
+      {"'23.99'", "47,98"},
+      {"12.5", "25,00"},
+      {"NULL", ""},
+      {"''", ""},
+      {"'abc'", "poza zakresem"},
+      {"'Inf'", "poza zakresem"},
+      {"'NaN'", "poza zakresem"},
+      {"1e20", "poza zakresem"},
+      {"9e999", "poza zakresem"},
+  };
+  const QString formula =
+      db::ReadingDeclaredNumbers(QStringLiteral("FORMAT(cena * 2, '0.00')"), QStringLiteral("towar"));
+  const QString str = db::ReadingDeclaredNumbers(QStringLiteral("STR(cena)"), QStringLiteral("towar"));
+  for (const auto& c : cases) {
+    testsupport::ExecuteAsStored(*db_, QStringLiteral("DELETE FROM towar"));
+    testsupport::ExecuteAsStored(
+        *db_, QStringLiteral("INSERT INTO towar (nazwa, jm, cena) VALUES ('a', '1', %1)").arg(QLatin1String(c.cena)));
+    auto rs = db_->OpenStoredQuery(QStringLiteral("SELECT %1, %2 FROM towar").arg(formula, str));
+    EXPECT_EQ(rs->Field(0).toString(), QString::fromUtf8(c.shown)) << c.cena;
+    if (QByteArray(c.shown) == "poza zakresem") {
+      EXPECT_EQ(rs->Field(1).toString(), "poza zakresem") << c.cena;
+    }
+  }
 }
 
 }  // namespace

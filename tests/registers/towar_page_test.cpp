@@ -320,3 +320,43 @@ TEST_F(TowarPageTest, StockMovedWhileHiddenShowsWhenShownAgain) {
 }
 
 }  // namespace
+
+// A gross price an older file kept as text, or as no number at all: the
+// list's prices, which its stored formulas compute (brutto * (1 + marza /
+// 100)), are those of the number the text spells ("12,30", "1 234,56",
+// "23.99") and the mark for a value that is none ("abc", "Inf", an
+// infinity), never the engine's reading of the text's leading digits. The
+// markup likewise.
+TEST_F(TowarPageTest, ThePricesOfAStoredTextAreTheNumberItSpellsOrTheMark) {
+  Panel& p = OpenWithGoods();
+  ListView* list = GoodsPage::Of(p)->Towar_Lista;
+  const QString mark = QStringLiteral("poza zakresem");
+  struct Case {
+    const char* column;
+    const char* stored;
+    QString netto, brutto;  // "Netto sprzedaży", "Brutto sprzedaży" (23 %, markup 10 %)
+  };
+  const Case cases[] = {
+      {"brutto", "'12,30'", "11,00", "13,53"},  {"brutto", "'1 234,56'", "1104,08", "1358,02"},
+      {"brutto", "'23.99'", "21,45", "26,39"},  {"brutto", "'abc'", mark, mark},
+      {"brutto", "'Inf'", mark, mark},          {"brutto", "9e999", mark, mark},
+      {"marza", "'12,30'", "112,30", "138,13"}, {"marza", "'abc'", mark, mark},
+      {"marza", "9e999", mark, mark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+    testsupport::ExecuteAsStored(*CurrentDatabase,
+                                 "UPDATE towar SET brutto = 123, marza = 10 WHERE id = 33000");
+    testsupport::ExecuteAsStored(*CurrentDatabase,
+                                 QStringLiteral("UPDATE towar SET %1 = %2 WHERE id = 33000")
+                                     .arg(QLatin1String(c.column), QLatin1String(c.stored)));
+    Node(p, QStringLiteral("ID=40000"));
+    ListItem* row = list->FindKey("ID=33000");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(GetItemText(list, row, "netto_s"), c.netto);
+    EXPECT_EQ(GetItemText(list, row, "brutto_s"), c.brutto);
+    // The rows beside it as they were.
+    EXPECT_EQ(GetItemText(list, list->FindKey("ID=33001"), "brutto_s"), "246,00");
+  }
+  EXPECT_TRUE(boxes.Calls().isEmpty());
+}
