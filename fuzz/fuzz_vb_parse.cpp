@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "fuzzsupport.h"
@@ -61,14 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        {outside::Spelling::Polish, outside::Spelling::Rate, outside::Spelling::Plain}) {
     for (const outside::Bound& bound : {outside::kAmount, outside::kRate}) {
       const outside::Reading r = outside::Read(text, spelling, bound);
-      if (r.Ok() && (!std::isfinite(r.value) || r.value > bound.high || r.value < bound.low ||
-                     (!bound.lowIncluded && r.value == bound.low)))
+      const std::optional<double> v = r.Value();
+      if (v.has_value() != r.Ok()) __builtin_trap();
+      if (v && (!std::isfinite(*v) || *v > bound.high || *v < bound.low ||
+                (!bound.lowIncluded && *v == bound.low)))
         __builtin_trap();
-      if (r.Ok() && spelling == outside::Spelling::Polish && (!ok || r.value != polish)) __builtin_trap();
-      if (!r.Ok() && r.value != 0) __builtin_trap();
+      if (v && spelling == outside::Spelling::Polish && (!ok || *v != polish)) __builtin_trap();
     }
   }
   const outside::Reading checked = outside::Check(number * 1.23, outside::kAmount);
-  if (checked.Ok() && !(checked.value <= outside::kMaxAmount)) __builtin_trap();
+  if (checked.Ok() && !(*checked.Value() <= outside::kMaxAmount)) __builtin_trap();
   return 0;
 }

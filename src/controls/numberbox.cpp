@@ -69,24 +69,22 @@ outside::Reading NumberBox::Reading() const {
     // A counter is a whole number as typed: 1,5 or 1e-320 is no counter,
     // and nothing rounds it into one.
     const std::optional<double> number = Spelled();
-    if (!number) return {0, outside::Fault::NotANumber};
-    if (std::isfinite(*number) && *number != std::trunc(*number)) return {0, outside::Fault::OutOfBound};
+    if (!number) return outside::Reading(outside::Fault::NotANumber);
+    if (std::isfinite(*number) && *number != std::trunc(*number))
+      return outside::Reading(outside::Fault::OutOfBound);
   }
   outside::Reading reading = typed::Read(text, FieldBound());
-  if (reading.Ok() && decimals_) {
+  const std::optional<double> number = reading.Value();
+  if (number && decimals_) {
     // 0,005 is 0,01 in a firm of two decimals; what rounds to nothing is 0,
     // never -0.
-    reading.value = vb::Round(reading.value, *decimals_);
-    if (reading.value == 0) reading.value = 0;
+    const double rounded = vb::Round(*number, *decimals_);
+    return outside::Reading(rounded == 0 ? 0.0 : rounded);
   }
   return reading;
 }
 
-std::optional<double> NumberBox::Number() const {
-  const outside::Reading reading = Reading();
-  if (!reading.Ok()) return std::nullopt;
-  return reading.value;
-}
+std::optional<double> NumberBox::Number() const { return Reading().Value(); }
 
 std::optional<double> NumberBox::Spelled() const {
   return outside::Parse(blanks_ ? Ungrouped(NumberText()) : NumberText(), outside::Spelling::Polish);
@@ -103,7 +101,7 @@ QString NumberBox::Message(const outside::Reading& reading) const {
 
 std::optional<double> NumberBox::Take() {
   const outside::Reading reading = Reading();
-  if (reading.Ok()) return reading.value;
+  if (const std::optional<double> number = reading.Value()) return number;
   vb::MsgBox(Message(reading), vb::vbExclamation);
   setFocus();
   selectAll();

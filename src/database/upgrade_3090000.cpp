@@ -177,13 +177,14 @@ QVariant ExportPrice(const QVariant& gross, const QVariant& margin, const QVaria
   // The older version kept the price and the margin as text.
   const bool hasMargin = margin.isValid() && !margin.isNull();
   const stored::Number markup = stored::FromText(margin, stored::Kind::Rate);
-  if (hasMargin && !markup.number) return QVariant();
+  if (hasMargin && !markup.IsNumber()) return QVariant();
   const stored::Number grossPrice = stored::FromText(gross, stored::Kind::Price);
-  if (!grossPrice.number) return QVariant();
-  const double price = grossPrice.value;
-  const double surcharge = price * (hasMargin ? markup.value : 0.0) / 100;
+  if (!grossPrice.IsNumber()) return QVariant();
+  // The step works on what the older file holds, as that version did.
+  const double price = grossPrice.AsStored();
+  const double surcharge = price * (hasMargin ? markup.AsStored() : 0.0) / 100;
   const bool goods =
-      kind.isValid() && !kind.isNull() && stored::FromInteger(kind, stored::Kind::None).value != 0;
+      kind.isValid() && !kind.isNull() && stored::FromInteger(kind, stored::Kind::None).Summed() != 0;
   // As text, which reads back as the same number by the Polish rule.
   return vb::CStr(goods ? price + surcharge : price);
 }

@@ -144,7 +144,7 @@ void CopyContacts(db::Database& database) {
   for (const QHash<QString, QString>& contact : contacts) {
     auto text = [&](const char* column) { return contact.value(QString::fromLatin1(column)); };
     const stored::Number shown = stored::FromText(text("wyswietl"), stored::Kind::None);
-    const bool privateFirst = !shown.number || shown.value == 0;
+    const bool privateFirst = !shown.IsNumber() || shown.Summed() == 0;
     const char* const* first = privateFirst ? privateSet : businessSet;
     const char* const* other = privateFirst ? businessSet : privateSet;
     SkippingRowError(

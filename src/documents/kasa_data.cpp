@@ -166,7 +166,7 @@ double UpdateKasaSaldo(db::Database& db, qint64 idRaport) {
           ? companydb::Read(
                 db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
                 companydb::kasa_raport::stan_start)
-                .value
+                .Summed()
           : companydb::Read(last, companydb::kasa_item::saldo).Summed();
   db.Execute(QStringLiteral("UPDATE kasa_raport SET stan_end = ? WHERE id = ?"), {saldo, idRaport});
   return saldo;
@@ -200,7 +200,7 @@ double SaldoPrzedNowymWpisem(db::Database& db, qint64 idRaport) {
   return companydb::Read(
              db.Scalar(QStringLiteral("SELECT stan_start FROM kasa_raport WHERE id = ?"), {idRaport}),
              companydb::kasa_raport::stan_start)
-      .value;
+      .Summed();
 }
 
 double SaldoNowegoWpisu(db::Database& db, qint64 idRaport, int kind, double razem) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -34,9 +35,14 @@
 namespace {
 
 // An amount box's value: its text read as a Polish number within the
-// amounts' bound, 0 for any other text (the save refuses a number beyond
-// the bound before it reads the boxes).
-double Kwota(const NumberBox* box) { return box->Reading().value; }
+// amounts' bound; 0 for an empty box or a text that is no number (which
+// leaving the box turns into 0); none for a number the box refuses (beyond
+// the bound), which the save names before it reads the boxes.
+std::optional<double> Kwota(const NumberBox* box) {
+  const outside::Reading reading = box->Reading();
+  if (reading.fault == outside::Fault::NotANumber) return 0.0;
+  return reading.Value();
+}
 
 }  // namespace
 
@@ -176,7 +182,7 @@ void Kasa_Doc::NumerFocusOut() {
   const outside::Reading reading = numer->Reading();
   numerWzor_ = reading.Ok();
   if (!numerWzor_) return;
-  nr_ = qint64(reading.value);
+  nr_ = qint64(*reading.Value());
   numer->setText(kasa::NumerDokumentu(kind_ == kasa::KP ? wzorKP_ : wzorKW_, nr_));
 }
 
@@ -249,12 +255,14 @@ bool Kasa_Doc::GetInfo(qint64 id) {
 
 void Kasa_Doc::UpdateRazem() {
   // A stored amount no entry holds stands in its box as the mark, and
-  // marks the total it would be in.
+  // marks the total it would be in; so does an amount typed beyond what an
+  // entry holds, which the save refuses: the total is never the others' sum.
   double sum = 0;
   bool poza = false;
   for (const NumberBox* box : TabCur) {
-    sum += Kwota(box);
-    poza = poza || box->NumberText() == stored::OutOfBoundMark();
+    const std::optional<double> kwota = Kwota(box);
+    sum += kwota.value_or(0);
+    poza = poza || !kwota || box->NumberText() == stored::OutOfBoundMark();
   }
   lblRazem->setText(poza ? stored::OutOfBoundMark() : FormatShown(sum, QStringLiteral("0.00")));
 }
@@ -270,8 +278,8 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.kind = kind_;
   d.numer = poleTxt[0]->text();
   // The save has taken both as whole numbers.
-  d.pozycja_nr = qint64(liczby_[1]->Reading().value);
-  d.pozycja_raport = qint64(liczby_[2]->Reading().value);
+  d.pozycja_nr = qint64(liczby_[1]->Number().value_or(0));
+  d.pozycja_raport = qint64(liczby_[2]->Number().value_or(0));
   d.plankasowy = poleTxt[3]->text();
   d.data = poleData[0]->dateTime();
   d.kontrahent = kontrahent_;
@@ -279,7 +287,8 @@ kasa::DokumentKasowy Kasa_Doc::Dokument() const {
   d.waluta = currency_;
   for (int i = 0; i < 5; ++i) {
     d.item[size_t(i)] = TabItem[size_t(i)]->currentText();
-    d.item_val[size_t(i)] = Kwota(TabCur[size_t(i)]);
+    // The save has taken every amount.
+    d.item_val[size_t(i)] = Kwota(TabCur[size_t(i)]).value_or(0);
   }
   return d;
 }
@@ -305,7 +314,7 @@ void Kasa_Doc::ButtonPobierz_Click() {
   // An empty amount is none; any other text the box must read.
   for (NumberBox* box : TabCur)
     if (!box->IsEmpty() && !box->Take()) return;
-  if (Kwota(TabCur[0]) == 0) {
+  if (Kwota(TabCur[0]).value_or(0) == 0) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola z kwotami!"), vb::vbExclamation);
     return;
   }
@@ -348,8 +357,8 @@ bool Kasa_Doc::eventFilter(QObject* watched, QEvent* event) {
         const outside::Reading reading = box->Reading();
         if (reading.fault == outside::Fault::NotANumber)
           box->setText(QStringLiteral("0"));
-        else if (reading.Ok())
-          box->setText(vb::Format(reading.value, QStringLiteral("#,##") + AmountFormat));
+        else if (const std::optional<double> kwota = reading.Value())
+          box->setText(vb::Format(*kwota, QStringLiteral("#,##") + AmountFormat));
       }
   }
   return QDialog::eventFilter(watched, event);

@@ -98,7 +98,7 @@ std::optional<DokumentKasowy> ReadDokument(db::Database& db, qint64 id) {
     d.item[size_t(i)] = NzStr(rs->Field(QStringLiteral("item_%1").arg(i)));
     d.item_val[size_t(i)] = companydb::Read(rs->Field(QStringLiteral("item_%1_val").arg(i)),
                                             companydb::kasa_item::item_vals[size_t(i)])
-                                .value;
+                                .Summed();
   }
   d.razem = companydb::Read(rs->Field("razem"), companydb::kasa_item::razem).Summed();
   d.saldo = companydb::Read(rs->Field("saldo"), companydb::kasa_item::saldo).Summed();

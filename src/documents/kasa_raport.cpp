@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -61,8 +62,8 @@ Kasa_raport::Kasa_raport(QWidget* parent) : QDialog(parent) {
   connect(poleDataCheck, &QCheckBox::toggled, poleData[1], &QWidget::setEnabled);
   // The balance shows grouped with two decimals once left.
   connect(poleWaluta, &QLineEdit::editingFinished, this, Guarded([this] {
-            if (const outside::Reading stan = poleWaluta->Reading(); stan.Ok())
-              poleWaluta->setText(vb::Format(stan.value, QStringLiteral("#,##0.00")));
+            if (const std::optional<double> stan = poleWaluta->Number())
+              poleWaluta->setText(vb::Format(*stan, QStringLiteral("#,##0.00")));
           }));
 
   connect(ButtonPobierz, &BlueCommand::Click, this, Guarded(this, &Kasa_raport::ButtonPobierz_Click));
@@ -112,14 +113,15 @@ void Kasa_raport::ButtonPobierz_Click() {
   // The number is refused in its box, naming it, before anything is stored.
   const std::optional<qint64> numer = numer_->TakeCounter();
   if (!numer) return;
-  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), QString::number(*numer), poleWaluta->Reading())) {
+  const outside::Reading stan = poleWaluta->Reading();
+  if (!kasa::RaportPolaPoprawne(poleTxt[0]->text(), QString::number(*numer), stan)) {
     vb::MsgBox(QStringLiteral("Proszę wypełnić pola!"), vb::vbExclamation);
     return;
   }
   kasa::RaportInput input;
   input.nazwa = poleTxt[0]->text();
   input.numer = QString::number(*numer);
-  input.stan_start = poleWaluta->Reading().value;
+  input.stan_start = *stan.Value();
   input.date_start = poleData[0]->date();
   if (poleDataCheck->isChecked()) input.date_end = poleData[1]->dateTime();
   SaveKasaEditor(

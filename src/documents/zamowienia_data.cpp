@@ -65,8 +65,8 @@ std::optional<QString> Option(db::Database& db, const char* name) {
 std::optional<qint64> WholePart(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
   const stored::Number number = stored::FromText(text->trimmed(), stored::Kind::Counter);
-  const double value = number.value;
-  if (!number.number || !std::isfinite(value) || std::fabs(value) > 9.2e18) return std::nullopt;
+  const double value = number.Summed();
+  if (!number.IsNumber() || !std::isfinite(value) || std::fabs(value) > 9.2e18) return std::nullopt;
   return qint64(std::floor(value));
 }
 
@@ -78,8 +78,8 @@ std::optional<bool> TruthValue(const std::optional<QString>& text) {
   if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   const stored::Number number = stored::FromText(t, stored::Kind::None);
-  if (!number.number) return std::nullopt;
-  return number.value != 0;
+  if (!number.IsNumber()) return std::nullopt;
+  return number.Summed() != 0;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ void Zestawienie::Fill(const zestawienia::Zestawienie& stored, const QList<zesta
   // (also an "Inf" or "NaN" an older version wrote) shows the mark, and
   // "OK" names it.
   const stored::Number cena = companydb::Read(stored.godzinyCena, companydb::zestawienia::godziny_cena);
-  const bool poza = stored::NamesNotFinite(stored.godzinyCena) || (cena.number && !cena.inBound);
+  const bool poza = stored::NamesNotFinite(stored.godzinyCena) || (cena.IsNumber() && !cena.InBound());
   poleWaluta[0]->SetText(poza ? stored::OutOfBoundMark() : stored.godzinyCena);
   if (!poza && poleWaluta[0]->Reading().fault == outside::Fault::NotANumber)
     poleWaluta[0]->SetText(QStringLiteral("0"));

@@ -28,13 +28,13 @@ bool StoredNumber(const QVariant& value, stored::Kind kind, const char* column, 
   if (!value.isValid() || value.isNull()) return false;
   const stored::Number read = stored::FromDouble(value, kind);
   // A value the layer reads as no number of its column (an older file's
-  // "abc") is sent as none either.
-  if (!read.number || stored::IsUnusable(value))
+  // "abc", or a number beyond its bound) is sent as none either.
+  if (!read.InBound() || stored::IsUnusable(value))
     throw std::runtime_error(QStringLiteral("Towar %1: wartość \"%2\" w polu %3 nie jest liczbą.")
                                  .arg(id)
                                  .arg(value.toString(), QString::fromLatin1(column))
                                  .toStdString());
-  *out = read.value;
+  *out = read.Summed();
   return true;
 }
 
@@ -44,7 +44,7 @@ QString Plain(double value) { return vb::Str(value); }
 QString PlainTwoDecimals(double value) { return vb::Str(vb::R2(value)); }
 // The weight, kept in single precision: seven significant digits.
 QString PlainSingle(double value) {
-  return vb::Str(stored::FromText(vb::CStrSingle(float(value)), stored::Kind::None).value);
+  return vb::Str(stored::FromText(vb::CStrSingle(float(value)), stored::Kind::None).Summed());
 }
 
 QString Field(const QVariant& value) { return HtmlText(value, QStringLiteral("|")); }

@@ -14,12 +14,12 @@
 #include "controls/about.h"
 #include "internet/mobile_pass.h"
 #include "internet/urlencode.h"
+#include "platform/crlf.h"
 #include "platform/outsidenumber.h"
 #include "platform/vb.h"
 #include "shared/settings.h"
 #include "shared/state.h"
 #include "shared/xmlexport.h"
-#include "platform/crlf.h"
 
 namespace mobile {
 
@@ -60,7 +60,7 @@ double PlainNumber(const QString& text, const QString& where) {
   if (!number.Ok())
     Fail(QStringLiteral("%1: \"%2\" %3.")
              .arg(where, text, outside::FaultText(number.fault, outside::kAmount)));
-  return number.value;
+  return *number.Value();
 }
 
 // A line's number as the window shows it: a plain number (one too large

@@ -945,7 +945,8 @@ InvoiceToSave Faktury_edit::ToSave() const {
     f.netto = sumator_->RazemNetto();
     f.brutto = sumator_->RazemBrutto();
   }
-  f.wplaty = poleWplaty->Reading().value;
+  // The save has taken the box (a text it refuses is named there).
+  f.wplaty = poleWplaty->Number().value_or(0);
   for (int r = 0; r < Lista->rowCount(); ++r)
     f.lines.append(LineToSave{listaTowary_.value(r), Cell(Lista, r, ColNazwa), Cell(Lista, r, ColIndeks),
                               Cell(Lista, r, ColJm), Cell(Lista, r, ColPKWiU), Cell(Lista, r, ColIlosc),

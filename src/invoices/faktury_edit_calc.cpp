@@ -21,20 +21,20 @@ double NettoZBrutto(double brutto, const QString& vat) { return vat::NettoZBrutt
 
 QString Ogolny(double value) { return vb::CStr(value); }
 
-double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
+double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).Summed(); }
 
 QString UpustCell(const QVariant& upust) {
   // A discount an older build stored beyond any number shows the mark, which
   // the save refuses as no discount (fakturaliczby::BladPozycji).
   const stored::Number zapisany = companydb::Read(upust, companydb::faktury_pola::upust);
-  if (zapisany.number && !zapisany.inBound) return stored::OutOfBoundMark();
-  return Ogolny(Liczba(FormatNum(zapisany.value, QStringLiteral("0.00"))));
+  if (zapisany.IsNumber() && !zapisany.InBound()) return stored::OutOfBoundMark();
+  return Ogolny(Liczba(FormatNum(zapisany.Summed(), QStringLiteral("0.00"))));
 }
 
 std::optional<double> LiczbaJesliJest(const QVariant& value) {
   const stored::Number number = stored::FromText(value, stored::Kind::None);
-  if (!number.number) return std::nullopt;
-  return number.value;
+  if (!number.IsNumber()) return std::nullopt;
+  return number.Summed();
 }
 
 namespace {
@@ -66,7 +66,7 @@ Row StoredLineCells(const QString& nazwa, const QString& indeks, const QString& 
           indeks,
           jm,
           pkwiu,
-          quantity.number && !quantity.inBound ? stored::OutOfBoundMark() : vb::CStr(ilosc),
+          quantity.IsNumber() && !quantity.InBound() ? stored::OutOfBoundMark() : vb::CStr(ilosc),
           FormatShown(NettoZBrutto(brutto, vat), amountFormat),
           vat,
           FormatShown(brutto, amountFormat)};

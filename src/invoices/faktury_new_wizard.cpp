@@ -787,7 +787,7 @@ fakturynew::NowaFaktura Faktury_new_wizard::Dane() const {
   // two decimals, 1e-320 nothing); a text the box refuses stays for the
   // save's check to name.
   const outside::Reading zaplacono = poleWaluta->Reading();
-  f.zaplacono = zaplacono.Ok() ? vb::CStr(zaplacono.value) : poleWaluta->text();
+  f.zaplacono = zaplacono.Ok() ? vb::CStr(*zaplacono.Value()) : poleWaluta->text();
   f.sposob = Sposob->currentText();
   f.osoba = Osoby->currentText();
   const int konto = KontaList->currentIndex();

@@ -51,7 +51,7 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
   const QString waluta = t("waluta");
   const QString symbol = t("waluta_symbol");
   const stored::Number stored = companydb::Read(rs->Field("waluta_kurs"), companydb::faktury::waluta_kurs);
-  if (stored.value != 1.0) {
+  if (stored.Summed() != 1.0) {
     std::optional<double> kurs;
     for (const QString& entry : kursy) {
       const int semi = entry.indexOf(QLatin1Char(';'));
@@ -64,11 +64,11 @@ std::optional<FakturaNewPrefill> PrefillZFaktury(db::Database& db, qint64 id, co
     if (kurs) {
       p.Waluta = WalutaDokumentu{waluta, symbol, tytul, *kurs};
     } else if (outside::Check(stored.Summed(), outside::kRate).Ok()) {
-      p.Waluta = WalutaDokumentu{waluta, symbol, t("waluta_tabela"), stored.value};
+      p.Waluta = WalutaDokumentu{waluta, symbol, t("waluta_tabela"), stored.Summed()};
       p.UwagaKursu = QStringLiteral(
                          "Tabela kursów nie podaje kursu waluty %1. Nowa faktura zachowuje walutę i "
                          "kurs faktury (%2); sprawdź go przed zapisem.")
-                         .arg(nazwa, vb::Format(stored.value, QStringLiteral("0.0000")));
+                         .arg(nazwa, vb::Format(stored.Summed(), QStringLiteral("0.0000")));
     } else {
       p.KursOdmowa = true;
       p.UwagaKursu = QStringLiteral(

@@ -107,7 +107,7 @@ Condition BuildListFilter(const ListFilter& filter) {
 }
 
 bool IsCorrection(const QVariant& korekta) {
-  return stored::Read(korekta, {stored::Form::YesNo, stored::Kind::None}).value != 0;
+  return stored::Read(korekta, {stored::Form::YesNo, stored::Kind::None}).Summed() != 0;
 }
 
 bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QDate& today) {
@@ -115,7 +115,7 @@ bool IsOverdue(const QString& terminText, const QString& zaplaconoText, const QD
   // The payment first: most rows are told apart by it without reading a
   // date.
   const stored::Number paid = stored::FromText(zaplaconoText, stored::Kind::Rate);
-  if (!paid.number || paid.value != 0) return false;
+  if (!paid.IsNumber() || paid.Summed() != 0) return false;
   // The list writes its dates in the short form; anything else is read as
   // a date is read.
   QDate due = vb::ReadShortDate(terminText);
@@ -162,7 +162,7 @@ std::optional<Preview> LoadPreview(db::Database& database, qint64 id) {
     const QVariant ilosc = lines->Field("ilosc");
     const stored::Number read = companydb::Read(ilosc, companydb::faktury_pola::ilosc);
     p.items << FormatShown(lines->Field("brutto"), QStringLiteral("0.00")) + QStringLiteral(" x ") +
-                   (!read.number || read.inBound ? NzStr(ilosc) : stored::OutOfBoundMark()) +
+                   (!read.IsNumber() || read.InBound() ? NzStr(ilosc) : stored::OutOfBoundMark()) +
                    QStringLiteral(" - ") + NzStr(lines->Field("nazwa"));
   }
   return p;
@@ -174,7 +174,8 @@ std::optional<GoToInfo> ReadGoToInfo(db::Database& database, qint64 id) {
   if (rs->Eof()) return std::nullopt;
   GoToInfo info;
   info.data = vb::CDate(rs->Field("data_wystawienia")).date();
-  info.rodzaj = int(stored::FromInteger(rs->Field("rodzaj"), stored::Kind::None).value);
+  // A whole number; a kind that is none reads as an invoice's (0).
+  info.rodzaj = int(stored::Whole(stored::FromInteger(rs->Field("rodzaj"), stored::Kind::None)).value_or(0));
   info.proforma = invoiceprint::IsTrue(rs->Field("proforma"));
   return info;
 }
@@ -210,8 +211,8 @@ bool ReadAutoChanges(db::Database& database) {
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   const stored::Number number = stored::FromText(text, stored::Kind::None);
-  if (!number.number) ThrowTypeMismatch();
-  return number.value != 0;
+  if (!number.IsNumber()) ThrowTypeMismatch();
+  return number.Summed() != 0;
 }
 
 void DeleteFaktury(db::Database& database, const QList<qint64>& ids, bool stockBack, bool sprzedaz) {

@@ -16,12 +16,12 @@
 
 namespace fakturyraporty {
 
-double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).value; }
+double Liczba(const QVariant& value) { return stored::FromText(value, stored::Kind::None).Summed(); }
 
 double Kurs(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return 1.0;
   const stored::Number kurs = companydb::Read(value, companydb::faktury::waluta_kurs);
-  return kurs.number ? kurs.value : 1.0;
+  return kurs.IsNumber() ? kurs.Summed() : 1.0;
 }
 
 WalutaKolumny KolumnyWaluty() {
@@ -68,8 +68,8 @@ double Upust(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return 0.0;
   if (!vb::IsNumeric(value)) return 0.0;
   const stored::Number upust = companydb::Read(value, companydb::faktury_pola::upust);
-  const double number = upust.value;
-  if (!upust.number || !std::isfinite(number) || number == 0) return 0.0;
+  const double number = upust.Summed();
+  if (!upust.IsNumber() || !std::isfinite(number) || number == 0) return 0.0;
   return vb::R2(number);
 }
 

@@ -36,10 +36,10 @@ QString BladSzablonu(db::Database& db, qint64 szablon, double kurs) {
     for (int c = 0; c < 3; ++c) {
       const QVariant v = rs->Field(c);
       const stored::Number d = companydb::Read(v, kKolumny[c]);
-      if (d.number && !d.inBound)
+      if (d.IsNumber() && !d.InBound())
         return typed::TotalMessage(QString::fromUtf8(kNazwy[c]) +
                                    QStringLiteral(" w pozycji %1").arg(linie.size() + 1));
-      teksty[c] = d.number ? vb::CStr(d.value) : NzStr(v);
+      teksty[c] = d.IsNumber() ? vb::CStr(d.Summed()) : NzStr(v);
     }
     linie.append({teksty[0], teksty[1], teksty[2]});
   }
@@ -78,7 +78,7 @@ Para ParsePara(const QString& first, const QString& second, Para defaults) {
   // A stored setting of the templates' list.
   auto one = [](const QString& text, int fallback) {
     const stored::Number v = stored::FromText(text, stored::Kind::Counter);
-    return v.number && vb::IsNumeric(text) ? static_cast<int>(v.value) : fallback;
+    return v.InBound() && vb::IsNumeric(text) ? static_cast<int>(v.Summed()) : fallback;
   };
   return {one(first, defaults.a), one(second, defaults.b)};
 }

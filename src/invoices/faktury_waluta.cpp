@@ -147,11 +147,10 @@ void Faktury_waluta::ButtonOk_Click() {
     ShowUnexpectedError(QStringLiteral("Niezgodność typów"));
     return;
   }
-  double kurs = typedKurs.value;
+  double kurs = 1;
   if (poleCombo->currentIndex() == 0) {
     // The home currency is at 1, whatever was typed.
-    if (!typedKurs.Ok() || kurs != 1) poletxt[0]->setText(QStringLiteral("1"));
-    kurs = 1;
+    if (typedKurs.Value() != 1.0) poletxt[0]->setText(QStringLiteral("1"));
   } else if (poleCombo->currentIndex() > 0) {
     // A rate every total can be worked out with: above 0 at the four
     // decimals a document keeps, and within the amounts' bound.

@@ -82,7 +82,7 @@ std::optional<Wplata> PozaZakresem(db::Database& db, qint64 idFaktura) {
       QStringLiteral("SELECT id, kwota FROM faktury_wplaty WHERE id_faktura = ? ORDER BY id"), {idFaktura});
   for (; !rs->Eof(); rs->MoveNext()) {
     const stored::Number kwota = companydb::Read(rs->Field("kwota"), companydb::faktury_wplaty::kwota);
-    if (kwota.number && !kwota.inBound) return Wczytaj(db, rs->Field("id").toLongLong());
+    if (kwota.IsNumber() && !kwota.InBound()) return Wczytaj(db, rs->Field("id").toLongLong());
   }
   return std::nullopt;
 }

@@ -89,8 +89,7 @@ std::optional<double> KursZListy(const QString& entry) {
   if (split < 0) return std::nullopt;
   const outside::Reading reading =
       outside::Read(entry.mid(split + 1), outside::Spelling::Rate, outside::kRate);
-  if (!reading.Ok()) return std::nullopt;
-  return reading.value;
+  return reading.Value();
 }
 
 QString KursyPath() { return platform::SettingsFolder() + QStringLiteral("waluty.zvf"); }

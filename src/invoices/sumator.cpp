@@ -24,8 +24,8 @@ int ModeFromOptions() {
   if (!AppOptions) return cSumator::ColumnSums;
   const QString text = AppOptions->GetOption(QStringLiteral("faktury_wedlug")).trimmed();
   const stored::Number mode = stored::FromText(text, stored::Kind::Counter);
-  const double value = mode.value;
-  if (!mode.number || !(value > -32768.5 && value < 32767.5)) return cSumator::ColumnSums;
+  const double value = mode.Summed();
+  if (!mode.IsNumber() || !(value > -32768.5 && value < 32767.5)) return cSumator::ColumnSums;
   return vb::CInt(value);
 }
 
@@ -246,7 +246,7 @@ QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, doub
   return line;
 }
 
-double cSumator::Value(const QString& text) { return stored::FromText(text, stored::Kind::None).value; }
+double cSumator::Value(const QString& text) { return stored::FromText(text, stored::Kind::None).Summed(); }
 
 double cSumator::ReadBack(double value) {
   // Kept by the value's bits, in as many slots as the unit prices of a

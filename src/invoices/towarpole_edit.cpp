@@ -225,11 +225,11 @@ void PriceEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void PriceEdit::ShowValue() {
-  const outside::Reading reading = Reading();
-  if (hasFocus() || format_.isEmpty() || !reading.Ok()) {
+  const std::optional<double> number = Number();
+  if (hasFocus() || format_.isEmpty() || !number) {
     setText(full_);
   } else {
-    setText(vb::Format(reading.value, format_));
+    setText(vb::Format(*number, format_));
   }
 }
 
@@ -466,26 +466,26 @@ void Faktury_pole::Oblicz(int direction, bool previewOnly) {
   if (!previewOnly && (direction == 0 || direction == 1)) {
     PriceEdit* from = poleWaluta[size_t(direction)];
     PriceEdit* to = poleWaluta[size_t(1 - direction)];
-    const outside::Reading reading = from->Reading();
+    const std::optional<double> price = from->Number();
     // A price worked out beyond what a line holds shows the mark, which
     // its box then refuses at "Zapisz" under the field's name; a price the
     // box refuses works out none.
-    if (!reading.Ok())
+    if (!price)
       to->SetText(QString());
     else if (direction == 0)
-      to->SetText(StrShown(towarpole::BruttoZNetto(reading.value, r)));
+      to->SetText(StrShown(towarpole::BruttoZNetto(*price, r)));
     else
-      to->SetText(StrShown(towarpole::NettoZBrutto(reading.value, r)));
+      to->SetText(StrShown(towarpole::NettoZBrutto(*price, r)));
   }
-  const outside::Reading brutto = poleWaluta[1]->Reading();
-  if (!brutto.Ok()) {
+  const std::optional<double> brutto = poleWaluta[1]->Number();
+  if (!brutto) {
     // No figure of a price the line does not hold.
     Label1->clear();
     Label2->clear();
     return;
   }
   const towarpole::Podglad podglad = towarpole::ObliczPodglad(
-      poleVat->currentText(), upust_->Spelled(), ilosc_->Spelled(), brutto.value, upust_->isEnabled());
+      poleVat->currentText(), upust_->Spelled(), ilosc_->Spelled(), *brutto, upust_->isEnabled());
   Label1->setText(podglad.Rabat);
   Label2->setText(podglad.Wartosc);
 }
@@ -702,7 +702,8 @@ void Faktury_pole::ButtonSave_Click() {
   // A gross typed and refused leaves the net showing nothing: the gross's
   // own box names it.
   if (poleWaluta[0]->IsEmpty() && !poleWaluta[1]->IsEmpty() && !poleWaluta[1]->Take()) return;
-  if (nettoRead.Ok() ? vb::R2(nettoRead.value) == 0 : nettoRead.fault == outside::Fault::NotANumber) {
+  if (const std::optional<double> typed = nettoRead.Value();
+      typed ? vb::R2(*typed) == 0 : nettoRead.fault == outside::Fault::NotANumber) {
     vb::MsgBox(QStringLiteral("Brak kwot!"), vb::vbExclamation);
     poleWaluta[0]->setFocus();
     return;

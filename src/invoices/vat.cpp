@@ -22,8 +22,8 @@ QString StawkaPodstawowa(const QStringList& stawki) {
   double highest = 0;
   for (const QString& stawka : stawki) {
     const stored::Number rate = stored::FromText(stawka, stored::Kind::Rate);
-    const double value = rate.value;
-    if (!rate.number || !std::isfinite(value) || (found && value <= highest)) continue;
+    const double value = rate.Summed();
+    if (!rate.IsNumber() || !std::isfinite(value) || (found && value <= highest)) continue;
     best = stawka;
     highest = value;
     found = true;

@@ -79,10 +79,10 @@ void ChangeTaxForm::Oblicz(db::Recordset& rs, const QString& staraStawka, const 
     // A price no number of its kind is (an older file's "abc", 1e20) has no
     // net price to keep: it stays as it is stored, marked wherever shown.
     const stored::Number brutto = companydb::Read(value, column);
-    if (!brutto.inBound) continue;
+    if (!brutto.InBound()) continue;
     // The net price kept is the quotient form, as this change always
     // computed it; the new gross is stored unrounded.
-    const double netto = vat::NettoZBruttoIloraz(brutto.value, pOld);
+    const double netto = vat::NettoZBruttoIloraz(brutto.Summed(), pOld);
     rs.SetField(QString::fromLatin1(column.name), vat::BruttoZNetto(netto, pNew));
   }
   rs.SetField(QStringLiteral("vat"), nowaStawka);

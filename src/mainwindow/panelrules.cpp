@@ -30,8 +30,9 @@ CompanyStartValues ReadCompanyStartValues() {
 
 int KindFromStoredText(const QString& text) {
   const stored::Number read = stored::FromText(text.trimmed(), stored::Kind::None);
-  if (!read.number || read.value < 0 || read.value >= 3) return 0;
-  return int(read.value);
+  const double kind = read.Summed();
+  if (!read.IsNumber() || !(kind >= 0 && kind < 3)) return 0;
+  return int(kind);
 }
 
 QDate StoredDate(const QString& text) {

@@ -94,8 +94,8 @@ bool Truth(sqlite3_value* v, bool* ok) {
       if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
       if (t.compare(u"false", Qt::CaseInsensitive) == 0) return false;
       const stored::Number d = stored::FromText(t, stored::Kind::None);
-      *ok = d.number;
-      return d.number && d.value != 0.0;
+      *ok = d.IsNumber();
+      return d.IsNumber() && d.Summed() != 0.0;
     }
   }
 }
@@ -170,7 +170,7 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     bool outOfBound = number && !stored::InAmountBound(amount);
     if (!text.isEmpty() && value.typeId() == QMetaType::QString) {
       const stored::Number read = stored::FromText(value, stored::Kind::Amount);
-      outOfBound = (read.number && !read.inBound) || stored::NamesNotFinite(value.toString());
+      outOfBound = (read.IsNumber() && !read.InBound()) || stored::NamesNotFinite(value.toString());
     }
     if (outOfBound && !text.isEmpty()) {
       ResultText(ctx, stored::OutOfBoundMark());
@@ -199,8 +199,8 @@ void FnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
       d = sqlite3_value_double(argv[0]);
     } else {
       const stored::Number read = stored::FromText(ToVariant(argv[0], false), stored::Kind::None);
-      d = read.value;
-      if (!read.number) {
+      d = read.Summed();
+      if (!read.IsNumber()) {
         sqlite3_result_error(ctx, "Niezgodność typów w STR", -1);
         return;
       }
@@ -278,7 +278,7 @@ double NumberOf(sqlite3_value* v) {
   if (type != SQLITE_TEXT) return 0.0;
   // Finite, as the reader of a text of no kind holds it.
   const stored::Number number = stored::FromText(ToVariant(v, false), stored::Kind::None);
-  return number.inBound ? number.value : 0.0;
+  return number.InBound() ? number.Summed() : 0.0;
 }
 
 // NETTO_Z_BRUTTO(gross, rate): the net price of a gross one, unrounded, by

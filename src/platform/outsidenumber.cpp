@@ -56,17 +56,17 @@ std::optional<double> Parse(const QString& text, Spelling spelling) {
 
 Reading Read(const QString& text, Spelling spelling, const Bound& bound) {
   const std::optional<double> number = Parse(text, spelling);
-  if (!number) return {0, Fault::NotANumber};
+  if (!number) return Reading(Fault::NotANumber);
   return Check(*number, bound);
 }
 
 Reading Check(double value, const Bound& bound) {
-  if (!std::isfinite(value)) return {0, Fault::NotFinite};
+  if (!std::isfinite(value)) return Reading(Fault::NotFinite);
   // A number too small for a double's full precision (1e-320) is 0, as a
   // smaller one reads; and -0 is 0. The bound then says whether 0 is one.
   if (std::fabs(value) < std::numeric_limits<double>::min()) value = 0;
-  if (!Within(value, bound)) return {0, Fault::OutOfBound};
-  return {value, Fault::None};
+  if (!Within(value, bound)) return Reading(Fault::OutOfBound);
+  return Reading(value);
 }
 
 QString FaultText(Fault fault, const Bound& bound) {

@@ -53,10 +53,28 @@ enum class Fault {
   OutOfBound,  // a number outside the column's bound
 };
 
-struct Reading {
-  double value = 0;  // the number when fault is None, else 0
-  Fault fault = Fault::None;
+// A number read and checked. The number is reached only through Value(),
+// which is none for a refused text, so that no caller takes a refused text
+// for 0 without saying so.
+class Reading {
+ public:
+  Reading() = default;
+  // A number the bound holds.
+  explicit Reading(double value) : value_(value) {}
+  // A refusal.
+  explicit Reading(Fault why) : fault(why) {}
+
   bool Ok() const { return fault == Fault::None; }
+  // The number; none when the text or the number was refused.
+  std::optional<double> Value() const {
+    if (!Ok()) return std::nullopt;
+    return value_;
+  }
+
+  Fault fault = Fault::None;
+
+ private:
+  double value_ = 0;
 };
 
 // The number of the spelling, without a bound: nothing for a text that is

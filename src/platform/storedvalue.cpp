@@ -46,11 +46,9 @@ namespace {
 // stores negative amounts and quantities, and an older file's rate of 0
 // reads back as the 0 it always was.
 Number BoundedNumber(double value, bool number, Kind kind) {
-  Number n;
-  n.value = number ? value : 0.0;  // NaN for a value that is no number (ParsedStored)
-  n.number = number;
-  n.inBound = number && (kind == Kind::None ? std::isfinite(value) : InAmountBound(value));
-  return n;
+  // NaN for a value that is no number (ParsedStored)
+  return Number(number ? value : 0.0, number,
+                number && (kind == Kind::None ? std::isfinite(value) : InAmountBound(value)));
 }
 
 // A text an older file kept with a point for the decimal comma ("23.99",
@@ -92,8 +90,8 @@ std::optional<double> StoredTextNumber(const QString& text) {
 }  // namespace
 
 QString Number::Shown(const QString& format) const {
-  if (!number) return QString();
-  return inBound ? vb::Format(value, format) : OutOfBoundMark();
+  if (!number_) return QString();
+  return inBound_ ? vb::Format(value_, format) : OutOfBoundMark();
 }
 
 Number FromText(const QVariant& value, Kind kind) { return ParsedStored(value, kind); }
@@ -139,7 +137,7 @@ QVariant Declared(const QVariant& value, const Column& column) {
   const QString& text = *static_cast<const QString*>(value.constData());
   if (text.trimmed().isEmpty()) return QVariant();
   const std::optional<double> number = StoredTextNumber(text);
-  if (!number || !BoundedNumber(*number, true, kind).inBound) return UnusableValue();
+  if (!number || !BoundedNumber(*number, true, kind).InBound()) return UnusableValue();
   // A column kept as text keeps its text where the program's readers read
   // it as it is (the form its callers take, copy and write back); an older
   // file's point is handed out in the program's form.
@@ -155,12 +153,12 @@ QVariant Declared(const QVariant& value, const Column& column) {
 bool TextHoldsNumber(const QString& text, Kind kind) {
   if (text.trimmed().isEmpty()) return true;
   const std::optional<double> number = StoredTextNumber(text);
-  return number && BoundedNumber(*number, true, kind == Kind::None ? Kind::Amount : kind).inBound;
+  return number && BoundedNumber(*number, true, kind == Kind::None ? Kind::Amount : kind).InBound();
 }
 
 std::optional<qint64> Whole(const Number& number) {
-  if (!number.inBound) return std::nullopt;
-  return vb::RoundHalfEven(number.value);
+  if (!number.InBound()) return std::nullopt;
+  return vb::RoundHalfEven(number.Summed());
 }
 
 std::optional<qint64> ReadCounter(const QVariant& value, const Column& column) {

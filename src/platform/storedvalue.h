@@ -66,27 +66,44 @@ struct Column {
   Kind kind = Kind::None;
 };
 
-// A stored number as a reader gives it.
-struct Number {
-  double value = 0;      // the number as stored; 0 for Null, an empty text or a text that is no number
-  bool number = false;   // the stored value is a number of its form
-  bool inBound = false;  // ... and a value of its kind can hold it (finite, within ±kMaxAmount)
+// A stored number as a reader gives it. What it holds is reached only
+// through a read that says what it is for: Summed() for a sum, a list or a
+// conversion, Shown() for a text, AsStored() where the stored form itself is
+// needed, stored::Whole for a counter; so no caller shows or adds a number
+// out of bound by reading it raw.
+class Number {
+ public:
+  Number() = default;
+  // `value` as stored (0 for no number), whether it is a number of its form
+  // and whether its kind holds it; the readers below make it.
+  Number(double value, bool number, bool inBound) : value_(value), number_(number), inBound_(inBound) {}
+
+  // The stored value is a number of its form (Null, an empty text or a text
+  // that is no number are none).
+  bool IsNumber() const { return number_; }
+  // ... and a value of its kind can hold it (finite, within ±kMaxAmount).
+  bool InBound() const { return inBound_; }
   // The declared read, what a sum, a list or a conversion takes: the value
   // when in bound, 0 for no number, and Not-a-Number for a number out of
   // bound, so that a total holding it is no number either and every
   // formatter (vb::Format, vb::CStr) shows it as the mark, as it shows the
   // row; a check of a bound (outside::Check) refuses it.
   double Summed() const {
-    if (inBound) return value;
-    return number ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    if (inBound_) return value_;
+    return number_ ? std::numeric_limits<double>::quiet_NaN() : 0.0;
   }
   // The number as the file holds it, out of bound or not: for a read that
   // needs the stored form by name (the upgrade, a row copied or written
   // back as it was).
-  double AsStored() const { return value; }
+  double AsStored() const { return value_; }
   // What a list or a printout shows: the value in `format` (vb::Format), the
   // mark for a number out of bound, an empty text for no number.
   QString Shown(const QString& format) const;
+
+ private:
+  double value_ = 0;  // the number as stored; 0 for Null, an empty text or a text that is no number
+  bool number_ = false;
+  bool inBound_ = false;
 };
 
 // The readers, one per stored form. A text holds the number in the Polish

@@ -11,14 +11,14 @@ namespace vat {
 
 double Procent(const QString& stawka) {
   const stored::Number rate = stored::FromText(stawka, stored::Kind::None);
-  return rate.inBound ? rate.value : 0.0;
+  return rate.InBound() ? rate.Summed() : 0.0;
 }
 
 KluczStawki Klucz(const QString& stawka) {
   KluczStawki klucz;
   const stored::Number rate = stored::FromText(stawka, stored::Kind::None);
-  klucz.procent = rate.value;
-  klucz.liczba = rate.inBound;
+  klucz.procent = rate.Summed();
+  klucz.liczba = rate.InBound();
   db::AppendSortWeights(stawka, klucz.wagi);
   return klucz;
 }
@@ -40,8 +40,8 @@ int ProcentCalkowity(const QString& stawka) {
 
 int ProcentCalkowityParzysty(const QString& stawka) {
   const stored::Number read = stored::FromText(stawka, stored::Kind::None);
-  const double rate = read.value;
-  if (!read.inBound || rate < -32768.5 || rate > 32767.5) return 0;
+  const double rate = read.Summed();
+  if (!read.InBound() || rate < -32768.5 || rate > 32767.5) return 0;
   const qint64 whole = vb::RoundHalfEven(rate);
   if (whole < -32768 || whole > 32767 || whole == -100) return 0;
   return int(whole);

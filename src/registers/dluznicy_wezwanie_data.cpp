@@ -36,11 +36,7 @@ QString TemplateRelative() { return QStringLiteral("szablony/wezwania/Wezwanie.z
 
 // A box's text as a number by the Polish locale within the amounts' bound;
 // nothing when it is none.
-std::optional<double> Liczba(const QString& text) {
-  const outside::Reading reading = typed::Read(text, typed::kSigned);
-  if (!reading.Ok()) return std::nullopt;
-  return reading.value;
-}
+std::optional<double> Liczba(const QString& text) { return typed::Read(text, typed::kSigned).Value(); }
 
 // A number typed beyond the amounts' bound (or an interest worked out
 // beyond it): no amount a letter can print.

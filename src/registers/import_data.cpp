@@ -410,20 +410,21 @@ ImportResult RunImport(db::Database& db, const ImportState& state,
           // The rate column is text (set above, or absent); the percent
           // passes through a Single, as the importer has always taken it.
           const double rate = double(float(vat::Procent(valueOf(QStringLiteral("vat")).toString())));
-          price = outside::Check(vat::BruttoZNetto(price.value, rate), outside::kAmount);
+          price = outside::Check(vat::BruttoZNetto(*price.Value(), rate), outside::kAmount);
         }
         if (!price.Ok()) {
           if (!value.isEmpty()) drop(k);
           continue;
         }
-        set(name, price.value);
+        set(name, *price.Value());
         continue;
       }
       if (goods && name == QLatin1String("stan")) {
         const outside::Reading stock = outside::Read(value, outside::Spelling::Polish, outside::kAmount);
         if (!stock.Ok() && !value.isEmpty()) drop(k);
-        set(name, stock.value);
-        stockCount = stock.value;
+        // An empty stock is 0, and so is one left out (the report names it).
+        stockCount = stock.Value().value_or(0);
+        set(name, stockCount);
         continue;
       }
       const db::FieldDef def = defs.value(name.toLower());

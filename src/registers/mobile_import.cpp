@@ -100,7 +100,7 @@ double LineValue(double value, const QString& text, const QString& what, int pos
   const outside::Reading reading = text.isNull()
                                        ? outside::Check(value, outside::kAmount)
                                        : outside::Read(text, outside::Spelling::Plain, outside::kAmount);
-  if (reading.Ok()) return reading.value;
+  if (const std::optional<double> number = reading.Value()) return *number;
   if (reading.fault == outside::Fault::NotANumber)
     RefuseLineValue(what, QStringLiteral("\"%1\" nie jest liczbą").arg(text), position);
   if (!text.isNull()) value = *outside::Parse(text, outside::Spelling::Plain);

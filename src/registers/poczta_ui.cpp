@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QTabWidget>
+#include <optional>
 
 #include "platform/vb.h"
 
@@ -20,7 +21,8 @@ void PocztaLiczba::SetValue(double value) { SetText(vb::CStr(value)); }
 
 bool PocztaLiczba::IsNumber() const { return Reading().Ok(); }
 
-double PocztaLiczba::Value() const { return Reading().value; }
+// Its callers take the box (Take) or ask IsNumber first.
+double PocztaLiczba::Value() const { return Number().value_or(0.0); }
 
 void PocztaLiczba::focusInEvent(QFocusEvent* event) {
   setText(raw_);

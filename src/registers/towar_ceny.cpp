@@ -1,6 +1,7 @@
 #include "registers/towar_ceny.h"
 
 #include <cmath>
+#include <optional>
 
 #include "invoices/towarpole_edit.h"
 #include "platform/vatmath.h"
@@ -14,8 +15,7 @@ int TowarStawkaVat(const QString& vat) { return vat::ProcentCalkowityParzysty(va
 double TowarWartosc(const QString& text) {
   // A number beyond the amounts' bound works out no price; the save names
   // the box that holds it (towar::SprawdzCeny).
-  const outside::Reading reading = typed::Read(text, typed::kSigned);
-  return reading.Ok() ? reading.value : 0.0;
+  return typed::Read(text, typed::kSigned).Value().value_or(0.0);
 }
 
 bool TowarLiczba(const QString& text) { return vb::IsNumeric(text); }

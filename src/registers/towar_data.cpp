@@ -21,7 +21,7 @@ namespace {
 // the mark for a number no price or quantity holds (which the save refuses).
 QString LiczbaTekst(const QVariant& value, const companydb::Column& column) {
   const stored::Number n = companydb::Read(value, column);
-  return n.number ? StrShown(n.value) : QStringLiteral("0");
+  return n.IsNumber() ? StrShown(n.Summed()) : QStringLiteral("0");
 }
 
 }  // namespace

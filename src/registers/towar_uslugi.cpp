@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "controls/bluecommand.h"
 #include "controls/numberbox.h"
@@ -275,7 +276,9 @@ bool TowarUslugi::GetInfo(const QString& id) {
       poleMiara->setEditText(t->jm);
       if (Rodzaj != 0) {
         poleTxt[4]->setText(t->stan);
-        stanWczytany_ = TowarWartosc(t->stan);
+        // A stock shown as the mark (stored beyond any stock) is none to
+        // move from: the save sets the stock typed over it.
+        stanWczytany_ = stan_->Number();
         LetMarza(t->marza);
         stored_ = true;
         SSTab1->setTabVisible(1, true);
@@ -354,9 +357,7 @@ void TowarUslugi::ObliczMarza(int nr, int index) {
 void TowarUslugi::LetMarza(double marza) { ceny_.LetMarza(marza); }
 
 void TowarUslugi::EksportWgKursu(double kurs) {
-  const outside::Reading sprzedaz = poleWaluta[2]->Reading();
-  const std::optional<QString> netto =
-      TowarEksportWgKursu(sprzedaz.Ok() ? std::optional<double>(sprzedaz.value) : std::nullopt, kurs);
+  const std::optional<QString> netto = TowarEksportWgKursu(poleWaluta[2]->Number(), kurs);
   if (!netto) return;
   poleWaluta[4]->SetText(*netto);
   Oblicz(4);
@@ -447,11 +448,16 @@ bool TowarUslugi::SaveTowar(bool indeksWymagany, bool oferujPrzyjecie) {
   z.indeks = poleTxt[1]->text();
   z.jm = poleMiara->currentText();
   z.sww = poleTxt[2]->text();
-  z.brutto = poleWaluta[1]->Reading().value;
-  z.bruttoExport = poleWaluta[5]->Reading().value;
+  // The checks above have named every price and the stock the boxes refuse.
+  const std::optional<double> brutto = poleWaluta[1]->Number();
+  const std::optional<double> bruttoExport = poleWaluta[5]->Number();
+  const std::optional<double> stan = good ? stan_->Number() : std::optional<double>(0.0);
+  if (!brutto || !bruttoExport || !stan) return false;
+  z.brutto = *brutto;
+  z.bruttoExport = *bruttoExport;
   z.vat = poleVat->currentText();
   z.opis = poleTxt3->toPlainText();
-  z.stan = good ? stan_->Reading().value : 0;
+  z.stan = *stan;
   z.marza = good ? ceny_.Marza() : 0;
   z.stanWczytany = stanWczytany_;
   z.wczytany = wczytany_;

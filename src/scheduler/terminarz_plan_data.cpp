@@ -21,9 +21,9 @@ bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); 
 std::optional<qint64> WholeNumber(const QVariant& value) {
   if (IsNull(value)) return std::nullopt;
   const stored::Number read = stored::FromInteger(value, stored::Kind::None);
-  if (!read.number) return std::nullopt;
+  if (!read.IsNumber()) return std::nullopt;
   try {
-    return vb::CLng(read.value);
+    return vb::CLng(read.Summed());
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -108,7 +108,8 @@ std::optional<PlanFields> LoadPlanFields(db::Database& database, qint64 id) {
       for (const QString& part : dni.split(QLatin1Char(';'))) {
         // A number above 0 and not above 7 ticks the line of its whole part.
         const stored::Number day = stored::FromText(part, stored::Kind::None);
-        if (day.number && day.value >= 1 && day.value <= 7) f.weekDays[size_t(qint64(day.value) - 1)] = true;
+        if (const double n = day.Summed(); day.IsNumber() && n >= 1 && n <= 7)
+          f.weekDays[size_t(qint64(n) - 1)] = true;
       }
     } else if (f.rodzaj == 2) {
       if (okres2) f.monthIloscText = QString::number(*okres2);

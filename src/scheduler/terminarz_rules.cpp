@@ -24,8 +24,8 @@ RecurrenceTest::RecurrenceTest(const Recurrence& plan) : plan_(plan) {
     for (int d = 1; d <= 7; ++d)
       if (element == QString::number(d)) weekdays_[size_t(d)] = true;
   const stored::Number days = stored::FromText(plan.dni, stored::Kind::None);
-  const bool numeric = days.number;
-  const double number = days.value;
+  const bool numeric = days.IsNumber();
+  const double number = days.Summed();
   byDayOfMonth_ = numeric && number == 0;
   weekday_ = numeric ? vb::RoundHalfEven(number) : 0;
 }

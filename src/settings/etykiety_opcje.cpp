@@ -47,10 +47,7 @@ using wizardctl::Caption;
 constexpr double kMostCells = 32767;
 
 // A count box's whole number, 0 while it holds none the box takes.
-int WholeCount(const NumberBox* box) {
-  const outside::Reading reading = box->Reading();
-  return reading.Ok() ? int(reading.value) : 0;
-}
+int WholeCount(const NumberBox* box) { return int(box->Number().value_or(0)); }
 
 }  // namespace
 

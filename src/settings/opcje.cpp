@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <optional>
 #include <vector>
 
 #include "controls/bluecommand.h"
@@ -99,8 +100,8 @@ NumberBox* CounterEntry(QWidget* page, const QString& name, const QString& capti
 // A counter as it is stored: the whole number read, or the empty text of an
 // empty box.
 QString CounterText(const NumberBox* box) {
-  const outside::Reading reading = box->Reading();
-  return reading.Ok() ? QString::number(qint64(reading.value)) : box->text();
+  const std::optional<double> number = box->Number();
+  return number ? QString::number(qint64(*number)) : box->text();
 }
 
 QCheckBox* Check(QWidget* page, const QString& name, const QString& caption, int x, int y, int width) {

@@ -814,8 +814,8 @@ QString ValidateOpcje(const OpcjeData& data, bool passwordRequired, const QStrin
 
 int StoredSumowanie(const QString& fakturyWedlug) {
   const stored::Number read = stored::FromText(fakturyWedlug, stored::Kind::None);
-  const double value = read.value;
-  if (!read.number || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+  const double value = read.Summed();
+  if (!read.InBound() || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
     return 0;
   return int(vb::RoundHalfEven(value));
 }

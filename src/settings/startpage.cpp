@@ -51,8 +51,8 @@ double SumSales(const QDate& from, const QDate& to, int* leftOut) {
   for (; !rs->Eof(); rs->MoveNext()) {
     const double brutto = companydb::Read(rs->Field(0), companydb::faktury::brutto).Summed();
     const stored::Number rate = companydb::Read(rs->Field(1), companydb::faktury::waluta_kurs);
-    const double kurs = rate.value;
-    const bool inZloty = !rate.number || kurs == 1.0;
+    const double kurs = rate.Summed();
+    const bool inZloty = !rate.IsNumber() || kurs == 1.0;
     if (!stored::InAmountBound(brutto) ||
         (!inZloty && !(stored::InAmountBound(kurs) && stored::InAmountBound(brutto * kurs)))) {
       ++*leftOut;

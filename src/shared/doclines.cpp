@@ -13,16 +13,17 @@ namespace {
 
 QString Quoted(const QString& name) { return QStringLiteral("\"%1\"").arg(name); }
 
-// A number as stored: a number column's value, or the text of one in the
-// Polish or the stored form; what reads as none is 0.
+// A number as stored, to tell a changed line from the one the file holds:
+// a number column's value, or the text of one in the Polish or the stored
+// form, as the file holds it; what reads as none is 0.
 double Number(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return 0;
   if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
       value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-    return stored::FromDouble(value, stored::Kind::None).value;
+    return stored::FromDouble(value, stored::Kind::None).AsStored();
   const QString text = value.toString().trimmed();
   const stored::Number polish = stored::FromText(text, stored::Kind::None);
-  if (polish.number) return polish.value;
+  if (polish.IsNumber()) return polish.AsStored();
   return vb::Val(text);
 }
 

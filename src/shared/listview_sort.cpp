@@ -326,8 +326,8 @@ bool AmountKeyOf(const QString& text, AmountKey* key) {
   const bool plain = PlainAmount(text, &x);
   if (!plain) {
     const stored::Number shown = stored::FromText(text, stored::Kind::None);
-    x = shown.value;
-    if (!shown.number) {
+    x = shown.Summed();
+    if (!shown.IsNumber()) {
       *key = AmountKey{};
       return true;
     }
@@ -466,8 +466,8 @@ QString ComplementDigits(const QString& text) {
 QString CurrencySortForm(const QString& text) {
   static const QString pattern = QStringLiteral("00000000000000000000.000");
   const stored::Number shown = stored::FromText(text, stored::Kind::None);
-  if (!shown.number) return QString();
-  const double x = shown.value;
+  if (!shown.IsNumber()) return QString();
+  const double x = shown.Summed();
   if (x >= 0) return vb::Format(x, pattern);
   return QStringLiteral("&") + ComplementDigits(vb::Format(-x, pattern));
 }

@@ -422,7 +422,7 @@ void ApplyListColumns(const QString& list, ListView* control, bool apply) {
   binder->Grids = grids;
   for (; !cols->Eof(); cols->MoveNext()) {
     binder->Add(NzStr(cols->Field("nazwa")), NzStr(cols->Field("opis")), NzStr(cols->Field("formula")),
-                float(stored::FromDouble(cols->Field("width"), stored::Kind::None).value), true,
+                float(stored::FromDouble(cols->Field("width"), stored::Kind::None).Summed()), true,
                 NzStr(cols->Field("typ")), cols->Field("align").toInt());
   }
   cols.reset();

@@ -72,8 +72,9 @@ bool WriteIni(const QString& section, const QString& key, const QString& value, 
 
 std::optional<double> SettingNumber(const QString& text) {
   const stored::Number number = stored::FromText(text, stored::Kind::None);
-  if (!number.number) return std::nullopt;
-  return number.value;
+  // An infinity is no setting's number: its caller's default holds.
+  if (!number.InBound()) return std::nullopt;
+  return number.Summed();
 }
 
 clsOptions::clsOptions() { values_ = ReadAll(); }

@@ -38,7 +38,8 @@ bool VariantLess(const QVariant& a, const QVariant& b) {
   const bool aNumber = vb::IsNumberType(a);
   const bool bNumber = vb::IsNumberType(b);
   if (aNumber && bNumber)
-    return stored::FromDouble(a, stored::Kind::None).value < stored::FromDouble(b, stored::Kind::None).value;
+    return stored::FromDouble(a, stored::Kind::None).Summed() <
+           stored::FromDouble(b, stored::Kind::None).Summed();
   if (aNumber != bNumber) return aNumber;
   return a.toString() < b.toString();
 }
@@ -92,8 +93,8 @@ qint64 KeyToId(const QString& key) {
     return ok ? id : 0;
   }
   const stored::Number number = stored::FromText(tail, stored::Kind::None);
-  if (!number.number) return 0;
-  const double rounded = vb::Round(number.value, 0);
+  if (!number.InBound()) return 0;
+  const double rounded = vb::Round(number.Summed(), 0);
   if (!std::isfinite(rounded) || std::fabs(rounded) >= 9.2e18) return 0;
   return qint64(rounded);
 }

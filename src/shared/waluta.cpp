@@ -34,7 +34,7 @@ WalutaDokumentu CzytajWalute(const db::Recordset& rs, const WalutaKolumny& kolum
   // A rate stored as text is read by the Polish number rule, as the reader
   // of a text column reads it.
   const stored::Number kurs = stored::FromText(pole(kolumny.kurs), stored::Kind::Rate);
-  w.kurs = kurs.number ? kurs.value : kolumny.kursBrak;
+  w.kurs = kurs.IsNumber() ? kurs.Summed() : kolumny.kursBrak;
   return w;
 }
 

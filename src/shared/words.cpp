@@ -105,15 +105,15 @@ QString KwotaSlownie(const QString& amount, const QString& currency, bool* ok) {
 }
 
 QString FormatNum(const QVariant& value, const QString& format) {
-  return vb::Format(stored::FromText(value, stored::Kind::None).value, format);
+  return vb::Format(stored::FromText(value, stored::Kind::None).Summed(), format);
 }
 
 QString FormatShown(const QVariant& value, const QString& format) {
   const stored::Number number = stored::FromText(value, stored::Kind::Amount);
-  if (number.number && !number.inBound) return stored::OutOfBoundMark();
-  if (!number.number && value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
+  if (number.IsNumber() && !number.InBound()) return stored::OutOfBoundMark();
+  if (!number.IsNumber() && value.typeId() == QMetaType::QString && stored::NamesNotFinite(value.toString()))
     return stored::OutOfBoundMark();
-  return vb::Format(number.value, format);
+  return vb::Format(number.Summed(), format);
 }
 
 QString StrShown(double value) {

@@ -140,7 +140,7 @@ QByteArray EncodeWithReferences(const QString& text) {
 // file carries neither its digits nor the mark.
 bool OutOfBound(const QVariant& value) {
   if (stored::IsUnusable(value)) return true;
-  if (value.typeId() == QMetaType::Double) return !stored::FromDouble(value, stored::Kind::Amount).inBound;
+  if (value.typeId() == QMetaType::Double) return !stored::FromDouble(value, stored::Kind::Amount).InBound();
   if (value.typeId() != QMetaType::QString) return false;
   const QString text = value.toString();
   return text == stored::OutOfBoundMark() || stored::NamesNotFinite(text);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "controls/numberbox.h"
 #include "platform/msgbox.h"
@@ -62,7 +63,7 @@ TEST(NumberBox, EachKindReadsWithinItsBound) {
     box.setText(QString::fromLatin1(c.text));
     const outside::Reading reading = box.Reading();
     EXPECT_EQ(reading.fault, c.fault);
-    EXPECT_EQ(reading.value, c.value);
+    EXPECT_EQ(reading.Value(), c.fault == Fault::None ? std::optional<double>(c.value) : std::nullopt);
   }
 }
 
@@ -95,7 +96,7 @@ TEST(NumberBox, AFieldsOwnHighestNumber) {
     box.setText(QString::fromLatin1(c.text));
     const outside::Reading reading = box.Reading();
     EXPECT_EQ(reading.fault, c.fault);
-    EXPECT_EQ(reading.value, c.value);
+    EXPECT_EQ(reading.Value(), c.fault == Fault::None ? std::optional<double>(c.value) : std::nullopt);
   }
   NumberBox rows;
   rows.SetField(QStringLiteral("Ilość wierszy"), Kind::Counter);
@@ -118,7 +119,7 @@ TEST(NumberBox, BlanksGroupingThousands) {
   box.SetBlanksGroupThousands(true);
   for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F)}) {
     box.setText(QStringLiteral("1") + blank + QStringLiteral("234,5"));
-    EXPECT_EQ(box.Reading().value, 1234.5) << int(blank.unicode());
+    EXPECT_EQ(box.Reading().Value(), 1234.5) << int(blank.unicode());
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(NumberColumnsOfTheFile, AStoredLinePriceIsReadThroughItsColumn) {
       companydb::Read(rs->Field(QStringLiteral("brutto")), companydb::faktury_pola::brutto);
   EXPECT_EQ(first.Summed(), 12.3);
   EXPECT_EQ(first.Shown(QStringLiteral("0.00")), QStringLiteral("12,30"));
-  EXPECT_TRUE(second.number);
+  EXPECT_TRUE(second.IsNumber());
   EXPECT_TRUE(std::isnan(second.Summed()));
   EXPECT_EQ(second.Shown(QStringLiteral("0.00")), QStringLiteral("poza zakresem"));
 }
@@ -146,8 +146,8 @@ TEST(NumberColumns, TheListPrintoutsReadEveryNumberColumnAsItsDeclarationDoes) {
       const QVariant handed = stored::Declared(stored, companydb::Stored(entry.column));
       const stored::Number list = stored::FromLayer(handed);
       const stored::Number own = companydb::Read(handed, entry.column);
-      EXPECT_EQ(list.number, own.number);
-      EXPECT_EQ(list.inBound, own.inBound);
+      EXPECT_EQ(list.IsNumber(), own.IsNumber());
+      EXPECT_EQ(list.InBound(), own.InBound());
       EXPECT_EQ(list.Shown(QStringLiteral("0.00")), own.Shown(QStringLiteral("0.00")));
       EXPECT_EQ(std::isnan(list.Summed()), std::isnan(own.Summed()));
       if (!std::isnan(own.Summed())) {

@@ -150,6 +150,25 @@ TEST_F(KasaDoc, ChecksInOrderWriteNothing) {
   EXPECT_EQ(doc.result(), QDialog::Accepted);
 }
 
+// The total follows the amounts as they are typed: a text that is no number
+// counts 0 (leaving the box makes it 0), and an amount beyond what an entry
+// holds, which the save refuses, marks the total instead of leaving it out
+// of the others' sum.
+TEST_F(KasaDoc, TheTotalMarksAnAmountTypedBeyondWhatAnEntryHolds) {
+  Kasa_Doc doc(nullptr);
+  doc.PrepareNew(report, kasa::KP, QString(), 0);
+  doc.TabCur[0]->setText("10");
+  for (const char* beyond : {"1e20", "-1e20", "1e308", "922337203685478"}) {
+    SCOPED_TRACE(beyond);
+    doc.TabCur[1]->setText(QString::fromLatin1(beyond));
+    EXPECT_EQ(doc.lblRazem->text(), "poza zakresem");
+  }
+  doc.TabCur[1]->setText("20");
+  EXPECT_EQ(doc.lblRazem->text(), "30,00");
+  doc.TabCur[1]->setText("abc");
+  EXPECT_EQ(doc.lblRazem->text(), "10,00");
+}
+
 TEST_F(KasaDoc, BalancesThroughTheSaveAndTheCommands) {
   const qint64 kp = Save(kasa::KP, "50");
   const qint64 kw = Save(kasa::KW, "30");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "invoices/faktury_raporty_values.h"
+#include "platform/storedvalue.h"
 #include "shared/words.h"
 
 namespace {
@@ -28,7 +29,6 @@ TEST(FakturyRaportyValues, DiscountIsItsRoundedTextReadBack) {
                                         QVariant(2.675),
                                         QVariant(33.3),
                                         QVariant(99.995),
-                                        QVariant(1e20),
                                         QVariant(-1e-300),
                                         QVariant(QStringLiteral("12,345")),
                                         QVariant(QStringLiteral(" 7,5 ")),
@@ -39,6 +39,13 @@ TEST(FakturyRaportyValues, DiscountIsItsRoundedTextReadBack) {
   for (const QVariant& v : values) {
     SCOPED_TRACE(v.toString().toStdString());
     EXPECT_EQ(fakturyraporty::Upust(v), fakturyraporty::Liczba(FormatNum(v, QStringLiteral("0.00"))));
+  }
+  // A discount beyond what a rate holds (1e20, as an older build could
+  // store) is read by its column's declaration as no discount, as the layer
+  // hands it out (the unusable value): never a discount of its digits.
+  for (const QVariant& v : {QVariant(1e20), QVariant(-1e20), stored::UnusableValue()}) {
+    SCOPED_TRACE(v.toString().toStdString());
+    EXPECT_EQ(fakturyraporty::Upust(v), 0.0);
   }
   for (int i = -20000; i <= 20000; i += 7) {
     const QVariant v(i / 1000.0 * 1.1);

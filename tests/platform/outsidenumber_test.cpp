@@ -89,7 +89,8 @@ TEST(OutsideNumber, EverySpellingWithinItsBound) {
     const outside::Reading r = outside::Read(c.text, c.spelling, c.bound);
     EXPECT_EQ(r.fault, c.fault) << c.text.left(40).toStdString() << " spelling " << int(c.spelling);
     EXPECT_EQ(r.Ok(), c.fault == Fault::None) << c.text.left(40).toStdString();
-    EXPECT_DOUBLE_EQ(r.value, c.value) << c.text.left(40).toStdString();
+    EXPECT_DOUBLE_EQ(r.Value().value_or(0), c.value) << c.text.left(40).toStdString();
+    EXPECT_EQ(r.Value().has_value(), r.Ok()) << c.text.left(40).toStdString();  // no number of a refusal
   }
 }
 
@@ -124,7 +125,7 @@ TEST(OutsideNumber, ArithmeticOutOfTheBoundIsRefused) {
   for (const Case& c : cases) EXPECT_EQ(outside::Check(c.value, outside::kAmount).fault, c.fault) << c.value;
   EXPECT_EQ(outside::Check(0, outside::kRate).fault, Fault::OutOfBound);
   EXPECT_TRUE(outside::Check(123, outside::kAmount).Ok());
-  EXPECT_DOUBLE_EQ(outside::Check(123, outside::kAmount).value, 123);
+  EXPECT_DOUBLE_EQ(*outside::Check(123, outside::kAmount).Value(), 123);
 }
 
 TEST(OutsideNumber, FaultTexts) {

@@ -126,8 +126,8 @@ TEST(StoredValue, EachStoredFormIsReadWithTheBoundOfItsKind) {
   for (const auto& c : cases) {
     const stored::Number n = stored::Read(c.value, c.column);
     const std::string what = c.value.toString().toStdString();
-    EXPECT_EQ(n.number, c.number) << what;
-    EXPECT_EQ(n.inBound, c.inBound) << what;
+    EXPECT_EQ(n.IsNumber(), c.number) << what;
+    EXPECT_EQ(n.InBound(), c.inBound) << what;
     if (c.number && !c.inBound) {
       EXPECT_TRUE(std::isnan(n.Summed())) << what;  // no number a total can take
     } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <limits>
 
 #include <QDialog>
 
@@ -520,4 +521,32 @@ TEST_F(TowarOknaTest, ASalePriceTypedWithoutAPurchasePriceIsKeptOrRefused) {
   EXPECT_EQ(reopened.poleWaluta[3]->text(), "123,00");
 }
 
+// A good whose stock an older version stored beyond any stock opens with the
+// mark in the stock box; the stock the user types over it is the stock
+// saved, not a movement from 0 added to the stored value (which no stock
+// holds, so the save was refused naming towar.stan).
+TEST_F(TowarOknaTest, AStockTypedOverOneStoredBeyondAnyStockIsTheStockSaved) {
+  for (const double stored : {1e20, -1e20, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(stored);
+    testsupport::ExecuteAsStored(
+        *CurrentDatabase,
+        "INSERT INTO towar (nazwa, indeks, jm, rodzaj, kat, brutto, vat, marza, stan) VALUES "
+        "('Stary', 'S', 'kg', 1, ?, 100, '23', 0, ?)",
+        {magazyn_, stored});
+    const qint64 id = CurrentDatabase->LastInsertId();
+    TowarUslugi e(1);
+    ASSERT_TRUE(e.GetInfo(QString::number(id)));
+    EXPECT_EQ(e.poleTxt[4]->text(), "poza zakresem");
+    ModalCapture modal;
+    vb::MsgBoxCapture boxes;
+    modal.Answer("TowarUslugi", [&](QDialog&) {
+      userinput::Click(e.poleTxt[4]);
+      userinput::Retype("5");
+      userinput::Click(e.ButtonSave);
+    });
+    EXPECT_EQ(ShowModal(e), QDialog::Accepted);
+    EXPECT_TRUE(boxes.Calls().isEmpty()) << boxes.LastPrompt().toStdString();
+    EXPECT_EQ(Scalar("SELECT stan FROM towar WHERE id = ?", {id}).toDouble(), 5);
+  }
+}
 }  // namespace

@@ -75,9 +75,10 @@ TEST(TypedNumber, EverySpellingWithinItsBound) {
   for (const Case& c : cases) {
     const outside::Reading r = typed::Read(c.text, c.bound);
     EXPECT_EQ(r.fault, c.fault) << c.text.left(40).toStdString() << " low " << c.bound.low;
-    EXPECT_EQ(r.value, c.value) << c.text.left(40).toStdString() << " low " << c.bound.low;
-    if (r.value == 0) {
-      EXPECT_FALSE(std::signbit(r.value)) << c.text.left(40).toStdString();  // no -0
+    EXPECT_EQ(r.Value(), c.fault == Fault::None ? std::optional<double>(c.value) : std::nullopt)
+        << c.text.left(40).toStdString() << " low " << c.bound.low;
+    if (r.Value() == 0.0) {
+      EXPECT_FALSE(std::signbit(*r.Value())) << c.text.left(40).toStdString();  // no -0
     }
   }
 }

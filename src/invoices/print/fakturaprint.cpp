@@ -162,9 +162,8 @@ void FillLines(InvoiceFill& f, const QVector<PrintRecord>& lines) {
     // mark, as its values are, not the 0 its text reads as.
     const stored::Number unitNet = stored::FromText(values.at(cSumator::LineNetto), stored::Kind::None);
     table.SetCellText(row, 6,
-                      unitNet.number && std::isfinite(unitNet.value) && std::isfinite(gross)
-                          ? FormatShown(unitNet.value, unitPattern)
-                          : stored::OutOfBoundMark());
+                      unitNet.InBound() && std::isfinite(gross) ? FormatShown(unitNet.Summed(), unitPattern)
+                                                                : stored::OutOfBoundMark());
     table.SetCellText(row, 7, Amount(gross));
     table.SetCellText(row, 8, FormatShown(values.at(cSumator::LineWartNetto), QStringLiteral("0.00")));
     table.SetCellText(row, 9, vat);

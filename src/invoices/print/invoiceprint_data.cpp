@@ -113,16 +113,16 @@ double ToNumber(const QVariant& value) {
   if (IsNull(value)) ThrowNull();
   if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
   const stored::Number number = stored::FromText(value, stored::Kind::None);
-  if (!number.number) ThrowTypeMismatch();
-  return number.value;
+  if (!number.IsNumber()) ThrowTypeMismatch();
+  return number.Summed();
 }
 
 double ToNumber(const QVariant& value, const companydb::Column& column) {
   if (IsNull(value)) ThrowNull();
   if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
   const stored::Number number = companydb::Read(value, column);
-  if (!number.number) ThrowTypeMismatch();
-  return number.value;
+  if (!number.IsNumber()) ThrowTypeMismatch();
+  return number.Summed();
 }
 
 double Printed(double value, const QString& format) {
@@ -139,13 +139,13 @@ bool ToBool(const QVariant& value) {
   if (value.typeId() == QMetaType::Bool) return value.toBool();
   // A yes/no column holds -1 and 0; a number or a text an older file put
   // there reads as the number it is.
-  if (vb::IsNumberType(value)) return stored::FromInteger(value, stored::Kind::None).value != 0;
+  if (vb::IsNumberType(value)) return stored::FromInteger(value, stored::Kind::None).Summed() != 0;
   const QString text = value.toString().trimmed();
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   const stored::Number number = stored::FromText(text, stored::Kind::None);
-  if (!number.number) ThrowTypeMismatch();
-  return number.value != 0;
+  if (!number.IsNumber()) ThrowTypeMismatch();
+  return number.Summed() != 0;
 }
 
 bool IsTrue(const QVariant& value) { return !IsNull(value) && ToBool(value); }

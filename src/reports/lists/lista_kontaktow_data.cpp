@@ -118,7 +118,7 @@ KontaktyPrintData LoadKontaktyPrintData(db::Database& db, const KontaktyOpcje& o
         Kontakt k;
         for (int f = 0; f < kPol; ++f) k.pola.append(NzStr(rs->Field(kPolaOd + f)));
         const stored::Number wyswietl = stored::FromText(rs->Field(kPolaOd + kWyswietl), stored::Kind::None);
-        k.dom = wyswietl.number && wyswietl.value == 0;
+        k.dom = wyswietl.IsNumber() && wyswietl.Summed() == 0;
         const qint64 id = rs->Field(kPolaOd + kId).toLongLong();
         wpisy[i].append(KontaktWpis(Klucz(k, o.sortuj), id, rs->Field(kPolaOd + kKat).toLongLong()));
         kontakty[i].insert(id, std::move(k));

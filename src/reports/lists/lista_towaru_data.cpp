@@ -24,7 +24,9 @@ double Liczba(const QVariant& value) { return stored::FromLayer(value).Summed();
 // The firm's currency: its number in the firm's row (0 the zloty).
 int Waluta(db::Database& db) {
   const FirmaDane firma = CzytajFirme(db);
-  return firma.jest ? int(stored::FromInteger(firma.Pole(QStringLiteral("waluta")), stored::Kind::None).value)
+  return firma.jest ? int(stored::Whole(
+                              stored::FromInteger(firma.Pole(QStringLiteral("waluta")), stored::Kind::None))
+                              .value_or(0))
                     : 0;
 }
 
