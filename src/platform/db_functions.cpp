@@ -324,7 +324,7 @@ void FnLiczbaZapisana(sqlite3_context* ctx, int, sqlite3_value** argv) {
     // The number, or the text in the program's form a column kept as text
     // gives, as the layer hands either out.
     const stored::Number number = stored::FromLayer(read);
-    sqlite3_result_double(ctx, number.inBound ? number.value : kUnusable);
+    sqlite3_result_double(ctx, number.InBound() ? number.Summed() : kUnusable);
   });
 }
 
