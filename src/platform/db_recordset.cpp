@@ -5,6 +5,7 @@
 // of its rowids and a query recordset to a copy of its rows, both made only
 // then.
 #include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
@@ -266,8 +267,9 @@ struct Recordset::Impl {
   // after row, so the last finds are kept by the literal's address with its
   // text; a kept find counts only for the same statement as described then
   // and while the address holds the same text, so an address reused for
-  // other text is looked up anew.
-  int Column(const char* name, size_t capacity) const {
+  // other text is looked up anew. Inlined into each caller: the look-up of
+  // a kept find is shorter than the call.
+  [[gnu::always_inline]] int Column(const char* name, size_t capacity) const {
     if (!base) return -1;
     // The address's slot and the three after it: the few literals of one
     // loop seldom share them all. Each is asked here, where a row of
@@ -769,7 +771,8 @@ struct Recordset::Impl {
     DropEdit();
     const size_t n = size_t(table->columns.size());
     if (buf.size() != n) buf.resize(n);
-    changed.assign(n, 0);
+    if (changed.size() != n) changed.resize(n);
+    std::fill(changed.begin(), changed.end(), 0);
     if (defaultsOf != table.get()) {
       defaults.assign(n, EditCell());
       defaultTypes.assign(n, DefaultSpec::None);
