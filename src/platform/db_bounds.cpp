@@ -256,45 +256,40 @@ const BoundTable* Database::Impl::OwnWriteFacts(Stmt* s, const TableInfo& table)
   return nullptr;
 }
 
-void Database::Impl::ReadBoundFacts(Stmt* s) {
-  // The facts of the tables it writes, read once per schema generation (a
-  // statement of a bulk write steps row after row).
-  if (s->boundGeneration != generation) {
-    s->boundTables.clear();
-    // Reading a table's facts steps statements of its own, which must not
-    // take the owned INSERT the statement about to step is noted for.
-    const int owned = std::exchange(ownedInsert, -1);
-    for (const QString& name : s->writes) {
-      std::shared_ptr<TableInfo> info = Table(name);
-      if (!info) continue;
-      BoundTable bound{info->name.toUtf8(), info, {}, {}, s->updates.contains(info->name.toLower())};
-      const QStringList assigned = s->updates.value(info->name.toLower());
-      for (int i = 0; i < info->columns.size(); ++i) {
-        const ColumnInfo& c = info->columns.at(i);
-        const std::optional<stored::Column> declared =
-            DeclaredNumberHook ? DeclaredNumberHook(info->name, c.name) : std::nullopt;
-        // The table's counter holds whole numbers alone; a text or date
-        // column's affinity turns a number into its text, so only a
-        // declared number column kept as text is looked at among them.
-        if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) continue;
-        BoundColumn column;
-        column.column = i;
-        column.flags = AffinityFlags(c.decl);
-        if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
-        if (CounterColumnHook && CounterColumnHook(info->name, c.name)) column.flags |= BoundColumn::kCounter;
-        if (declared) {
-          column.flags |= BoundColumn::kDeclared;
-          column.kind = declared->kind;
-        }
-        if (assigned.contains(c.name, Qt::CaseInsensitive))
-          bound.updated.push_back(int(bound.columns.size()));
-        bound.columns.push_back(column);
+void Database::Impl::ReadBoundFactsAnew(Stmt* s) {
+  s->boundTables.clear();
+  // Reading a table's facts steps statements of its own, which must not
+  // take the owned INSERT the statement about to step is noted for.
+  const int owned = std::exchange(ownedInsert, -1);
+  for (const QString& name : s->writes) {
+    std::shared_ptr<TableInfo> info = Table(name);
+    if (!info) continue;
+    BoundTable bound{info->name.toUtf8(), info, {}, {}, s->updates.contains(info->name.toLower())};
+    const QStringList assigned = s->updates.value(info->name.toLower());
+    for (int i = 0; i < info->columns.size(); ++i) {
+      const ColumnInfo& c = info->columns.at(i);
+      const std::optional<stored::Column> declared =
+          DeclaredNumberHook ? DeclaredNumberHook(info->name, c.name) : std::nullopt;
+      // The table's counter holds whole numbers alone; a text or date
+      // column's affinity turns a number into its text, so only a
+      // declared number column kept as text is looked at among them.
+      if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) continue;
+      BoundColumn column;
+      column.column = i;
+      column.flags = AffinityFlags(c.decl);
+      if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
+      if (CounterColumnHook && CounterColumnHook(info->name, c.name)) column.flags |= BoundColumn::kCounter;
+      if (declared) {
+        column.flags |= BoundColumn::kDeclared;
+        column.kind = declared->kind;
       }
-      s->boundTables.push_back(std::move(bound));
+      if (assigned.contains(c.name, Qt::CaseInsensitive)) bound.updated.push_back(int(bound.columns.size()));
+      bound.columns.push_back(column);
     }
-    ownedInsert = owned;
-    s->boundGeneration = generation;
+    s->boundTables.push_back(std::move(bound));
   }
+  ownedInsert = owned;
+  s->boundGeneration = generation;
 }
 
 bool Database::Impl::EndValueCheck() {

@@ -423,7 +423,13 @@ struct Database::Impl {
   // facts are of another TableInfo. Read once per prepared statement and
   // schema generation.
   const internal::BoundTable* OwnWriteFacts(internal::Stmt* s, const internal::TableInfo& table);
-  void ReadBoundFacts(internal::Stmt* s);
+  // The facts of the tables `s` writes, read once per schema generation (a
+  // statement of a bulk write steps row after row, and asks here twice a
+  // row: before its step and at it).
+  void ReadBoundFacts(internal::Stmt* s) {
+    if (s->boundGeneration != generation) ReadBoundFactsAnew(s);
+  }
+  void ReadBoundFactsAnew(internal::Stmt* s);
   // After the step, whatever else follows it: whether the step wrote a
   // refused value (the transaction now holds it); RefuseStep then fails it.
   bool EndValueCheck();

@@ -5,6 +5,7 @@
 // of its rowids and a query recordset to a copy of its rows, both made only
 // then.
 #include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
@@ -224,6 +225,7 @@ struct Recordset::Impl {
   // for the table facts `defaultsOf`.
   std::vector<EditCell> defaults;
   std::vector<DefaultSpec::Type> defaultTypes;  // each column's kind of default
+  std::vector<size_t> defaulted;                // the columns whose default is a value, Now or Today
   const TableInfo* defaultsOf = nullptr;
   qint64 editRowid = 0;
 
@@ -265,14 +267,18 @@ struct Recordset::Impl {
   // after row, so the last finds are kept by the literal's address with its
   // text; a kept find counts only for the same statement as described then
   // and while the address holds the same text, so an address reused for
-  // other text is looked up anew.
-  int Column(const char* name, size_t capacity) const {
+  // other text is looked up anew. Inlined into each caller: the look-up of
+  // a kept find is shorter than the call.
+  [[gnu::always_inline]] int Column(const char* name, size_t capacity) const {
     if (!base) return -1;
     // The address's slot and the three after it: the few literals of one
-    // loop seldom share them all.
+    // loop seldom share them all. Each is asked here, where a row of
+    // fields set by name asks four times a row or more.
     const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
-    if (const LiteralHit& hit = literalHits[home]; hit.name == name && KeptFind(hit, name, capacity))
-      return hit.column >= hidden ? hit.column - hidden : -1;
+    for (size_t k = 0; k < 4; ++k)
+      if (const LiteralHit& hit = literalHits[(home + k) % 16];
+          hit.name == name && KeptFind(hit, name, capacity))
+        return hit.column >= hidden ? hit.column - hidden : -1;
     return FindLiteral(name, capacity, home);
   }
 
@@ -281,17 +287,35 @@ struct Recordset::Impl {
   // the kept one).
   bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
     if (hit.stmt != base->serial || hit.generation != base->generation || hit.size >= capacity) return false;
-    for (size_t k = 0; k <= hit.size; ++k)
-      if (hit.text[k] != name[k]) return false;
+    return SameBytes(hit.text, name, hit.size + 1);
+  }
+
+  // Whether the n bytes (1 to sizeof LiteralHit::text) at a and at b are
+  // the same, compared a word at a time: the last word, or the last half
+  // word, overlaps the one before rather than reading past the n bytes.
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    const auto word = [](const char* p) {
+      quint64 w;
+      std::memcpy(&w, p, sizeof w);
+      return w;
+    };
+    const auto half = [](const char* p) {
+      quint32 w;
+      std::memcpy(&w, p, sizeof w);
+      return w;
+    };
+    if (n >= 8) {
+      for (size_t k = 0; k + 8 < n; k += 8)
+        if (word(a + k) != word(b + k)) return false;
+      return word(a + n - 8) == word(b + n - 8);
+    }
+    if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    for (size_t k = 0; k < n; ++k)
+      if (a[k] != b[k]) return false;
     return true;
   }
 
   int FindLiteral(const char* name, size_t capacity, size_t home) const {
-    for (size_t k = 0; k < 4; ++k) {
-      const LiteralHit& hit = literalHits[(home + k) % 16];
-      if (hit.name == name && KeptFind(hit, name, capacity))
-        return hit.column >= hidden ? hit.column - hidden : -1;
-    }
     const size_t size = qstrnlen(name, capacity);
     for (size_t k = 0; k < size; ++k)
       if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
@@ -747,19 +771,27 @@ struct Recordset::Impl {
     DropEdit();
     const size_t n = size_t(table->columns.size());
     if (buf.size() != n) buf.resize(n);
-    changed.assign(n, 0);
+    if (changed.size() != n) changed.resize(n);
+    std::fill(changed.begin(), changed.end(), 0);
     if (defaultsOf != table.get()) {
       defaults.assign(n, EditCell());
       defaultTypes.assign(n, DefaultSpec::None);
+      defaulted.clear();
       for (size_t i = 0; i < n; ++i) {
         const DefaultSpec& def = table->columns.at(qsizetype(i)).def;
         defaultTypes[i] = def.type;
         if (def.type == DefaultSpec::Value) defaults[i].Set(def.value);
+        if (def.type == DefaultSpec::Value || def.type == DefaultSpec::Now || def.type == DefaultSpec::Today)
+          defaulted.push_back(i);
       }
       defaultsOf = table.get();
     }
+    // Every field Null, then the few with a default: a table of many
+    // columns has defaults in some, and a bulk insert comes here row after
+    // row.
     EditCell* slot = buf.data();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) slot[i].SetNull();
+    for (const size_t i : defaulted) {
       switch (defaultTypes[i]) {
         case DefaultSpec::Value:
           slot[i].Set(defaults[i]);

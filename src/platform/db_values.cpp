@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -169,10 +170,17 @@ bool DateTimeChars(const QDateTime& dt, char* out, int* year) {
   if (y < 0 || y > 9999) return false;
   if (year) *year = y;
   const int secs = dt.time().msecsSinceStartOfDay() / 1000;
-  auto put2 = [out](int at, int v) {
-    out[at] = char('0' + v / 10);
-    out[at + 1] = char('0' + v % 10);
-  };
+  // Each pair of digits copied from the table of "00" to "99", with no
+  // division of its own.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int v = 0; v < 100; ++v) {
+      pairs[size_t(2 * v)] = char('0' + v / 10);
+      pairs[size_t(2 * v + 1)] = char('0' + v % 10);
+    }
+    return pairs;
+  }();
+  auto put2 = [out](int at, int v) { std::memcpy(out + at, kPairs.data() + 2 * v, 2); };
   put2(0, y / 100);
   put2(2, y % 100);
   out[4] = '-';

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/db.h"
 #include "platform/db_fixture.h"
@@ -243,6 +245,50 @@ TEST_F(DbTest, RowAfterRowWritesKeepTheirOwnValues) {
     EXPECT_EQ(text->Field("jm"), QVariant(QString())) << source;
     EXPECT_TRUE(text->Field("jm").isValid()) << source;
     EXPECT_FALSE(text->Field("uwagi").isValid()) << source;
+  }
+}
+
+// One buffer naming field after field, as a caller's array may: each name
+// finds its own field, where the names are of every length a kept name
+// holds and differ from another in one letter only, first, in the middle
+// or last, row after row.
+TEST_F(DbTest, OneBufferNamingFieldsThatDifferInOneLetterFindsEachOfThem) {
+  std::vector<std::string> names;
+  for (const size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31}) {
+    const std::string base = "p" + std::string(length - 1, 'q');
+    names.push_back(base);
+    for (const size_t at : {size_t(0), length / 2, length - 1}) {
+      std::string other = base;
+      other[at] = 'z';
+      if (std::find(names.begin(), names.end(), other) == names.end()) names.push_back(other);
+    }
+  }
+  TableDef t;
+  t.name = "nazwy";
+  t.fields = {Counter()};
+  for (const std::string& name : names) t.fields.append(F(QString::fromStdString(name), db::dbLong));
+  t.indexes = {I("PrimaryKey", {"id"}, true, true)};
+  db_->CreateTable(t);
+  char name[32] = {};
+  auto rs = db_->OpenRecordset("nazwy");
+  for (int row = 0; row < 3; ++row) {
+    rs->AddNew();
+    for (size_t i = 0; i < names.size(); ++i) {
+      qstrncpy(name, names[i].c_str(), sizeof name);
+      rs->SetField(name, int(row * 1000 + i));
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      qstrncpy(name, names[i].c_str(), sizeof name);
+      EXPECT_EQ(rs->Field(name).toInt(), int(row * 1000 + i)) << names[i] << " in the edit buffer";
+    }
+    rs->Update();
+  }
+  auto stored = db_->OpenRecordset("SELECT * FROM nazwy ORDER BY id");
+  for (int row = 0; row < 3; ++row, stored->MoveNext()) {
+    ASSERT_FALSE(stored->Eof());
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(stored->Field(QString::fromStdString(names[i])).toInt(), int(row * 1000 + i))
+          << names[i] << ", row " << row;
   }
 }
 
