@@ -12,7 +12,10 @@
 # change notices (itself or through helpers) that the read check's table
 # does not open, and a hook set (through a reference, a pointer, a bind, a
 # local lambda) to call only what lies on its own floor or below, beside
-# the sound forms that must pass. A case may write several files (a helper
+# the sound forms that must pass; and a value read from the firm's file
+# reaching a parser of a number (each parser, a pointer to one, a local, a
+# lambda, a reader or a returner of another file, a new parse in the
+# readers' own file) beside the declared reads that pass. A case may write several files (a helper
 # in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
 # compilation database (unity batches, a fuzz target, a test passed over,
@@ -368,6 +371,155 @@ CASES = [
     ("the_box_itself", "numbers", "pass", "src/controls/numberbox.cpp",
      N + "double F(QLineEdit* self) { return self->text().toDouble(); }\n", None),
 ]
+
+
+# Stored reads: a stand-in of the data layer's read API (src/platform/db.h:
+# a recordset's fields as QVariant, a statement's one value), the declared
+# readers (src/platform/storedvalue.h) and two declared columns
+# (database/tables_columns.h), written at the top of each file of a case.
+S = N + """#include <cstdlib>
+#include <functional>
+class QVariant {
+ public:
+  QVariant(const QString& = QString());
+  double toDouble(bool* ok = nullptr) const;
+  float toFloat(bool* ok = nullptr) const;
+  int toInt(bool* ok = nullptr) const;
+  long long toLongLong(bool* ok = nullptr) const;
+  QString toString() const;
+  bool isNull() const;
+  template <class T> T value() const { return T(); }
+};
+template <class T> T qvariant_cast(const QVariant&) { return T(); }
+namespace db {
+class Recordset {
+ public:
+  QVariant Field(const QString& name) const;
+  QVariant Field(int index) const;
+  QVariant operator[](const QString& name) const;
+  QVariant StoredField(const QString& name) const;
+  bool FieldUtf8(int index, const char** text, int* size) const;
+};
+class Database { public: QVariant Scalar(const QString& sql); };
+}  // namespace db
+namespace vb { double CDbl(const QVariant& value, bool* ok = nullptr); double CCur(double value); long long CLng(double); }
+namespace stored {
+struct Number { double value = 0; double Summed() const { return value; } };
+Number FromLayer(const QVariant& value);
+}  // namespace stored
+namespace companydb {
+struct Column { const char* name; };
+constexpr Column Double(const char* n) { return {n}; }
+constexpr Column Counter(const char* n) { return {n}; }
+constexpr Column Amount(Column c) { return c; }
+namespace kasa {
+inline constexpr Column kwota = Amount(Double("kwota"));
+inline constexpr Column id = Counter("id");
+}  // namespace kasa
+inline stored::Number Read(const QVariant& v, const Column&) { return stored::FromLayer(v); }
+}  // namespace companydb
+"""
+# The line of a case's own text: the stand-in's lines come first.
+SL = S.count("\n")
+
+
+def at(path, line):
+    return "%s:%d:" % (path.rsplit("/", 1)[-1], SL + line)
+
+
+R = "double F(const db::Recordset& rs) {\n"
+STORED_CASES = [
+    # Each parser the issue names, given a field straight.
+    ("stored_cdbl", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  return vb::CDbl(rs.Field(\"kwota\"));\n}\n", at("kasa_lista.cpp", 2) + " a stored value (the field kwota)"),
+    ("stored_todouble", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  return rs.Field(\"kwota\").toDouble();\n}\n", at("kasa_lista.cpp", 2)),
+    ("stored_text_todouble", "stored", "fail", "src/invoices/faktury_lista.cpp",
+     S + R + "  // a price kept as text: \"12,30\", which toDouble reads as 0\n"
+             "  return rs[\"brutto\"].toString().trimmed().toDouble();\n}\n", at("faktury_lista.cpp", 3)),
+    ("stored_val", "stored", "fail", "src/invoices/faktury_lista.cpp",
+     S + R + "  return vb::Val(rs.Field(\"brutto\").toString());\n}\n", "by vb::Val"),
+    ("stored_tofloat", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return rs.Field(\"stan\").toFloat();\n}\n", "by QVariant::toFloat"),
+    ("stored_value_double", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return rs.Field(3).value<double>();\n}\n", "by QVariant::value<double>"),
+    ("stored_qvariant_cast", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return qvariant_cast<float>(rs.Field(3));\n}\n", "by qvariant_cast<float>"),
+    ("stored_strtod", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return std::strtod(rs.Field(\"cena\").toString().toStdString(), nullptr);\n}\n", "by strtod"),
+    ("stored_ccur", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "long long Grosze(const db::Recordset& rs) {\n"
+         "  return vb::CLng(vb::CCur(vb::Val(rs.Field(\"kwota\").toString())) * 100);\n}\n",
+     at("kasa_raport.cpp", 2) + " a stored value (the field kwota) parsed by vb::Val"),
+    ("stored_locale", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + R + "  return QLocale().toDouble(rs.Field(\"kwota\").toString());\n}\n", "by QLocale::toDouble"),
+    ("stored_field_as_stored", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + R + "  return rs.StoredField(\"kwota\").toDouble();\n}\n", at("kasa_raport.cpp", 2)),
+    ("stored_scalar", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "double Suma(db::Database& db) {\n  return vb::CDbl(db.Scalar(\"SELECT SUM(kwota) FROM kasa\"));\n}\n",
+     at("kasa_raport.cpp", 2)),
+    ("stored_utf8_text", "stored", "fail", "src/invoices/faktury_sumy.cpp",
+     S + R + "  const char* text = nullptr;\n  int size = 0;\n  if (!rs.FieldUtf8(2, &text, &size)) return 0;\n"
+             "  return std::atof(text);\n}\n", at("faktury_sumy.cpp", 5) + " a stored value parsed by atof"),
+    # A parser taken as a value: a pointer, a std::function, a file's constant.
+    ("stored_function_pointer", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  double (*parse)(const QVariant&, bool*) = &vb::CDbl;\n  return parse(rs.Field(\"kwota\"), nullptr);\n}\n",
+     at("kasa_lista.cpp", 2) + " the parser vb::CDbl taken as a value"),
+    ("stored_std_function", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  std::function<double(const QString&)> parse = vb::Val;\n"
+             "  return parse(rs.Field(\"kwota\").toString());\n}\n", at("kasa_lista.cpp", 2) + " the parser vb::Val"),
+    ("stored_member_pointer_at_file_scope", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + "namespace {\nconst auto kParse = &QString::toDouble;\n}\n"
+         "double F(const db::Recordset& rs) { return (rs.Field(\"kwota\").toString().*kParse)(nullptr); }\n",
+     at("kasa_lista.cpp", 2) + " the parser QString::toDouble"),
+    # Through a local, a local lambda, helpers of other files.
+    ("stored_through_locals", "stored", "fail", "src/registers/zestawienie.cpp",
+     S + R + "  const QVariant v = rs.Field(\"godziny_cena\");\n  QString t;\n  t = v.toString();\n"
+             "  return t.toDouble();\n}\n", at("zestawienie.cpp", 5)),
+    ("stored_local_lambda", "stored", "fail", "src/registers/zestawienie.cpp",
+     S + R + "  auto kwota = [](const QVariant& v) { return v.toDouble(); };\n  return kwota(rs.Field(\"kwota\"));\n}\n",
+     at("zestawienie.cpp", 3)),
+    ("stored_reader_of_another_file", "stored", "fail",
+     [("src/shared/kwoty.cpp", S + "double Kwota(const QVariant& v) { return v.toDouble(); }\n"),
+      ("src/registers/kasa_lista.cpp", S + "double Kwota(const QVariant& v);\n" + R + "  return Kwota(rs.Field(\"kwota\"));\n}\n")],
+     at("kasa_lista.cpp", 3) + " a stored value handed to Kwota, which reads it by QVariant::toDouble"),
+    ("stored_reader_of_a_reader", "stored", "fail",
+     [("src/shared/kwoty.cpp", S + "double Liczba(const QString& s) { return vb::Val(s.trimmed()); }\n"
+                                   "double Kwota(const QVariant& v) { return Liczba(v.toString()) * 2; }\n"),
+      ("src/registers/kasa_lista.cpp", S + "double Kwota(const QVariant& v);\n" + R + "  return Kwota(rs[\"kwota\"]);\n}\n")],
+     "handed to Kwota, which reads it by Liczba (which reads it by vb::Val)"),
+    ("stored_value_returned_by_a_helper", "stored", "fail",
+     [("src/shared/pola.cpp", S + "QVariant Pole(const db::Recordset& rs, const QString& name) {\n"
+                                  "  const QVariant v = rs.Field(name);\n  return v;\n}\n"),
+      ("src/registers/kasa_lista.cpp", S + "QVariant Pole(const db::Recordset& rs, const QString& name);\n" + R +
+       "  return Pole(rs, \"kwota\").toDouble();\n}\n")],
+     at("kasa_lista.cpp", 3) + " a stored value that Pole hands out, parsed by QVariant::toDouble"),
+    # A file of the readers is no free file: a new parse in it fails, the
+    # declared reader beside it passes, and so do its callers.
+    ("stored_parse_in_the_readers_file", "stored", "fail", "src/platform/storedvalue.cpp",
+     S + "namespace stored {\nNumber FromLayer(const QVariant& v) { return Number{v.toDouble()}; }\n"
+         "double Brutto(const db::Recordset& rs) { return rs.Field(\"brutto\").toDouble(); }\n}\n",
+     at("storedvalue.cpp", 3) + " a stored value (the field brutto) parsed by QVariant::toDouble in stored::Brutto"),
+    # Whole numbers: a declared number column fails, an id or a flag passes.
+    ("stored_whole_amount", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "long long F(const db::Recordset& rs) { return rs.Field(\"kwota\").toLongLong(); }\n",
+     "QVariant::toLongLong, a field declared a number (Amount)"),
+    ("stored_sound_reads", "stored", "pass",
+     [("src/platform/storedvalue.cpp", S + "namespace stored {\nNumber FromLayer(const QVariant& v) { return Number{v.toDouble()}; }\n}\n"),
+      ("src/registers/kasa_lista.cpp",
+       S + "QString Nazwa(long long id);\n"
+           "double F(const db::Recordset& rs, db::Database& db) {\n"
+           "  const double kwota = companydb::Read(rs.Field(\"kwota\"), companydb::kasa::kwota).Summed();\n"
+           "  const long long id = rs.Field(\"id\").toLongLong() + rs.Field(0).toInt();\n"
+           "  const QString nazwa = rs.Field(\"nazwa\").toString();\n"
+           "  const double typed = QString(\"12,5\").toDouble();\n"
+           "  const double suma = stored::FromLayer(db.Scalar(\"SELECT SUM(kwota) FROM kasa\")).Summed();\n"
+           "  // an id read as a number is no stored text any more\n"
+           "  const double z = Nazwa(rs.Field(\"id\").toLongLong()).toDouble();\n"
+           "  return rs.Field(\"kwota\").isNull() ? 0 : kwota + id + typed + suma + z + (nazwa.toStdString() != nullptr);\n}\n")],
+     None),
+]
+CASES += STORED_CASES
 
 
 def run_case(work, case):
