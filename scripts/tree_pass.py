@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "9"
+FACTS_VERSION = "10"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -96,6 +96,9 @@ TEXT_TYPE = re.compile(r"^(const )?(QString|QStringView|std::basic_string<char.*
 # text). The rule judges which of them a stored value may reach.
 LAYER_READS = {"db::Recordset::Field", "db::Recordset::operator[]", "db::Recordset::StoredField",
                "db::Recordset::ValueText", "db::Recordset::FieldByLiteral", "db::Database::Scalar"}
+# The values of a row handed to an edit of many rows (Database::EditRows),
+# as Field reads them, by the member's name.
+LAYER_MEMBERS = {"values": {"db::Database::EditedRow::values"}}
 # The field's text handed out through a pointer given as the second argument.
 LAYER_TEXT_OUT = {"db::Recordset::FieldUtf8"}
 STORED_PARSERS = re.compile(
@@ -251,6 +254,8 @@ class Walker:
             self.add("mark_static", cursor, qualified(cursor))
         self.hooks(cursor, kind)
         self.stored_declarations(cursor, kind)
+        if kind == ci.CursorKind.LAMBDA_EXPR:
+            self.lambda_flow(cursor)
         if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
             lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
@@ -449,6 +454,9 @@ class Walker:
             q = self.stored_params.get(h)
             if q is not None:
                 stored = (stored or set()) | {q}
+        elif kind == ci.CursorKind.MEMBER_REF_EXPR and c.spelling in LAYER_MEMBERS and c.referenced is not None \
+                and qualified(c.referenced) in LAYER_MEMBERS[c.spelling]:
+            stored = {"stored"}
         for child in c.get_children():
             got = self.label_walk(child, params, found)
             if got and not is_number(child):
@@ -491,6 +499,7 @@ class Walker:
     def call(self, c, params):
         children = list(c.get_children())
         self.stored_callee(c, children)
+        self.stored_param_call(c, children)
         if c.spelling in ("operator=", "operator+="):
             if children and children[0].kind == ci.CursorKind.DECL_REF_EXPR and children[0].referenced is not None:
                 h = children[0].referenced.hash
@@ -533,6 +542,8 @@ class Walker:
         args = list(c.get_arguments())
         if name in LAYER_TEXT_OUT:
             self.stored_text_out(c, args)
+        if self.ours(target) is not None:
+            self.stored_lambda_args(c, target, args)
         for i, arg in enumerate(args):
             got = self.labels(arg, params)
             if got:
@@ -559,20 +570,24 @@ class Walker:
         if signal is None:
             return
         for arg in args[signal + 1:]:
-            lam = None
-            for x in arg.walk_preorder():
-                if x.kind == ci.CursorKind.LAMBDA_EXPR:
-                    lam = x
-                    break
-                if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
-                    lam = self.lambdas.get(x.referenced.hash) or self.file_lambdas.get(x.referenced.hash)
-                    if lam is not None:
-                        break
+            lam = self.lambda_of(arg)
             if lam is not None:
                 lparams = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
                 if lparams:
                     self.lambda_call(lam, {lparams[0].hash: {"text"}}, c)
                 return
+
+    def lambda_of(self, arg):
+        # The lambda an argument is: written there, or a local or a file's
+        # lambda it names.
+        for x in arg.walk_preorder():
+            if x.kind == ci.CursorKind.LAMBDA_EXPR:
+                return x
+            if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
+                lam = self.lambdas.get(x.referenced.hash) or self.file_lambdas.get(x.referenced.hash)
+                if lam is not None:
+                    return lam
+        return None
 
     @staticmethod
     def method_of(arg):
@@ -644,15 +659,104 @@ class Walker:
         self.field_names = {}
         self.fname = ""
         self.returns_holder = False
+        self.param_list = []
+        self.lambda_only = False
+        self.template_usrs = {}
 
     def stored_flow(self, function):
         self.stored_params = {}
-        for i, p in enumerate(a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL):
+        self.param_list = [a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL]
+        for i, p in enumerate(self.param_list):
             if HOLDER_TYPE.search(p.type.get_canonical().spelling):
                 self.stored_params[p.hash] = "q%d" % i
         self.fname = qualified(function)
         self.returns_holder = bool(HOLDER_TYPE.search(function.result_type.get_canonical().spelling))
         self.callees = set()
+        self.lambda_only = False
+
+    # A lambda handed to a function (a reader given to a helper that feeds
+    # it the field, as a std::function, a pointer or a template's argument):
+    # the lambda is judged as a function of its own, by the parameters it
+    # parses (stored_param under its own name, "lambda:<file>:<offset>"),
+    # the helper by what it calls its parameter with (stored_param_call),
+    # and the call by which lambda it hands to which parameter
+    # (stored_lambda_arg).
+    @staticmethod
+    def lambda_name(lam, file):
+        return "lambda:%s:%d" % (file, lam.extent.start.offset)
+
+    def lambda_flow(self, lam):
+        params = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
+        if not any(HOLDER_TYPE.search(p.type.get_canonical().spelling) for p in params):
+            return
+        body = [x for x in lam.get_children() if x.kind == ci.CursorKind.COMPOUND_STMT]
+        file = self.ours(lam)
+        if not body or file is None:
+            return
+        self.stored_params = {p.hash: "q%d" % i for i, p in enumerate(params)
+                              if HOLDER_TYPE.search(p.type.get_canonical().spelling)}
+        self.param_list = params
+        self.locals = {}
+        self.lambdas = {}
+        self.usr = self.lambda_name(lam, file)
+        self.fname = "a lambda"
+        self.returns_holder = False
+        self.callees = set()
+        self.lambda_only = True
+        for _ in range(2):
+            self.events = []
+            self.scan(body[0], {})
+        for c, what, got in self.events:
+            self.stored_event(c, what, {label for label in got if label[0] == "q"})
+        self.lambda_only = False
+
+    def stored_param_call(self, c, children):
+        # A call of one of the function's own parameters (a std::function,
+        # a pointer, a template's callable): what it is given.
+        target = c.referenced
+        param = None
+        args = []
+        if target is not None and target.kind == ci.CursorKind.PARM_DECL:
+            param, args = target, list(c.get_arguments()) or children[1:]
+        elif c.spelling == "operator()" and children:
+            first = unwrapped(children[0])
+            if first.kind == ci.CursorKind.DECL_REF_EXPR and first.referenced is not None and \
+                    first.referenced.kind == ci.CursorKind.PARM_DECL:
+                param, args = first.referenced, [x for x in children[1:] if x.spelling != "operator()"]
+        if param is None or self.lambda_only:
+            return
+        j = next((i for i, p in enumerate(self.param_list) if p == param), None)
+        if j is None:
+            return
+        for k, arg in enumerate(args):
+            for label in self.labels(arg, {}):
+                if label.startswith("stored") or label[0] == "q":
+                    self.add("stored_param_call", c, SEP.join((self.usr, str(j), str(k), label, self.fname)))
+
+    def stored_lambda_args(self, c, target, args):
+        if self.lambda_only:
+            return
+        file = None
+        for j, arg in enumerate(args):
+            lam = self.lambda_of(arg)
+            if lam is None:
+                continue
+            file = file or self.ours(lam)
+            if file is not None:
+                self.add("stored_lambda_arg", c, SEP.join((self.template_usr(target), str(j),
+                                                           self.lambda_name(lam, file), qualified(target),
+                                                           self.fname)))
+
+    @staticmethod
+    def template_usr(target):
+        # A call of a function template's specialization names the template.
+        try:
+            t = ci.conf.lib.clang_getSpecializedCursorTemplate(target)
+        except Exception:
+            t = None
+        if t is not None and not t.kind.is_invalid() and t.get_usr():
+            return t.get_usr()
+        return target.get_usr()
 
     def stored_source(self, c):
         target = c.referenced
@@ -719,7 +823,7 @@ class Walker:
         if target is None or target.kind not in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
                                                  ci.CursorKind.FUNCTION_TEMPLATE):
             return
-        if c.extent.start.offset in self.callees:
+        if c.extent.start.offset in self.callees or self.lambda_only:
             return
         name = qualified(target)
         if self.is_parser(name):
@@ -742,6 +846,7 @@ class Walker:
         key = (target.get_usr(), i)
         if key in self.stored_follow:
             return
+        self.template_usrs[key[0]] = self.template_usr(target)
         follow = False
         if self.ours(target) is not None:
             try:
@@ -768,6 +873,7 @@ class Walker:
             _, usr, i, name = what
             if not self.stored_follow.get((usr, i)):
                 return
+            usr = self.template_usrs.get(usr, usr)
             for label in got:
                 self.add("stored_call", c, SEP.join((usr, str(i), name, label, self.usr, self.fname)))
 

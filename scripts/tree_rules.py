@@ -330,6 +330,16 @@ STORED_ALLOWED = {
     # already, a text in the program's form by vb::CDbl).
     "db::Recordset::ValueDouble": "the layer's typed read",
     "db::Recordset::ValueText": "the layer's typed read",
+    # The layer's conversion of a value written to a field to its column's
+    # type (a copy of one field into another, an upgrade's step): what it
+    # writes the write check holds to its column's bound.
+    "db::internal::ToStorage": "the layer's conversion on write",
+    # The invoice sums' quick path over many lines: FieldUtf8 hands out no
+    # declared column's text (the layer reads those through their
+    # declaration), so it reads only a text of a computed or undeclared
+    # column, and a plain one ("123,45") as vb::CDbl would; any other text
+    # goes through fakturyedit::Liczba.
+    "StoredLineReader::Add": "the invoice sums' quick path",
     # The VB conversions of a value by its own type: a number stays the
     # number, a date the date, a text is no number read (CStr shows it,
     # CDate and IsDate read a date).
@@ -380,6 +390,8 @@ def stored_faults(facts):
     returning = {}  # function -> where its stored value comes from
     edges = []
     returns = []
+    param_calls = {}  # (helper, its parameter) -> [(the argument, its label)]
+    lambda_args = []
     for f in facts:
         if f["rule"] == "stored_param":
             usr, i, conversion, function = f["what"].split(SEP)
@@ -389,6 +401,11 @@ def stored_faults(facts):
             usr, i, name, label, caller, function = f["what"].split(SEP)
             if label[0] == "q" and name not in STORED_READERS and function not in STORED_ALLOWED:
                 edges.append(((caller, int(label[1:])), (usr, int(i)), name))
+        elif f["rule"] == "stored_param_call":
+            usr, j, k, label, function = f["what"].split(SEP)
+            param_calls.setdefault((usr, int(j)), []).append((int(k), label))
+        elif f["rule"] == "stored_lambda_arg":
+            lambda_args.append(f)
         elif f["rule"] == "stored_return":
             usr, label, function = f["what"].split(SEP)
             if label.startswith("stored"):
@@ -407,6 +424,31 @@ def stored_faults(facts):
                 returning[usr] = function
                 changed = True
     faults = []
+    # A lambda that parses its argument, handed to a helper that calls it
+    # with a stored value (its own read, or one its caller handed it here).
+    handed = {}
+    for f in facts:
+        if f["rule"] == "stored_call":
+            usr, i, name, label, caller, function = f["what"].split(SEP)
+            handed.setdefault((f["file"], f["line"], usr), []).append((int(i), label))
+    for f in lambda_args:
+        usr, j, lam, name, function = f["what"].split(SEP)
+        if not checked(f, function) or name in STORED_READERS:
+            continue
+        for k, label in param_calls.get((usr, int(j)), []):
+            if (lam, k) not in readers:
+                continue
+            how, conversion = readers[(lam, k)]
+            if label.startswith("stored"):
+                field = label[len("stored:"):] if ":" in label else ""
+                stored = is_fault(conversion, field)
+            else:
+                stored = any(i == int(label[1:]) and given.startswith("stored") and is_fault(conversion, "")
+                             for i, given in handed.get((f["file"], f["line"], usr), []))
+            if stored:
+                faults.append(dict(f, what="a lambda that reads its argument by %s handed to %s, which gives it a "
+                                           "stored value, in %s" % (how, name, function)))
+                break
     for f in facts:
         rule = f["rule"]
         if rule == "stored_read":

@@ -379,6 +379,7 @@ CASES = [
 # (database/tables_columns.h), written at the top of each file of a case.
 S = N + """#include <cstdlib>
 #include <functional>
+#include <vector>
 class QVariant {
  public:
   QVariant(const QString& = QString());
@@ -400,7 +401,12 @@ class Recordset {
   QVariant StoredField(const QString& name) const;
   bool FieldUtf8(int index, const char** text, int* size) const;
 };
-class Database { public: QVariant Scalar(const QString& sql); };
+class Database {
+ public:
+  QVariant Scalar(const QString& sql);
+  struct EditedRow { std::vector<QVariant> values; };
+  void EditRows(const QString& table, const std::function<bool(EditedRow& row)>& edit);
+};
 }  // namespace db
 namespace vb { double CDbl(const QVariant& value, bool* ok = nullptr); double CCur(double value); long long CLng(double); }
 namespace stored {
@@ -494,6 +500,32 @@ STORED_CASES = [
       ("src/registers/kasa_lista.cpp", S + "QVariant Pole(const db::Recordset& rs, const QString& name);\n" + R +
        "  return Pole(rs, \"kwota\").toDouble();\n}\n")],
      at("kasa_lista.cpp", 3) + " a stored value that Pole hands out, parsed by QVariant::toDouble"),
+    # A reader handed to a helper that feeds it the field: a lambda given to
+    # a template's callable, to a std::function; the declared reader so
+    # given passes.
+    ("stored_lambda_handed_to_a_helper", "stored", "fail",
+     [("src/shared/pola.h", "#pragma once\n" + S +
+       "template <typename Read>\ndouble Pole(const db::Recordset& rs, int i, Read read) { return read(rs.Field(i)); }\n"
+       "inline double Pole2(const QVariant& v, const std::function<double(const QVariant&)>& read) {\n"
+       "  return read(v);\n}\n"),
+      ("src/invoices/faktury_raporty.cpp", "#include \"shared/pola.h\"\n" + R.replace("F(", "G(") +
+       "  const double a = Pole(rs, 2, [](const QVariant& v) { return companydb::Read(v, companydb::kasa::kwota).Summed(); });\n"
+       "  const double b = Pole(rs, 3, [](const QVariant& v) { return v.toDouble(); });\n"
+       "  auto czytaj = [](const QVariant& v) { return vb::CDbl(v); };\n"
+       "  return a + b + Pole2(rs.Field(\"kwota\"), czytaj);\n}\n")],
+     "faktury_raporty.cpp:4: a lambda that reads its argument by QVariant::toDouble handed to Pole, which gives it a "
+     "stored value"),
+    ("stored_lambda_forwarded_by_a_helper", "stored", "fail",
+     [("src/shared/pola.h", "#pragma once\n" + S +
+       "inline double Pole2(const QVariant& v, const std::function<double(const QVariant&)>& read) {\n"
+       "  return read(v);\n}\n"),
+      ("src/invoices/faktury_raporty.cpp", "#include \"shared/pola.h\"\n" + R.replace("F(", "G(") +
+       "  auto czytaj = [](const QVariant& v) { return vb::CDbl(v); };\n"
+       "  return Pole2(rs.Field(\"kwota\"), czytaj);\n}\n")],
+     "faktury_raporty.cpp:4: a lambda that reads its argument by vb::CDbl handed to Pole2"),
+    ("stored_edited_rows", "stored", "fail", "src/shared/przelicz.cpp",
+     S + "void F(db::Database& db) {\n  db.EditRows(\"kasa\", [](db::Database::EditedRow& row) {\n"
+         "    return row.values[0].toDouble() > 0;\n  });\n}\n", at("przelicz.cpp", 3)),
     # A file of the readers is no free file: a new parse in it fails, the
     # declared reader beside it passes, and so do its callers.
     ("stored_parse_in_the_readers_file", "stored", "fail", "src/platform/storedvalue.cpp",
