@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "10"
+FACTS_VERSION = "11"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -774,7 +774,8 @@ class Walker:
     def field_name(self, c):
         # The field's name when the call names it by a literal (a string,
         # QStringLiteral): the first literal text after the field's read.
-        key = c.extent.start.offset
+        start = c.extent.start
+        key = (start.file.name if start.file is not None else "", start.offset)
         if key in self.field_names:
             return self.field_names[key]
         name = ""
