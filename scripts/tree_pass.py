@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "11"
+FACTS_VERSION = "13"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -118,6 +118,7 @@ HOLDER_TYPE = re.compile(r"^(const )?(QVariant|QString|QStringView|std::basic_st
                          r"std::basic_string_view<char.*>|QByteArray|const char \*|char \*)( &| &&)?$")
 # The declared number columns (database/tables_columns.h), by the kind
 # each is declared with, so that the rule tells an amount from an id.
+COLUMN_TYPE = re.compile(r"^(const )?(companydb|stored)::Column( &)?$")
 COLUMN_KINDS = {"companydb::Amount", "companydb::Price", "companydb::Quantity", "companydb::Rate",
                 "companydb::Counted"}
 STEADY = re.compile(r"^(std::chrono::steady_clock|QElapsedTimer|QDeadlineTimer)(::|$)")
@@ -175,9 +176,9 @@ def has_initializer(cursor):
 
 
 def stored_label(label):
-    # The stored rule's labels ("stored", "stored:<field>", "q<i>", "r:<usr>")
-    # beside the number boxes' ("text", "p<i>").
-    return label[0] in "sqr"
+    # The stored rule's labels ("stored", "stored:<field>", "q<i>", "r:<usr>",
+    # "m:<usr>") beside the number boxes' ("text", "p<i>").
+    return label[0] in "sqrm"
 
 
 def is_number(cursor):
@@ -439,6 +440,12 @@ class Walker:
                 if target is not None and target.semantic_parent is not None and \
                         self.is_widget(target.semantic_parent):
                     found.add("text")
+            if self.reads_by_column(c.referenced):
+                # What a declared reader gives is read: its arguments'
+                # labels stop here (the text found in them is no stored
+                # value any more).
+                self.label_walk_box(c, params, found)
+                return None
             source = self.stored_source(c)
             if source is not None:
                 stored = {source}
@@ -454,9 +461,13 @@ class Walker:
             q = self.stored_params.get(h)
             if q is not None:
                 stored = (stored or set()) | {q}
-        elif kind == ci.CursorKind.MEMBER_REF_EXPR and c.spelling in LAYER_MEMBERS and c.referenced is not None \
-                and qualified(c.referenced) in LAYER_MEMBERS[c.spelling]:
-            stored = {"stored"}
+        elif kind == ci.CursorKind.MEMBER_REF_EXPR and c.referenced is not None:
+            if c.spelling in LAYER_MEMBERS and qualified(c.referenced) in LAYER_MEMBERS[c.spelling]:
+                stored = {"stored"}
+            else:
+                member = self.holder_member(c.referenced)
+                if member is not None:
+                    stored = {member}
         for child in c.get_children():
             got = self.label_walk(child, params, found)
             if got and not is_number(child):
@@ -504,6 +515,8 @@ class Walker:
             if children and children[0].kind == ci.CursorKind.DECL_REF_EXPR and children[0].referenced is not None:
                 h = children[0].referenced.hash
                 self.locals[h] = self.locals.get(h, set()) | self.labels(c, params)
+            elif children:
+                self.stored_member_set(children, params)
             return
         target = c.referenced
         # A local lambda called: its parameters are the call's arguments.
@@ -662,6 +675,8 @@ class Walker:
         self.param_list = []
         self.lambda_only = False
         self.template_usrs = {}
+        self.members = {}
+        self.column_readers = {}
 
     def stored_flow(self, function):
         self.stored_params = {}
@@ -799,6 +814,32 @@ class Walker:
                 if label.startswith(("stored", "r:")):
                     self.add("stored_return", c, SEP.join((self.usr, label, self.fname)))
 
+    def reads_by_column(self, target):
+        # A declared reader: stored:: and companydb:: functions, and a
+        # function of any file given a column's declaration (a value read
+        # "by its column", say LiczbaTekst(field, companydb::towar::stan)).
+        if target is None:
+            return False
+        key = target.hash
+        got = self.column_readers.get(key)
+        if got is not None and got[0] == target:
+            return got[1]
+        name = qualified(target)
+        reads = name.startswith(("stored::", "companydb::"))
+        if not reads and target.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
+                                         ci.CursorKind.FUNCTION_TEMPLATE):
+            try:
+                reads = any(COLUMN_TYPE.search(t.get_canonical().spelling) for t in target.type.argument_types())
+            except Exception:
+                reads = False
+        self.column_readers[key] = (target, reads)
+        return reads
+
+    def label_walk_box(self, c, params, found):
+        # The number boxes' labels of a tree, the stored ones left out.
+        for child in c.get_children():
+            self.label_walk(child, params, found)
+
     def stored_callee(self, c, children):
         # The function a call calls by name is no parser taken as a value.
         if children:
@@ -806,6 +847,37 @@ class Walker:
             if callee.kind == ci.CursorKind.DECL_REF_EXPR and callee.referenced is not None and \
                     c.referenced is not None and callee.referenced == c.referenced:
                 self.callees.add(callee.extent.start.offset)
+
+    # A member of a record that holds a QVariant or a text ("m:<usr>"): a
+    # loader that puts a field in it (stored_member_set) hands the window a
+    # stored value as surely as a return does.
+    def holder_member(self, field):
+        key = field.hash
+        if key in self.members:
+            got = self.members[key]
+            if got is None or got[0] == field:
+                return got and got[1]
+        member = None
+        if field.kind == ci.CursorKind.FIELD_DECL and HOLDER_TYPE.search(field.type.get_canonical().spelling):
+            member = "m:" + field.get_usr()
+        self.members[key] = (field, member) if member else None
+        return member
+
+    def stored_member_set(self, children, params):
+        if self.lambda_only:
+            return
+        left = unwrapped(children[0])
+        if left.kind != ci.CursorKind.MEMBER_REF_EXPR or left.referenced is None:
+            return
+        member = self.holder_member(left.referenced)
+        if member is None:
+            return
+        for right in children[1:]:
+            if right.spelling.startswith("operator"):
+                continue
+            for label in self.labels(right, params):
+                if label.startswith(("stored", "r:", "m:")) and label != member:
+                    self.add("stored_member_set", left, SEP.join((member[2:], label, self.fname)))
 
     def stored_parser(self, c, name):
         if STORED_PARSERS.match(name):
@@ -868,6 +940,8 @@ class Walker:
                     self.add("stored_read", c, SEP.join((conversion, field, self.fname)))
                 elif label[0] == "q":
                     self.add("stored_param", c, SEP.join((self.usr, label[1:], conversion, self.fname)))
+                elif label[0] == "m":
+                    self.add("stored_member_read", c, SEP.join((label[2:], conversion, self.fname)))
                 else:
                     self.add("stored_ret_read", c, SEP.join((label[2:], conversion, self.fname)))
         elif what[0] == "call":

@@ -356,6 +356,12 @@ STORED_ALLOWED = {
     # and the shop import's last counter in options, held to 1 .. 2^31-1
     # where it is read.
     "lvColData::GetSize": "the list's column widths, a text of its own",
+    # The warehouse document's lines are its editor's grid texts: the stored
+    # quantity and price shown (vb::CStr of the layer's declared value) and
+    # typed over, read back on save as typed texts by outside::Parse. Still
+    # to be judged: a line whose stored value is out of bound is shown as
+    # the mark, which reads back as 0 here.
+    "magazyn::ZapiszDokument": "the document editor's grid texts",
     "mobile::StoredCounter": "the shop import's counter option",
 }
 # A parse of a whole number: judged by the field it reads.
@@ -392,6 +398,8 @@ def stored_faults(facts):
     returns = []
     param_calls = {}  # (helper, its parameter) -> [(the argument, its label)]
     lambda_args = []
+    members = {}  # member -> (the field it holds, the function that put it there)
+    member_sets = []
     for f in facts:
         if f["rule"] == "stored_param":
             usr, i, conversion, function = f["what"].split(SEP)
@@ -406,6 +414,14 @@ def stored_faults(facts):
             param_calls.setdefault((usr, int(j)), []).append((int(k), label))
         elif f["rule"] == "stored_lambda_arg":
             lambda_args.append(f)
+        elif f["rule"] == "stored_member_set":
+            usr, label, function = f["what"].split(SEP)
+            if function in STORED_ALLOWED:
+                continue
+            if label.startswith("stored"):
+                members.setdefault(usr, (label[len("stored:"):] if ":" in label else "", function))
+            else:
+                member_sets.append((usr, label, function))
         elif f["rule"] == "stored_return":
             usr, label, function = f["what"].split(SEP)
             if label.startswith("stored"):
@@ -422,6 +438,10 @@ def stored_faults(facts):
         for usr, inner, function in returns:
             if inner in returning and usr not in returning:
                 returning[usr] = function
+                changed = True
+        for usr, label, function in member_sets:
+            if usr not in members and (label[2:] in returning if label[0] == "r" else label[2:] in members):
+                members[usr] = ("", function)
                 changed = True
     faults = []
     # A lambda that parses its argument, handed to a helper that calls it
@@ -457,6 +477,11 @@ def stored_faults(facts):
                 named = " (the field %s)" % field if field else ""
                 faults.append(dict(f, what="a stored value%s parsed by %s in %s" %
                                    (named, read_as(conversion, field), function)))
+        elif rule == "stored_member_read":
+            usr, conversion, function = f["what"].split(SEP)
+            if usr in members and checked(f, function) and is_fault(conversion, members[usr][0]):
+                faults.append(dict(f, what="a stored value that %s keeps in a member, parsed by %s in %s" %
+                                   (members[usr][1], conversion, function)))
         elif rule == "stored_ret_read":
             usr, conversion, function = f["what"].split(SEP)
             if usr in returning and checked(f, function) and is_fault(conversion, ""):
@@ -473,6 +498,9 @@ def stored_faults(facts):
                 if is_fault(conversion, field):
                     faults.append(dict(f, what="a stored value handed to %s, which reads it by %s, in %s" %
                                        (name, how, function)))
+            elif label.startswith("m:") and label[2:] in members and is_fault(conversion, members[label[2:]][0]):
+                faults.append(dict(f, what="a stored value that %s keeps in a member, handed to %s, which reads it "
+                                           "by %s, in %s" % (members[label[2:]][1], name, how, function)))
             elif label.startswith("r:") and label[2:] in returning and is_fault(conversion, ""):
                 faults.append(dict(f, what="a stored value that %s hands out, handed to %s, which reads it by %s, "
                                            "in %s" % (returning[label[2:]], name, how, function)))

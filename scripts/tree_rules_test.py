@@ -526,6 +526,28 @@ STORED_CASES = [
     ("stored_edited_rows", "stored", "fail", "src/shared/przelicz.cpp",
      S + "void F(db::Database& db) {\n  db.EditRows(\"kasa\", [](db::Database::EditedRow& row) {\n"
          "    return row.values[0].toDouble() > 0;\n  });\n}\n", at("przelicz.cpp", 3)),
+    # A loader that keeps the field in its record, and the window that
+    # parses the record's member; a member kept from a typed text passes.
+    ("stored_kept_in_a_member", "stored", "fail",
+     [("src/documents/kasa_data.h", "#pragma once\n" + S +
+       "struct Wpis {\n  QVariant kwota;\n  QString opis;\n};\nWpis Wczytaj(const db::Recordset& rs);\n"),
+      ("src/documents/kasa_data.cpp", "#include \"documents/kasa_data.h\"\n"
+       "Wpis Wczytaj(const db::Recordset& rs) {\n  Wpis w;\n  w.kwota = rs.Field(\"kwota\");\n"
+       "  w.opis = QString(\"12,5\");\n  return w;\n}\n"),
+      ("src/documents/kasa_edit.cpp", "#include \"documents/kasa_data.h\"\n"
+       "double Pokaz(const db::Recordset& rs) {\n  const Wpis w = Wczytaj(rs);\n"
+       "  return w.kwota.toDouble() + w.opis.toDouble();\n}\n")],
+     "kasa_edit.cpp:4: a stored value that Wczytaj keeps in a member, parsed by QVariant::toDouble"),
+    # A value read by its column (a helper given the column's declaration)
+    # is read: what it gives, kept or shown, is no stored value any more.
+    ("stored_read_by_its_column", "stored", "pass", "src/registers/towar_data.cpp",
+     S + "QString Tekst(const QVariant& v, const companydb::Column& c) {\n"
+         "  return QString(companydb::Read(v, c).Summed() > 0 ? \"1\" : \"0\");\n}\n"
+         "struct Towar { QString stan; };\n"
+         "double F(const db::Recordset& rs, Towar& t) {\n"
+         "  t.stan = Tekst(rs.Field(\"stan\"), companydb::kasa::kwota);\n"
+         "  const stored::Number n = companydb::Read(rs.Field(\"kwota\"), companydb::kasa::kwota);\n"
+         "  return t.stan.toDouble() + n.Summed();\n}\n", None),
     # A file of the readers is no free file: a new parse in it fails, the
     # declared reader beside it passes, and so do its callers.
     ("stored_parse_in_the_readers_file", "stored", "fail", "src/platform/storedvalue.cpp",
