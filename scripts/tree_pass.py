@@ -43,7 +43,7 @@ for library in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/x86_64-linux-gnu
         ci.Config.set_library_file(library)
         break
 
-FACTS_VERSION = "8"
+FACTS_VERSION = "14"
 # Between the fields of a fact of the number boxes (a name may hold any
 # of the usual separators: operator|).
 SEP = "\x1f"
@@ -88,6 +88,39 @@ NUMBER_CONVERSIONS = re.compile(
     r"|stored::(FromText|FromDouble|FromInteger|Read|ReadCounter))$")
 TEXT_TYPE = re.compile(r"^(const )?(QString|QStringView|std::basic_string<char.*>|std::basic_string_view<char.*>"
                        r"|QByteArray)( &| &&)?$")
+# The stored reads (the rule "stored"): what the data layer hands out of a
+# firm's file (a recordset's field, by name or place, as the layer reads it or
+# as stored; its text; a statement's one value), and what parses a number
+# out of a value beside the conversions above (a QVariant's own conversions,
+# its value<T>() and qvariant_cast<T> of a number, vb's reader of a plain
+# text). The rule judges which of them a stored value may reach.
+LAYER_READS = {"db::Recordset::Field", "db::Recordset::operator[]", "db::Recordset::StoredField",
+               "db::Recordset::ValueText", "db::Recordset::FieldByLiteral", "db::Database::Scalar"}
+# The values of a row handed to an edit of many rows (Database::EditRows),
+# as Field reads them, by the member's name.
+LAYER_MEMBERS = {"values": {"db::Database::EditedRow::values"}}
+# The field's text handed out through a pointer given as the second argument.
+LAYER_TEXT_OUT = {"db::Recordset::FieldUtf8"}
+STORED_PARSERS = re.compile(
+    r"^(QVariant::to(Double|Float|Int|UInt|LongLong|ULongLong)|vb::CDblOf\w*)$")
+# A template's conversion whose target is a number: a parse when the result is one.
+STORED_CASTS = {"QVariant::value", "qvariant_cast"}
+# The conversions the stored rule passes over: the declared readers and a
+# test of a text (no number read).
+STORED_NOT_PARSES = re.compile(r"^(stored::|vb::IsNumeric$)")
+NUMBER_TYPES = {ci.TypeKind.BOOL, ci.TypeKind.CHAR_U, ci.TypeKind.UCHAR, ci.TypeKind.CHAR16, ci.TypeKind.CHAR32,
+                ci.TypeKind.USHORT, ci.TypeKind.UINT, ci.TypeKind.ULONG, ci.TypeKind.ULONGLONG, ci.TypeKind.UINT128,
+                ci.TypeKind.CHAR_S, ci.TypeKind.SCHAR, ci.TypeKind.WCHAR, ci.TypeKind.SHORT, ci.TypeKind.INT,
+                ci.TypeKind.LONG, ci.TypeKind.LONGLONG, ci.TypeKind.INT128, ci.TypeKind.FLOAT, ci.TypeKind.DOUBLE,
+                ci.TypeKind.LONGDOUBLE, ci.TypeKind.ENUM}
+# A value that may hold a stored value as it came: a QVariant or a text.
+HOLDER_TYPE = re.compile(r"^(const )?(QVariant|QString|QStringView|std::basic_string<char.*>|"
+                         r"std::basic_string_view<char.*>|QByteArray|const char \*|char \*)( &| &&)?$")
+# The declared number columns (database/tables_columns.h), by the kind
+# each is declared with, so that the rule tells an amount from an id.
+COLUMN_TYPE = re.compile(r"^(const )?(companydb|stored)::Column( &)?$")
+COLUMN_KINDS = {"companydb::Amount", "companydb::Price", "companydb::Quantity", "companydb::Rate",
+                "companydb::Counted"}
 STEADY = re.compile(r"^(std::chrono::steady_clock|QElapsedTimer|QDeadlineTimer)(::|$)")
 
 
@@ -136,9 +169,19 @@ class HookState:
                     return x.referenced
             stack.extend(reversed(list(x.get_children())))
         return None
+QUALIFIED = {}
 
 
 def qualified(cursor):
+    key = cursor.hash
+    name = QUALIFIED.get(key)
+    if name is None or name[0] != cursor:
+        name = (cursor, qualified_uncached(cursor))
+        QUALIFIED[key] = name
+    return name[1]
+
+
+def qualified_uncached(cursor):
     parts = []
     c = cursor
     while c is not None and c.kind != ci.CursorKind.TRANSLATION_UNIT:
@@ -177,6 +220,32 @@ def has_initializer(cursor):
     return False
 
 
+def stored_label(label):
+    # The stored rule's labels ("stored", "stored:<field>", "q<i>", "r:<usr>",
+    # "m:<usr>") beside the number boxes' ("text", "p<i>").
+    return label[0] in "sqrm"
+
+
+def is_number(cursor):
+    # An expression (or a variable) whose value is a number, a truth value
+    # or an enumerator: what it was worked out from is read already.
+    if not (cursor.kind.is_expression() or cursor.kind == ci.CursorKind.VAR_DECL):
+        return False
+    t = cursor.type.get_canonical()
+    if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+        t = t.get_pointee().get_canonical()
+    return t.kind in NUMBER_TYPES
+
+
+def unwrapped(cursor):
+    while cursor.kind == ci.CursorKind.UNEXPOSED_EXPR:
+        inner = list(cursor.get_children())
+        if len(inner) != 1:
+            break
+        cursor = inner[0]
+    return cursor
+
+
 class Walker:
     def __init__(self, root, places):
         self.root = root
@@ -189,6 +258,7 @@ class Walker:
         self.lambdas = {}
         self.our_files = {}
         self.hook_state = HookState()
+        self.stored_init()
 
     def ours(self, cursor):
         f = cursor.location.file
@@ -233,6 +303,9 @@ class Walker:
                                                 ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_DECL):
             self.add("mark_static", cursor, qualified(cursor))
         self.hooks(cursor, kind, function)
+        self.stored_declarations(cursor, kind)
+        if kind == ci.CursorKind.LAMBDA_EXPR:
+            self.lambda_flow(cursor)
         if kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
                 cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
             lam = [x for x in cursor.walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
@@ -541,6 +614,7 @@ class Walker:
         self.locals = {}
         self.lambdas = {}
         self.usr = function.get_usr()
+        self.stored_flow(function)
         for _ in range(2):
             self.events = []
             self.scan(body[0], params)
@@ -549,18 +623,58 @@ class Walker:
 
     def labels(self, cursor, params):
         found = set()
-        for c in cursor.walk_preorder():
-            if c.kind == ci.CursorKind.CALL_EXPR and c.spelling in WIDGET_TEXT:
+        stored = self.label_walk(cursor, params, found)
+        if stored:
+            found |= stored
+        return found
+
+    # The labels of an expression: a widget's text and the function's text
+    # parameters ("text", "p<i>") wherever they stand in it, into `found`;
+    # the stored rule's labels (stored_label) returned, and left out where
+    # they stand below a value that is a number already (a stored id read as
+    # a number and handed to a lookup is no stored text any more).
+    def label_walk(self, c, params, found):
+        stored = None
+        kind = c.kind
+        if kind == ci.CursorKind.CALL_EXPR:
+            if c.spelling in WIDGET_TEXT:
                 target = c.referenced
                 if target is not None and target.semantic_parent is not None and \
                         self.is_widget(target.semantic_parent):
                     found.add("text")
-            elif c.kind == ci.CursorKind.DECL_REF_EXPR and c.referenced is not None:
-                h = c.referenced.hash
-                if h in params:
-                    found.add(params[h])
-                found |= self.locals.get(h, set())
-        return found
+            if self.reads_by_column(c.referenced):
+                # What a declared reader gives is read: its arguments'
+                # labels stop here (the text found in them is no stored
+                # value any more).
+                self.label_walk_box(c, params, found)
+                return None
+            source = self.stored_source(c)
+            if source is not None:
+                stored = {source}
+        elif kind == ci.CursorKind.DECL_REF_EXPR and c.referenced is not None:
+            h = c.referenced.hash
+            if h in params:
+                found.add(params[h])
+            for label in self.locals.get(h, ()):
+                if stored_label(label):
+                    stored = (stored or set()) | {label}
+                else:
+                    found.add(label)
+            q = self.stored_params.get(h)
+            if q is not None:
+                stored = (stored or set()) | {q}
+        elif kind == ci.CursorKind.MEMBER_REF_EXPR and c.referenced is not None:
+            if c.spelling in LAYER_MEMBERS and qualified(c.referenced) in LAYER_MEMBERS[c.spelling]:
+                stored = {"stored"}
+            else:
+                member = self.holder_member(c.referenced)
+                if member is not None:
+                    stored = {member}
+        for child in c.get_children():
+            got = self.label_walk(child, params, found)
+            if got and not is_number(child):
+                stored = got if stored is None else stored | got
+        return stored
 
     def is_widget(self, record, depth=0):
         if depth > 12 or record is None:
@@ -583,17 +697,28 @@ class Walker:
                     lam = [x for x in inits[-1].walk_preorder() if x.kind == ci.CursorKind.LAMBDA_EXPR]
                     if lam:
                         self.lambdas[c.hash] = lam[0]
-                    self.locals[c.hash] = self.locals.get(c.hash, set()) | self.labels(inits[-1], params)
+                    got = self.labels(inits[-1], params)
+                    if is_number(c):
+                        got = {label for label in got if not stored_label(label)}
+                    self.locals[c.hash] = self.locals.get(c.hash, set()) | got
             elif kind == ci.CursorKind.CALL_EXPR:
                 self.call(c, params)
+            elif kind == ci.CursorKind.RETURN_STMT:
+                self.stored_return(c, params)
+            elif kind == ci.CursorKind.DECL_REF_EXPR:
+                self.stored_parser_value(c)
             self.scan(c, params)
 
     def call(self, c, params):
         children = list(c.get_children())
+        self.stored_callee(c, children)
+        self.stored_param_call(c, children)
         if c.spelling in ("operator=", "operator+="):
             if children and children[0].kind == ci.CursorKind.DECL_REF_EXPR and children[0].referenced is not None:
                 h = children[0].referenced.hash
                 self.locals[h] = self.locals.get(h, set()) | self.labels(c, params)
+            elif children:
+                self.stored_member_set(children, params)
             return
         target = c.referenced
         # A local lambda called: its parameters are the call's arguments.
@@ -623,10 +748,21 @@ class Walker:
             got = self.labels(c, params)
             self.events.append((c, name, got))
             return
+        parse = self.stored_parser(c, name)
+        if parse is not None:
+            got = {label for label in self.labels(c, params) if stored_label(label)}
+            if got:
+                self.events.append((c, ("parse", parse), got))
+            return
         args = list(c.get_arguments())
+        if name in LAYER_TEXT_OUT:
+            self.stored_text_out(c, args)
+        if self.ours(target) is not None:
+            self.stored_lambda_args(c, target, args)
         for i, arg in enumerate(args):
             got = self.labels(arg, params)
             if got:
+                self.stored_follows(target, i)
                 self.events.append((c, ("call", target.get_usr(), i, name), got))
 
     # A connection of a widget's text signal: the lambda connected is
@@ -649,20 +785,24 @@ class Walker:
         if signal is None:
             return
         for arg in args[signal + 1:]:
-            lam = None
-            for x in arg.walk_preorder():
-                if x.kind == ci.CursorKind.LAMBDA_EXPR:
-                    lam = x
-                    break
-                if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
-                    lam = self.lambdas.get(x.referenced.hash) or self.file_lambdas.get(x.referenced.hash)
-                    if lam is not None:
-                        break
+            lam = self.lambda_of(arg)
             if lam is not None:
                 lparams = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
                 if lparams:
                     self.lambda_call(lam, {lparams[0].hash: {"text"}}, c)
                 return
+
+    def lambda_of(self, arg):
+        # The lambda an argument is: written there, or a local or a file's
+        # lambda it names.
+        for x in arg.walk_preorder():
+            if x.kind == ci.CursorKind.LAMBDA_EXPR:
+                return x
+            if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
+                lam = self.lambdas.get(x.referenced.hash) or self.file_lambdas.get(x.referenced.hash)
+                if lam is not None:
+                    return lam
+        return None
 
     @staticmethod
     def method_of(arg):
@@ -696,6 +836,12 @@ class Walker:
 
     def add_event(self, event):
         c, what, got = event
+        box = {label for label in got if not stored_label(label)}
+        if len(box) != len(got):
+            self.stored_event(c, what, got - box)
+        got = box
+        if isinstance(what, tuple) and what[0] != "call":
+            return
         if isinstance(what, tuple):
             _, usr, i, name = what
             for label in got:
@@ -706,6 +852,335 @@ class Walker:
                     self.add("box_read", c, "a widget's text read as a number by " + what)
                 else:
                     self.add("box_param", c, SEP.join((self.usr, label[1:], what)))
+
+    # The stored reads. A value the data layer hands out (LAYER_READS, and
+    # the text FieldUtf8 hands out through its pointer) carries the label
+    # "stored" ("stored:<field>" when the field is named by a literal), a
+    # parameter of a QVariant or a text "q<i>", and a call of a function of
+    # ours that gives a QVariant or a text "r:<its usr>" (the rule knows
+    # which of those return a stored value). They travel as the number
+    # boxes' labels do: through locals, local lambdas and the arguments of
+    # a call. What the pass writes: a parse of a labelled value
+    # (stored_read, stored_param, stored_ret_read), a labelled value handed
+    # to a function of ours whose parameter holds a QVariant or a text
+    # (stored_call), a labelled value returned (stored_return), a number
+    # parser taken as a value rather than called (stored_parser_value), and
+    # the declared number columns with their kinds (number_column).
+    def stored_init(self):
+        self.our_files = {}
+        self.stored_params = {}
+        self.stored_follow = {}
+        self.callees = set()
+        self.field_names = {}
+        self.fname = ""
+        self.returns_holder = False
+        self.param_list = []
+        self.lambda_only = False
+        self.template_usrs = {}
+        self.members = {}
+        self.column_readers = {}
+
+    def stored_flow(self, function):
+        self.stored_params = {}
+        self.param_list = [a for a in function.get_children() if a.kind == ci.CursorKind.PARM_DECL]
+        for i, p in enumerate(self.param_list):
+            if HOLDER_TYPE.search(p.type.get_canonical().spelling):
+                self.stored_params[p.hash] = "q%d" % i
+        self.fname = qualified(function)
+        self.returns_holder = bool(HOLDER_TYPE.search(function.result_type.get_canonical().spelling))
+        self.callees = set()
+        self.lambda_only = False
+
+    # A lambda handed to a function (a reader given to a helper that feeds
+    # it the field, as a std::function, a pointer or a template's argument):
+    # the lambda is judged as a function of its own, by the parameters it
+    # parses (stored_param under its own name, "lambda:<file>:<offset>"),
+    # the helper by what it calls its parameter with (stored_param_call),
+    # and the call by which lambda it hands to which parameter
+    # (stored_lambda_arg).
+    @staticmethod
+    def lambda_name(lam, file):
+        return "lambda:%s:%d" % (file, lam.extent.start.offset)
+
+    def lambda_flow(self, lam):
+        params = [x for x in lam.get_children() if x.kind == ci.CursorKind.PARM_DECL]
+        if not any(HOLDER_TYPE.search(p.type.get_canonical().spelling) for p in params):
+            return
+        body = [x for x in lam.get_children() if x.kind == ci.CursorKind.COMPOUND_STMT]
+        file = self.ours(lam)
+        if not body or file is None:
+            return
+        self.stored_params = {p.hash: "q%d" % i for i, p in enumerate(params)
+                              if HOLDER_TYPE.search(p.type.get_canonical().spelling)}
+        self.param_list = params
+        self.locals = {}
+        self.lambdas = {}
+        self.usr = self.lambda_name(lam, file)
+        self.fname = "a lambda"
+        self.returns_holder = False
+        self.callees = set()
+        self.lambda_only = True
+        for _ in range(2):
+            self.events = []
+            self.scan(body[0], {})
+        for c, what, got in self.events:
+            self.stored_event(c, what, {label for label in got if label[0] == "q"})
+        self.lambda_only = False
+
+    def stored_param_call(self, c, children):
+        # A call of one of the function's own parameters (a std::function,
+        # a pointer, a template's callable): what it is given.
+        target = c.referenced
+        param = None
+        args = []
+        if target is not None and target.kind == ci.CursorKind.PARM_DECL:
+            param, args = target, list(c.get_arguments()) or children[1:]
+        elif c.spelling == "operator()" and children:
+            first = unwrapped(children[0])
+            if first.kind == ci.CursorKind.DECL_REF_EXPR and first.referenced is not None and \
+                    first.referenced.kind == ci.CursorKind.PARM_DECL:
+                param, args = first.referenced, [x for x in children[1:] if x.spelling != "operator()"]
+        if param is None or self.lambda_only:
+            return
+        j = next((i for i, p in enumerate(self.param_list) if p == param), None)
+        if j is None:
+            return
+        for k, arg in enumerate(args):
+            for label in self.labels(arg, {}):
+                if label.startswith("stored") or label[0] == "q":
+                    self.add("stored_param_call", c, SEP.join((self.usr, str(j), str(k), label, self.fname)))
+
+    def stored_lambda_args(self, c, target, args):
+        if self.lambda_only:
+            return
+        file = None
+        for j, arg in enumerate(args):
+            lam = self.lambda_of(arg)
+            if lam is None:
+                continue
+            file = file or self.ours(lam)
+            if file is not None:
+                self.add("stored_lambda_arg", c, SEP.join((self.template_usr(target), str(j),
+                                                           self.lambda_name(lam, file), qualified(target),
+                                                           self.fname)))
+
+    @staticmethod
+    def template_usr(target):
+        # A call of a function template's specialization names the template.
+        try:
+            t = ci.conf.lib.clang_getSpecializedCursorTemplate(target)
+        except Exception:
+            t = None
+        if t is not None and not t.kind.is_invalid() and t.get_usr():
+            return t.get_usr()
+        return target.get_usr()
+
+    def stored_source(self, c):
+        target = c.referenced
+        if target is None:
+            return None
+        name = qualified(target)
+        if name in LAYER_READS:
+            return "stored:" + self.field_name(c) if self.field_name(c) else "stored"
+        if target.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE) \
+                and not name.startswith("db::") and self.ours(target) is not None and \
+                HOLDER_TYPE.search(c.type.get_canonical().spelling):
+            return "r:" + target.get_usr()
+        return None
+
+    def field_name(self, c):
+        # The field's name when the call names it by a literal (a string,
+        # QStringLiteral): the first literal text after the field's read.
+        start = c.extent.start
+        key = (start.file.name if start.file is not None else "", start.offset)
+        if key in self.field_names:
+            return self.field_names[key]
+        name = ""
+        after = False
+        for t in c.get_tokens():
+            if t.spelling in ("Field", "StoredField", "[", "ValueText"):
+                after = True
+            elif after and t.kind == ci.TokenKind.LITERAL and t.spelling.startswith('"'):
+                name = t.spelling.strip('"').lower()
+                break
+            elif after and t.spelling in (")", "]"):
+                break
+        self.field_names[key] = name
+        return name
+
+    def stored_return(self, c, params):
+        if not self.returns_holder:
+            return
+        for e in c.get_children():
+            for label in self.labels(e, params):
+                if label.startswith(("stored", "r:")):
+                    self.add("stored_return", c, SEP.join((self.usr, label, self.fname)))
+
+    def reads_by_column(self, target):
+        # A declared reader: stored:: and companydb:: functions, and a
+        # function of any file given a column's declaration (a value read
+        # "by its column", say LiczbaTekst(field, companydb::towar::stan)).
+        if target is None:
+            return False
+        key = target.hash
+        got = self.column_readers.get(key)
+        if got is not None and got[0] == target:
+            return got[1]
+        name = qualified(target)
+        reads = name.startswith(("stored::", "companydb::"))
+        if not reads and target.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
+                                         ci.CursorKind.FUNCTION_TEMPLATE):
+            try:
+                reads = any(COLUMN_TYPE.search(t.get_canonical().spelling) for t in target.type.argument_types())
+            except Exception:
+                reads = False
+        self.column_readers[key] = (target, reads)
+        return reads
+
+    def label_walk_box(self, c, params, found):
+        # The number boxes' labels of a tree, the stored ones left out.
+        for child in c.get_children():
+            self.label_walk(child, params, found)
+
+    def stored_callee(self, c, children):
+        # The function a call calls by name is no parser taken as a value.
+        if children:
+            callee = unwrapped(children[0])
+            if callee.kind == ci.CursorKind.DECL_REF_EXPR and callee.referenced is not None and \
+                    c.referenced is not None and callee.referenced == c.referenced:
+                self.callees.add(callee.extent.start.offset)
+
+    # A member of a record that holds a QVariant or a text ("m:<usr>"): a
+    # loader that puts a field in it (stored_member_set) hands the window a
+    # stored value as surely as a return does.
+    def holder_member(self, field):
+        key = field.hash
+        if key in self.members:
+            got = self.members[key]
+            if got is None or got[0] == field:
+                return got and got[1]
+        member = None
+        if field.kind == ci.CursorKind.FIELD_DECL and HOLDER_TYPE.search(field.type.get_canonical().spelling):
+            member = "m:" + field.get_usr()
+        self.members[key] = (field, member) if member else None
+        return member
+
+    def stored_member_set(self, children, params):
+        if self.lambda_only:
+            return
+        left = unwrapped(children[0])
+        if left.kind != ci.CursorKind.MEMBER_REF_EXPR or left.referenced is None:
+            return
+        member = self.holder_member(left.referenced)
+        if member is None:
+            return
+        for right in children[1:]:
+            if right.spelling.startswith("operator"):
+                continue
+            for label in self.labels(right, params):
+                if label.startswith(("stored", "r:", "m:")) and label != member:
+                    self.add("stored_member_set", left, SEP.join((member[2:], label, self.fname)))
+
+    def stored_parser(self, c, name):
+        if STORED_PARSERS.match(name):
+            return name
+        if name in STORED_CASTS and is_number(c):
+            return "%s<%s>" % (name, c.type.get_canonical().spelling)
+        return None
+
+    def is_parser(self, name):
+        return (NUMBER_CONVERSIONS.match(name) or STORED_PARSERS.match(name)) and not STORED_NOT_PARSES.match(name)
+
+    def stored_parser_value(self, c):
+        # A parser named but not called here (&vb::CDbl, a std::function
+        # made of it, bound by std::bind): what it will read is out of sight.
+        target = c.referenced
+        if target is None or target.kind not in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD,
+                                                 ci.CursorKind.FUNCTION_TEMPLATE):
+            return
+        if c.extent.start.offset in self.callees or self.lambda_only:
+            return
+        name = qualified(target)
+        if self.is_parser(name):
+            self.add("stored_parser_value", c, SEP.join((name, self.fname)))
+
+    def stored_text_out(self, c, args):
+        # FieldUtf8(i, &text, &size): the local `text` points at the
+        # field's stored text.
+        if len(args) < 2:
+            return
+        for x in args[1].walk_preorder():
+            if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None:
+                h = x.referenced.hash
+                self.locals[h] = self.locals.get(h, set()) | {"stored"}
+                return
+
+    def stored_follows(self, target, i):
+        # A stored value is followed into a function of ours whose i-th
+        # parameter may hold it as it came (a QVariant or a text).
+        key = (target.get_usr(), i)
+        if key in self.stored_follow:
+            return
+        self.template_usrs[key[0]] = self.template_usr(target)
+        follow = False
+        if self.ours(target) is not None:
+            try:
+                types = list(target.type.get_canonical().argument_types())
+            except Exception:
+                types = []
+            follow = i < len(types) and bool(HOLDER_TYPE.search(types[i].get_canonical().spelling))
+        self.stored_follow[key] = follow
+
+    def stored_event(self, c, what, got):
+        if isinstance(what, str) or what[0] == "parse":
+            conversion = what if isinstance(what, str) else what[1]
+            if STORED_NOT_PARSES.match(conversion):
+                return
+            for label in got:
+                if label.startswith("stored"):
+                    field = label[len("stored:"):] if ":" in label else ""
+                    self.add("stored_read", c, SEP.join((conversion, field, self.fname)))
+                elif label[0] == "q":
+                    self.add("stored_param", c, SEP.join((self.usr, label[1:], conversion, self.fname)))
+                elif label[0] == "m":
+                    self.add("stored_member_read", c, SEP.join((label[2:], conversion, self.fname)))
+                else:
+                    self.add("stored_ret_read", c, SEP.join((label[2:], conversion, self.fname)))
+        elif what[0] == "call":
+            _, usr, i, name = what
+            if not self.stored_follow.get((usr, i)):
+                return
+            usr = self.template_usrs.get(usr, usr)
+            for label in got:
+                self.add("stored_call", c, SEP.join((usr, str(i), name, label, self.usr, self.fname)))
+
+    def stored_declarations(self, cursor, kind):
+        # A declared number column (companydb::Amount(Double("kwota")) and
+        # its kin), by its kind and name; and a parser taken as a value at
+        # file scope (a constant pointer to vb::CDbl).
+        if kind == ci.CursorKind.CALL_EXPR and cursor.referenced is not None:
+            name = qualified(cursor.referenced)
+            if name in COLUMN_KINDS:
+                for t in cursor.get_tokens():
+                    if t.kind == ci.TokenKind.LITERAL and t.spelling.startswith('"'):
+                        self.add("number_column", cursor, SEP.join((name, t.spelling.strip('"').lower())))
+                        break
+        elif kind == ci.CursorKind.VAR_DECL and cursor.semantic_parent is not None and \
+                cursor.semantic_parent.kind in (ci.CursorKind.NAMESPACE, ci.CursorKind.TRANSLATION_UNIT):
+            nodes = list(cursor.walk_preorder())
+            called = set()
+            for x in nodes:
+                if x.kind == ci.CursorKind.CALL_EXPR:
+                    first = next(iter(x.get_children()), None)
+                    inner = unwrapped(first).referenced if first is not None else None
+                    if inner is not None and x.referenced is not None and inner == x.referenced:
+                        called.add(unwrapped(first).extent.start.offset)
+            for x in nodes:
+                if x.kind == ci.CursorKind.DECL_REF_EXPR and x.referenced is not None and \
+                        x.extent.start.offset not in called and \
+                        x.referenced.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD) and \
+                        self.is_parser(qualified(x.referenced)):
+                    self.add("stored_parser_value", x, SEP.join((qualified(x.referenced), qualified(cursor))))
 
     def reaches_steady(self, cursor, depth=0):
         # Straight, or through a local the count was put in first (what
@@ -866,8 +1341,10 @@ def parse_unit(index, root, places, file, args, directory):
         os.chdir(cwd)
     errors = [d for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
     shown = [str(d) for d in tu.diagnostics if d.severity >= ci.Diagnostic.Warning]
+    QUALIFIED.clear()
     walker = Walker(root, places)
     walker.top(tu)
+    QUALIFIED.clear()
     included = {os.path.realpath(file)}
     for inc in tu.get_includes():
         name = os.path.realpath(inc.include.name)

@@ -3,7 +3,7 @@
 # from the program's syntax tree: what a declaration's type is and what a
 # call resolves to, whatever the code calls it.
 #
-#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners|hooks [--root <checkout>]
+#   tree_rules.py --work <the pass's folder> --rule marks|clock|numbers|listeners|hooks|stored [--root <checkout>]
 #
 # marks: a save cannot leave a record's mark out. recordmark::Mark has no
 #   default and explicit constructors only, so the compiler refuses a
@@ -63,6 +63,25 @@
 #   its class, or named among its listeners that are no window, with why;
 #   and a class listed there still listens. Judged by class, not by file:
 #   a second window in a file already listed is a window of its own.
+# stored: a number read back from a firm's file is read by its column's
+#   reader (stored::FromLayer, stored::Read, companydb::Read and their kin,
+#   STORED_READERS below), which holds it to its kind's bound and shows the
+#   mark for a value out of it; a column kept as text comes out of the layer
+#   as its text "12,30", which QString::toDouble reads as 0. So a value the
+#   data layer hands out (a recordset's field by name or place, StoredField,
+#   ValueText, the text FieldUtf8 points at, Database::Scalar) must reach no
+#   parser of a number: a QVariant's or a text's toDouble/toFloat,
+#   value<double>(), qvariant_cast, QLocale's, vb::CDbl/Val/CDblOf..., the C
+#   and C++ libraries' strtod/stod/atof/sscanf, outside:: and typed::
+#   readers, by any path: straight, through a local, a local lambda, a
+#   helper of any file whose parameter reaches a parser (followed from
+#   helper to helper), or a helper of any file that returns such a value.
+#   A whole-number parse (toInt, toLongLong, std::stoi...) is judged by the
+#   field: a fault for a field named as a declared number column
+#   (database/tables_columns.h: Amount, Price, Quantity, Rate, Counted), free
+#   for an id or a flag. A parser taken as a value (&vb::CDbl, a
+#   std::function of it) hides what it will read and is a fault itself. The
+#   exceptions are named by function, with why (STORED_ALLOWED).
 import argparse
 import glob
 import json
@@ -377,10 +396,207 @@ def hook_faults(facts, floors_and_handover):
     return faults
 
 
+# The stored reads (the rule "stored").
+# The declared readers of a stored number: a value handed to one is read.
+STORED_READERS = {
+    "stored::FromText", "stored::FromDouble", "stored::FromInteger", "stored::Read", "stored::FromLayer",
+    "stored::Declared", "stored::ReadCounter", "stored::TextHoldsNumber", "stored::NamesNotFinite",
+    "companydb::Read", "companydb::ReadAsDeclared", "companydb::ReadCounter",
+}
+# Functions that take a value the layer handed out into a parse of their
+# own, each with why:
+STORED_ALLOWED = {
+    # The data layer's own typed reads of a field: Field's declared value
+    # converted as a QVariant converts it (a declared column's number is read
+    # already, a text in the program's form by vb::CDbl).
+    "db::Recordset::ValueDouble": "the layer's typed read",
+    "db::Recordset::ValueText": "the layer's typed read",
+    # The layer's conversion of a value written to a field to its column's
+    # type (a copy of one field into another, an upgrade's step): what it
+    # writes the write check holds to its column's bound.
+    "db::internal::ToStorage": "the layer's conversion on write",
+    # The invoice sums' quick path over many lines: FieldUtf8 hands out no
+    # declared column's text (the layer reads those through their
+    # declaration), so it reads only a text of a computed or undeclared
+    # column, and a plain one ("123,45") as vb::CDbl would; any other text
+    # goes through fakturyedit::Liczba.
+    "StoredLineReader::Add": "the invoice sums' quick path",
+    # The VB conversions of a value by its own type: a number stays the
+    # number, a date the date, a text is no number read (CStr shows it,
+    # CDate and IsDate read a date).
+    "vb::CStr": "a value written as text by its type",
+    "vb::CDate": "a date, not a number",
+    "vb::IsDate": "a date, not a number",
+    # The one reading of a document's number in its series, typed or kept as
+    # text (kasa_raport.numer, magazyn_dokumenty_numery.numer): a whole
+    # number from 1 to the counter's bound, none for anything else.
+    "numbering::TypedCounter": "a series' counter, by its rule",
+    # Texts of the program's own, no column's number: the widths of a
+    # list's columns (the table sizes, one text joined by ';', each width
+    # read as vb::Val reads it, a width no number keeping the column's own);
+    # and the shop import's last counter in options, held to 1 .. 2^31-1
+    # where it is read.
+    "lvColData::GetSize": "the list's column widths, a text of its own",
+    # The warehouse document's lines are its editor's grid texts: the stored
+    # quantity and price shown (vb::CStr of the layer's declared value) and
+    # typed over, read back on save as typed texts by outside::Parse. Still
+    # to be judged: a line whose stored value is out of bound is shown as
+    # the mark, which reads back as 0 here.
+    "magazyn::ZapiszDokument": "the document editor's grid texts",
+    "mobile::StoredCounter": "the shop import's counter option",
+}
+# A parse of a whole number: judged by the field it reads.
+STORED_WHOLE = re.compile(r"(::to(Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)$|^std::sto(i|l|ll|ul|ull)$|"
+                          r"^(std::)?(strtol|strtoll|strtoul|strtoull|atoi|atol|atoll)$|^vb::(CLng|CInt)$|"
+                          r"<(bool|char|signed char|unsigned char|short|unsigned short|int|unsigned int|long|"
+                          r"unsigned long|long long|unsigned long long)>$)")
+
+
+def stored_faults(facts):
+    columns = {}
+    for f in facts:
+        if f["rule"] == "number_column":
+            kind, name = f["what"].split(SEP)
+            columns.setdefault(name, kind)
+
+    def checked(f, function):
+        return f["file"].startswith("src/") and function not in STORED_ALLOWED and function not in STORED_READERS
+
+    # A whole-number parse loses the fraction of an amount, a price, a
+    # quantity or a rate; a counter is a whole number the layer holds to its
+    # bound where it is written, as an id is.
+    def is_fault(conversion, field):
+        return not STORED_WHOLE.search(conversion) or columns.get(field, "companydb::Counted") != "companydb::Counted"
+
+    def read_as(conversion, field):
+        if STORED_WHOLE.search(conversion):
+            return "%s, a field declared a number (%s)" % (conversion, columns[field].split("::")[-1])
+        return conversion
+
+    readers = {}  # (function, parameter) -> (what it reaches, the conversion at its end)
+    returning = {}  # function -> where its stored value comes from
+    edges = []
+    returns = []
+    param_calls = {}  # (helper, its parameter) -> [(the argument, its label)]
+    lambda_args = []
+    members = {}  # member -> (the field it holds, the function that put it there)
+    member_sets = []
+    for f in facts:
+        if f["rule"] == "stored_param":
+            usr, i, conversion, function = f["what"].split(SEP)
+            if checked(f, function):
+                readers.setdefault((usr, int(i)), (conversion, conversion))
+        elif f["rule"] == "stored_call":
+            usr, i, name, label, caller, function = f["what"].split(SEP)
+            if label[0] == "q" and name not in STORED_READERS and function not in STORED_ALLOWED:
+                edges.append(((caller, int(label[1:])), (usr, int(i)), name))
+        elif f["rule"] == "stored_param_call":
+            usr, j, k, label, function = f["what"].split(SEP)
+            param_calls.setdefault((usr, int(j)), []).append((int(k), label))
+        elif f["rule"] == "stored_lambda_arg":
+            lambda_args.append(f)
+        elif f["rule"] == "stored_member_set":
+            usr, label, function = f["what"].split(SEP)
+            if function in STORED_ALLOWED:
+                continue
+            if label.startswith("stored"):
+                members.setdefault(usr, (label[len("stored:"):] if ":" in label else "", function))
+            else:
+                member_sets.append((usr, label, function))
+        elif f["rule"] == "stored_return":
+            usr, label, function = f["what"].split(SEP)
+            if label.startswith("stored"):
+                returning.setdefault(usr, function)
+            else:
+                returns.append((usr, label[2:], function))
+    changed = True
+    while changed:
+        changed = False
+        for source, target, name in edges:
+            if target in readers and source not in readers:
+                readers[source] = (name + " (which reads it by " + readers[target][0] + ")", readers[target][1])
+                changed = True
+        for usr, inner, function in returns:
+            if inner in returning and usr not in returning:
+                returning[usr] = function
+                changed = True
+        for usr, label, function in member_sets:
+            if usr not in members and (label[2:] in returning if label[0] == "r" else label[2:] in members):
+                members[usr] = ("", function)
+                changed = True
+    faults = []
+    # A lambda that parses its argument, handed to a helper that calls it
+    # with a stored value (its own read, or one its caller handed it here).
+    handed = {}
+    for f in facts:
+        if f["rule"] == "stored_call":
+            usr, i, name, label, caller, function = f["what"].split(SEP)
+            handed.setdefault((f["file"], f["line"], usr), []).append((int(i), label))
+    for f in lambda_args:
+        usr, j, lam, name, function = f["what"].split(SEP)
+        if not checked(f, function) or name in STORED_READERS:
+            continue
+        for k, label in param_calls.get((usr, int(j)), []):
+            if (lam, k) not in readers:
+                continue
+            how, conversion = readers[(lam, k)]
+            if label.startswith("stored"):
+                field = label[len("stored:"):] if ":" in label else ""
+                stored = is_fault(conversion, field)
+            else:
+                stored = any(i == int(label[1:]) and given.startswith("stored") and is_fault(conversion, "")
+                             for i, given in handed.get((f["file"], f["line"], usr), []))
+            if stored:
+                faults.append(dict(f, what="a lambda that reads its argument by %s handed to %s, which gives it a "
+                                           "stored value, in %s" % (how, name, function)))
+                break
+    for f in facts:
+        rule = f["rule"]
+        if rule == "stored_read":
+            conversion, field, function = f["what"].split(SEP)
+            if checked(f, function) and is_fault(conversion, field):
+                named = " (the field %s)" % field if field else ""
+                faults.append(dict(f, what="a stored value%s parsed by %s in %s" %
+                                   (named, read_as(conversion, field), function)))
+        elif rule == "stored_member_read":
+            usr, conversion, function = f["what"].split(SEP)
+            if usr in members and checked(f, function) and is_fault(conversion, members[usr][0]):
+                faults.append(dict(f, what="a stored value that %s keeps in a member, parsed by %s in %s" %
+                                   (members[usr][1], conversion, function)))
+        elif rule == "stored_ret_read":
+            usr, conversion, function = f["what"].split(SEP)
+            if usr in returning and checked(f, function) and is_fault(conversion, ""):
+                faults.append(dict(f, what="a stored value that %s hands out, parsed by %s in %s" %
+                                   (returning[usr], conversion, function)))
+        elif rule == "stored_call":
+            usr, i, name, label, caller, function = f["what"].split(SEP)
+            target = (usr, int(i))
+            if target not in readers or name in STORED_READERS or not checked(f, function):
+                continue
+            how, conversion = readers[target]
+            if label.startswith("stored"):
+                field = label[len("stored:"):] if ":" in label else ""
+                if is_fault(conversion, field):
+                    faults.append(dict(f, what="a stored value handed to %s, which reads it by %s, in %s" %
+                                       (name, how, function)))
+            elif label.startswith("m:") and label[2:] in members and is_fault(conversion, members[label[2:]][0]):
+                faults.append(dict(f, what="a stored value that %s keeps in a member, handed to %s, which reads it "
+                                           "by %s, in %s" % (members[label[2:]][1], name, how, function)))
+            elif label.startswith("r:") and label[2:] in returning and is_fault(conversion, ""):
+                faults.append(dict(f, what="a stored value that %s hands out, handed to %s, which reads it by %s, "
+                                           "in %s" % (returning[label[2:]], name, how, function)))
+        elif rule == "stored_parser_value":
+            name, function = f["what"].split(SEP)
+            if checked(f, function):
+                faults.append(dict(f, what="the parser %s taken as a value in %s: what it reads is out of sight; "
+                                           "call it, or the column's reader" % (name, function)))
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
-    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners", "hooks"))
+    ap.add_argument("--rule", required=True, choices=("marks", "clock", "numbers", "listeners", "hooks", "stored"))
     ap.add_argument("--root", help="the checkout (for the listeners' read check)")
     # The self-test judges its made-up trees without the list of today's.
     ap.add_argument("--no-list", dest="still_listed", action="store_false")
@@ -414,6 +630,10 @@ def main():
         faults = listener_faults(facts, listeners_checked(a.root))
         message = ("A window listens to the change notices that the read check (%s) does not open: open it in "
                    "kWindows by its class, or name it in kNotWindows with why:" % LISTENERS_TEST)
+    elif a.rule == "stored":
+        faults = stored_faults(facts)
+        message = ("A value read from the firm's file is parsed as a number outside its column's reader; read it "
+                   "by companydb::Read(field, <its column>) or stored::FromLayer(field) (src/platform/storedvalue.h):")
     elif a.rule == "numbers":
         faults = number_faults(facts, NUMBER_STILL_TO_JUDGE if a.still_listed else set())
         message = ("A window's text is read as a number outside its number box; make the box a NumberBox "

@@ -14,8 +14,11 @@
 # local lambda, a setter, helpers and forwarders) to call only what lies on
 # its own floor or below, set on its own floor, or called only from the
 # floor that sets it (through a thin method, however guarded), beside the
-# sound forms that must pass. A case may write several files (a helper
-# in one, its caller in another). The pass itself is tried too: a unit clang
+# sound forms that must pass; and a value read from the firm's file
+# reaching a parser of a number (each parser, a pointer to one, a local, a
+# lambda, a reader or a returner of another file, a new parse in the
+# readers' own file) beside the declared reads that pass. A case may write
+# several files (a helper in one, its caller in another). The pass itself is tried too: a unit clang
 # refuses, a file that does not compile alone, stamps, and a made-up build's
 # compilation database (unity batches, a fuzz target, a test passed over,
 # the precompiled header's headers).
@@ -583,6 +586,208 @@ HOOK_CASES = [
      "NewsList::Reload of internet/"),
 ]
 CASES += HOOK_CASES
+# Stored reads: a stand-in of the data layer's read API (src/platform/db.h:
+# a recordset's fields as QVariant, a statement's one value), the declared
+# readers (src/platform/storedvalue.h) and two declared columns
+# (database/tables_columns.h), written at the top of each file of a case.
+S = N + """#include <cstdlib>
+#include <functional>
+#include <vector>
+class QVariant {
+ public:
+  QVariant(const QString& = QString());
+  double toDouble(bool* ok = nullptr) const;
+  float toFloat(bool* ok = nullptr) const;
+  int toInt(bool* ok = nullptr) const;
+  long long toLongLong(bool* ok = nullptr) const;
+  QString toString() const;
+  bool isNull() const;
+  template <class T> T value() const { return T(); }
+};
+template <class T> T qvariant_cast(const QVariant&) { return T(); }
+namespace db {
+class Recordset {
+ public:
+  QVariant Field(const QString& name) const;
+  QVariant Field(int index) const;
+  QVariant operator[](const QString& name) const;
+  QVariant StoredField(const QString& name) const;
+  bool FieldUtf8(int index, const char** text, int* size) const;
+};
+class Database {
+ public:
+  QVariant Scalar(const QString& sql);
+  struct EditedRow { std::vector<QVariant> values; };
+  void EditRows(const QString& table, const std::function<bool(EditedRow& row)>& edit);
+};
+}  // namespace db
+namespace vb { double CDbl(const QVariant& value, bool* ok = nullptr); double CCur(double value); long long CLng(double); }
+namespace stored {
+struct Number { double value = 0; double Summed() const { return value; } };
+Number FromLayer(const QVariant& value);
+}  // namespace stored
+namespace companydb {
+struct Column { const char* name; };
+constexpr Column Double(const char* n) { return {n}; }
+constexpr Column Counter(const char* n) { return {n}; }
+constexpr Column Amount(Column c) { return c; }
+namespace kasa {
+inline constexpr Column kwota = Amount(Double("kwota"));
+inline constexpr Column id = Counter("id");
+}  // namespace kasa
+inline stored::Number Read(const QVariant& v, const Column&) { return stored::FromLayer(v); }
+}  // namespace companydb
+"""
+# The line of a case's own text: the stand-in's lines come first.
+SL = S.count("\n")
+
+
+def at(path, line):
+    return "%s:%d:" % (path.rsplit("/", 1)[-1], SL + line)
+
+
+R = "double F(const db::Recordset& rs) {\n"
+STORED_CASES = [
+    # Each parser the issue names, given a field straight.
+    ("stored_cdbl", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  return vb::CDbl(rs.Field(\"kwota\"));\n}\n", at("kasa_lista.cpp", 2) + " a stored value (the field kwota)"),
+    ("stored_todouble", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  return rs.Field(\"kwota\").toDouble();\n}\n", at("kasa_lista.cpp", 2)),
+    ("stored_text_todouble", "stored", "fail", "src/invoices/faktury_lista.cpp",
+     S + R + "  // a price kept as text: \"12,30\", which toDouble reads as 0\n"
+             "  return rs[\"brutto\"].toString().trimmed().toDouble();\n}\n", at("faktury_lista.cpp", 3)),
+    ("stored_val", "stored", "fail", "src/invoices/faktury_lista.cpp",
+     S + R + "  return vb::Val(rs.Field(\"brutto\").toString());\n}\n", "by vb::Val"),
+    ("stored_tofloat", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return rs.Field(\"stan\").toFloat();\n}\n", "by QVariant::toFloat"),
+    ("stored_value_double", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return rs.Field(3).value<double>();\n}\n", "by QVariant::value<double>"),
+    ("stored_qvariant_cast", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return qvariant_cast<float>(rs.Field(3));\n}\n", "by qvariant_cast<float>"),
+    ("stored_strtod", "stored", "fail", "src/registers/towar_lista.cpp",
+     S + R + "  return std::strtod(rs.Field(\"cena\").toString().toStdString(), nullptr);\n}\n", "by strtod"),
+    ("stored_ccur", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "long long Grosze(const db::Recordset& rs) {\n"
+         "  return vb::CLng(vb::CCur(vb::Val(rs.Field(\"kwota\").toString())) * 100);\n}\n",
+     at("kasa_raport.cpp", 2) + " a stored value (the field kwota) parsed by vb::Val"),
+    ("stored_locale", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + R + "  return QLocale().toDouble(rs.Field(\"kwota\").toString());\n}\n", "by QLocale::toDouble"),
+    ("stored_field_as_stored", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + R + "  return rs.StoredField(\"kwota\").toDouble();\n}\n", at("kasa_raport.cpp", 2)),
+    ("stored_scalar", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "double Suma(db::Database& db) {\n  return vb::CDbl(db.Scalar(\"SELECT SUM(kwota) FROM kasa\"));\n}\n",
+     at("kasa_raport.cpp", 2)),
+    ("stored_utf8_text", "stored", "fail", "src/invoices/faktury_sumy.cpp",
+     S + R + "  const char* text = nullptr;\n  int size = 0;\n  if (!rs.FieldUtf8(2, &text, &size)) return 0;\n"
+             "  return std::atof(text);\n}\n", at("faktury_sumy.cpp", 5) + " a stored value parsed by atof"),
+    # A parser taken as a value: a pointer, a std::function, a file's constant.
+    ("stored_function_pointer", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  double (*parse)(const QVariant&, bool*) = &vb::CDbl;\n  return parse(rs.Field(\"kwota\"), nullptr);\n}\n",
+     at("kasa_lista.cpp", 2) + " the parser vb::CDbl taken as a value"),
+    ("stored_std_function", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + R + "  std::function<double(const QString&)> parse = vb::Val;\n"
+             "  return parse(rs.Field(\"kwota\").toString());\n}\n", at("kasa_lista.cpp", 2) + " the parser vb::Val"),
+    ("stored_member_pointer_at_file_scope", "stored", "fail", "src/reports/lists/kasa_lista.cpp",
+     S + "namespace {\nconst auto kParse = &QString::toDouble;\n}\n"
+         "double F(const db::Recordset& rs) { return (rs.Field(\"kwota\").toString().*kParse)(nullptr); }\n",
+     at("kasa_lista.cpp", 2) + " the parser QString::toDouble"),
+    # Through a local, a local lambda, helpers of other files.
+    ("stored_through_locals", "stored", "fail", "src/registers/zestawienie.cpp",
+     S + R + "  const QVariant v = rs.Field(\"godziny_cena\");\n  QString t;\n  t = v.toString();\n"
+             "  return t.toDouble();\n}\n", at("zestawienie.cpp", 5)),
+    ("stored_local_lambda", "stored", "fail", "src/registers/zestawienie.cpp",
+     S + R + "  auto kwota = [](const QVariant& v) { return v.toDouble(); };\n  return kwota(rs.Field(\"kwota\"));\n}\n",
+     at("zestawienie.cpp", 3)),
+    ("stored_reader_of_another_file", "stored", "fail",
+     [("src/shared/kwoty.cpp", S + "double Kwota(const QVariant& v) { return v.toDouble(); }\n"),
+      ("src/registers/kasa_lista.cpp", S + "double Kwota(const QVariant& v);\n" + R + "  return Kwota(rs.Field(\"kwota\"));\n}\n")],
+     at("kasa_lista.cpp", 3) + " a stored value handed to Kwota, which reads it by QVariant::toDouble"),
+    ("stored_reader_of_a_reader", "stored", "fail",
+     [("src/shared/kwoty.cpp", S + "double Liczba(const QString& s) { return vb::Val(s.trimmed()); }\n"
+                                   "double Kwota(const QVariant& v) { return Liczba(v.toString()) * 2; }\n"),
+      ("src/registers/kasa_lista.cpp", S + "double Kwota(const QVariant& v);\n" + R + "  return Kwota(rs[\"kwota\"]);\n}\n")],
+     "handed to Kwota, which reads it by Liczba (which reads it by vb::Val)"),
+    ("stored_value_returned_by_a_helper", "stored", "fail",
+     [("src/shared/pola.cpp", S + "QVariant Pole(const db::Recordset& rs, const QString& name) {\n"
+                                  "  const QVariant v = rs.Field(name);\n  return v;\n}\n"),
+      ("src/registers/kasa_lista.cpp", S + "QVariant Pole(const db::Recordset& rs, const QString& name);\n" + R +
+       "  return Pole(rs, \"kwota\").toDouble();\n}\n")],
+     at("kasa_lista.cpp", 3) + " a stored value that Pole hands out, parsed by QVariant::toDouble"),
+    # A reader handed to a helper that feeds it the field: a lambda given to
+    # a template's callable, to a std::function; the declared reader so
+    # given passes.
+    ("stored_lambda_handed_to_a_helper", "stored", "fail",
+     [("src/shared/pola.h", "#pragma once\n" + S +
+       "template <typename Read>\ndouble Pole(const db::Recordset& rs, int i, Read read) { return read(rs.Field(i)); }\n"
+       "inline double Pole2(const QVariant& v, const std::function<double(const QVariant&)>& read) {\n"
+       "  return read(v);\n}\n"),
+      ("src/invoices/faktury_raporty.cpp", "#include \"shared/pola.h\"\n" + R.replace("F(", "G(") +
+       "  const double a = Pole(rs, 2, [](const QVariant& v) { return companydb::Read(v, companydb::kasa::kwota).Summed(); });\n"
+       "  const double b = Pole(rs, 3, [](const QVariant& v) { return v.toDouble(); });\n"
+       "  auto czytaj = [](const QVariant& v) { return vb::CDbl(v); };\n"
+       "  return a + b + Pole2(rs.Field(\"kwota\"), czytaj);\n}\n")],
+     "faktury_raporty.cpp:4: a lambda that reads its argument by QVariant::toDouble handed to Pole, which gives it a "
+     "stored value"),
+    ("stored_lambda_forwarded_by_a_helper", "stored", "fail",
+     [("src/shared/pola.h", "#pragma once\n" + S +
+       "inline double Pole2(const QVariant& v, const std::function<double(const QVariant&)>& read) {\n"
+       "  return read(v);\n}\n"),
+      ("src/invoices/faktury_raporty.cpp", "#include \"shared/pola.h\"\n" + R.replace("F(", "G(") +
+       "  auto czytaj = [](const QVariant& v) { return vb::CDbl(v); };\n"
+       "  return Pole2(rs.Field(\"kwota\"), czytaj);\n}\n")],
+     "faktury_raporty.cpp:4: a lambda that reads its argument by vb::CDbl handed to Pole2"),
+    ("stored_edited_rows", "stored", "fail", "src/shared/przelicz.cpp",
+     S + "void F(db::Database& db) {\n  db.EditRows(\"kasa\", [](db::Database::EditedRow& row) {\n"
+         "    return row.values[0].toDouble() > 0;\n  });\n}\n", at("przelicz.cpp", 3)),
+    # A loader that keeps the field in its record, and the window that
+    # parses the record's member; a member kept from a typed text passes.
+    ("stored_kept_in_a_member", "stored", "fail",
+     [("src/documents/kasa_data.h", "#pragma once\n" + S +
+       "struct Wpis {\n  QVariant kwota;\n  QString opis;\n};\nWpis Wczytaj(const db::Recordset& rs);\n"),
+      ("src/documents/kasa_data.cpp", "#include \"documents/kasa_data.h\"\n"
+       "Wpis Wczytaj(const db::Recordset& rs) {\n  Wpis w;\n  w.kwota = rs.Field(\"kwota\");\n"
+       "  w.opis = QString(\"12,5\");\n  return w;\n}\n"),
+      ("src/documents/kasa_edit.cpp", "#include \"documents/kasa_data.h\"\n"
+       "double Pokaz(const db::Recordset& rs) {\n  const Wpis w = Wczytaj(rs);\n"
+       "  return w.kwota.toDouble() + w.opis.toDouble();\n}\n")],
+     "kasa_edit.cpp:4: a stored value that Wczytaj keeps in a member, parsed by QVariant::toDouble"),
+    # A value read by its column (a helper given the column's declaration)
+    # is read: what it gives, kept or shown, is no stored value any more.
+    ("stored_read_by_its_column", "stored", "pass", "src/registers/towar_data.cpp",
+     S + "QString Tekst(const QVariant& v, const companydb::Column& c) {\n"
+         "  return QString(companydb::Read(v, c).Summed() > 0 ? \"1\" : \"0\");\n}\n"
+         "struct Towar { QString stan; };\n"
+         "double F(const db::Recordset& rs, Towar& t) {\n"
+         "  t.stan = Tekst(rs.Field(\"stan\"), companydb::kasa::kwota);\n"
+         "  const stored::Number n = companydb::Read(rs.Field(\"kwota\"), companydb::kasa::kwota);\n"
+         "  return t.stan.toDouble() + n.Summed();\n}\n", None),
+    # A file of the readers is no free file: a new parse in it fails, the
+    # declared reader beside it passes, and so do its callers.
+    ("stored_parse_in_the_readers_file", "stored", "fail", "src/platform/storedvalue.cpp",
+     S + "namespace stored {\nNumber FromLayer(const QVariant& v) { return Number{v.toDouble()}; }\n"
+         "double Brutto(const db::Recordset& rs) { return rs.Field(\"brutto\").toDouble(); }\n}\n",
+     at("storedvalue.cpp", 3) + " a stored value (the field brutto) parsed by QVariant::toDouble in stored::Brutto"),
+    # Whole numbers: a declared number column fails, an id or a flag passes.
+    ("stored_whole_amount", "stored", "fail", "src/documents/kasa_raport.cpp",
+     S + "long long F(const db::Recordset& rs) { return rs.Field(\"kwota\").toLongLong(); }\n",
+     "QVariant::toLongLong, a field declared a number (Amount)"),
+    ("stored_sound_reads", "stored", "pass",
+     [("src/platform/storedvalue.cpp", S + "namespace stored {\nNumber FromLayer(const QVariant& v) { return Number{v.toDouble()}; }\n}\n"),
+      ("src/registers/kasa_lista.cpp",
+       S + "QString Nazwa(long long id);\n"
+           "double F(const db::Recordset& rs, db::Database& db) {\n"
+           "  const double kwota = companydb::Read(rs.Field(\"kwota\"), companydb::kasa::kwota).Summed();\n"
+           "  const long long id = rs.Field(\"id\").toLongLong() + rs.Field(0).toInt();\n"
+           "  const QString nazwa = rs.Field(\"nazwa\").toString();\n"
+           "  const double typed = QString(\"12,5\").toDouble();\n"
+           "  const double suma = stored::FromLayer(db.Scalar(\"SELECT SUM(kwota) FROM kasa\")).Summed();\n"
+           "  // an id read as a number is no stored text any more\n"
+           "  const double z = Nazwa(rs.Field(\"id\").toLongLong()).toDouble();\n"
+           "  return rs.Field(\"kwota\").isNull() ? 0 : kwota + id + typed + suma + z + (nazwa.toStdString() != nullptr);\n}\n")],
+     None),
+]
+CASES += STORED_CASES
+
 
 def run_case(work, case):
     name, rule, expect, path, *rest = case

@@ -210,7 +210,7 @@ bool WczytajTowar(db::Database& database, qint64 id, TowarSklepu* out) {
   t.pokazuj = Flag(rs->Field("mobile_pokazuj"));
   t.polecam = Flag(rs->Field("mobile_polecam"));
   const QVariant waga = rs->Field("waga");
-  t.waga = waga.isNull() ? QString() : vb::CStrSingle(waga.toFloat());
+  t.waga = waga.isNull() ? QString() : vb::CStrSingle(float(stored::FromLayer(waga).Summed()));
   t.img = NzStr(rs->Field("mobile_img"));
   t.imgSmall = NzStr(rs->Field("mobile_img_small"));
   t.opis = NzStr(rs->Field("mobile_opis"));

@@ -5,6 +5,7 @@
 #include "database/leftovers.h"
 #include "database/tables_columns.h"
 #include "platform/db.h"
+#include "platform/storedvalue.h"
 #include "shared/changes.h"
 #include "shared/listview.h"
 #include "shared/recordmark.h"
@@ -163,7 +164,7 @@ Przesylka WczytajPrzesylke(db::Database& db, qint64 id) {
   p.index = rs->Field("index").toLongLong();
   p.kind = rs->Field("kind").toLongLong();
   p.kind_text = Tekst(rs->Field("kind_text"));
-  p.waga = rs->Field("waga").toLongLong();
+  p.waga = stored::Whole(companydb::Read(rs->Field("waga"), companydb::listy_item::waga)).value_or(0);
   p.numer = Tekst(rs->Field("numer"));
   p.oplata = float(companydb::Read(rs->Field("oplata"), companydb::listy_item::oplata).Summed());
   p.pobranie = float(companydb::Read(rs->Field("pobranie"), companydb::listy_item::pobranie).Summed());

@@ -40,8 +40,8 @@ PotwierdzenieNadaniaPrintData LoadPotwierdzenieNadaniaPrintData(db::Database& db
   bool sumaPoza = false;
   for (int lp = 1; !rs->Eof(); rs->MoveNext(), ++lp) {
     auto f = [&](int field) { return NzStr(rs->Field(field)); };
-    const double oplata = vb::R2(double(rs->Field(8).toFloat()));
-    const double pobranie = vb::R2(double(rs->Field(9).toFloat()));
+    const double oplata = vb::R2(stored::FromLayer(rs->Field(8)).Summed());
+    const double pobranie = vb::R2(stored::FromLayer(rs->Field(9)).Summed());
     if (!stored::InAmountBound(oplata) || __builtin_add_overflow(sumaGroszy, vb::Grosze(oplata), &sumaGroszy))
       sumaPoza = true;
     data.wiersze.append({QString::number(lp), f(0) + Crlf() + f(1) + QLatin1Char(' ') + f(2) + Crlf() + f(3),
