@@ -29,17 +29,10 @@ SETUP_FOR ?=
 setup:
 	@bash scripts/setup-deps.sh $(SETUP_FOR)
 
-# The quick halves of the tests run again under clocks set to other days
-# (KOLVANE_SHIFTED_CLOCKS, tests/CMakeLists.txt), in the same run as every
-# other test; the sanitizer build leaves them out (libfaketime would stand
-# before the sanitizer's runtime).
-SHIFTED_CLOCKS ?= ON
-
 # Configured on every build, so that a changed WERROR or CMAKE_FLAGS takes
 # effect in a build folder that exists already.
 configure:
-	cmake -S . -B $(BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) -DKOLVANE_UNITY=$(UNITY) \
-	  -DKOLVANE_SHIFTED_CLOCKS=$(SHIFTED_CLOCKS) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DKOLVANE_WERROR=$(WERROR) -DKOLVANE_UNITY=$(UNITY) $(CMAKE_FLAGS)
 
 build: setup configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -47,9 +40,14 @@ build: setup configure
 run: build
 	cd $(BUILD) && ./kolvane
 
+# After the run under the real clock, the quick halves run again under
+# clocks set to other days (scripts/shifted_clock.sh); the sanitizer build
+# leaves that out (libfaketime would stand before the sanitizer's runtime).
+SHIFTED_CLOCKS ?= ON
 test: SETUP_FOR = --test
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@if [ "$(SHIFTED_CLOCKS)" = ON ]; then bash scripts/shifted_clock.sh $(BUILD) $(JOBS); fi
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
