@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iostream>
+#include <iterator>
 
 #include "documents/kasa_druk.h"
 #include "documents/magazyn_data.h"
@@ -434,7 +436,12 @@ QList<reporttest::Word> AwayFromTheEdge(const reporttest::Sheet& sheet, const re
   return words;
 }
 
-class PrintoutOnAnotherPrinter : public ::testing::Test {
+// Each test prints a share of the kinds (every kShards-th from its own
+// number on), so that the shares run side by side: all the kinds in one
+// test took minutes, the whole suite's last test to end.
+constexpr int kShards = 6;
+
+class PrintoutOnAnotherPrinter : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     reporttest::ResetPrinterState();
@@ -521,7 +528,7 @@ class PrintoutOnAnotherPrinter : public ::testing::Test {
   ModalCapture modal;
 };
 
-TEST_F(PrintoutOnAnotherPrinter, EveryKindPrintsAsAFreshBuildForThePrinterChosen) {
+TEST_P(PrintoutOnAnotherPrinter, EveryKindPrintsAsAFreshBuildForThePrinterChosen) {
   struct Kind {
     const char* name;
     std::unique_ptr<VBReport> (*build)();
@@ -560,14 +567,22 @@ TEST_F(PrintoutOnAnotherPrinter, EveryKindPrintsAsAFreshBuildForThePrinterChosen
                                                       {"kv-krawedzie", "kv-bez"},
                                                       {"kv-nierowne", "kv-bez"},
                                                       {"kv-bez", "kv-nierowne"}};
-  for (const Kind& kind : kinds)
+  int printed = 0;
+  for (std::size_t k = std::size_t(GetParam()); k < std::size(kinds); k += kShards)
     for (const auto& [builtFor, printedOn] : ways) {
+      const Kind& kind = kinds[k];
+      ++printed;
       SCOPED_TRACE(
           QString("%1, built for %2, printed on %3").arg(kind.name, builtFor, printedOn).toStdString());
       const double worst = Compare(kind.build, builtFor, printedOn);
       std::cout << "worst drift, " << kind.name << ", " << builtFor << " > " << printedOn << ": "
                 << QString::number(worst * 25.4 / 72, 'f', 2).toStdString() << " mm\n";
     }
+  EXPECT_GT(printed, 0);
 }
+
+// No name before the suite's: the tests keep the suite's name, and with it
+// the label "slow" and the real clock only (tests/CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(, PrintoutOnAnotherPrinter, ::testing::Range(0, kShards));
 
 }  // namespace otherprinter

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QtGlobal>
 #include <algorithm>
 #include <functional>
 
@@ -391,6 +392,10 @@ TEST(ProgressOnX11, PrintToAStoppedService) {
   if (testsupport::ChildArgument().isEmpty()) GTEST_SKIP() << "runs in the child of StartsAnXServer...";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+  // The job's file is looked for in a temporary folder of this process's
+  // own: the tests that run beside it, under every clock, write jobs of
+  // their own into the system's, which would be taken for this one's.
+  qputenv("TMPDIR", QFile::encodeName(testsupport::TempDir(QStringLiteral("tmp"))));
   reporttest::PrintService service;
   QString why;
   if (!service.Start(&why)) GTEST_SKIP() << "no print service of the test's own: " << why.toStdString();
