@@ -138,14 +138,14 @@ template <typename T, typename Make>
 const T& Pola::ZBajtow(QHash<QByteArray, T>& kept, Ostatnie<T>& ostatnie, int i, const char* utf8, int size,
                        Make make) {
   Ostatni<T>& last = ostatnie[size_t(i) % kKolumny];
-  if (last.value && last.key.size() == size && std::memcmp(last.key.constData(), utf8, size_t(size)) == 0)
+  if (last.value && last.key->size() == size && std::memcmp(last.key->constData(), utf8, size_t(size)) == 0)
     return *last.value;
   auto it = kept.find(QByteArray::fromRawData(utf8, size));
   if (it == kept.end()) {
     it = kept.insert(QByteArray(utf8, size), make());
     for (Ostatni<T>& other : ostatnie) other = Ostatni<T>();  // it may have moved them
   }
-  last.key = it.key();
+  last.key = &it.key();
   last.value = &it.value();
   return *last.value;
 }
@@ -234,10 +234,13 @@ namespace {
 
 // The lines of the recordset (kat, then the columns of LiniaSum) by invoice,
 // each invoice's in the order read; only those of the invoices `wybrana`
-// takes.
+// takes. Room is made at once for `faktur` invoices (when known), so that a
+// year's hundred thousand are not moved each time the hash grows.
 template <typename Wybrana>
-QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana) {
+QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana,
+                                           qsizetype faktur = 0) {
   QHash<qint64, QList<LiniaSum>> out;
+  if (faktur > 0) out.reserve(faktur);
   Pola pola(teksty);
   // One invoice's lines gathered here as read, then put in its list of
   // their number: lists grown line by line took most of the time of
@@ -337,7 +340,7 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
     return out;
   }
   db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
-  return CzytajLinie(*rs, teksty, bierz);
+  return CzytajLinie(*rs, teksty, bierz, wybrane.size());
 }
 
 }  // namespace fakturyraporty

@@ -81,11 +81,13 @@ class Pola {
   double Upust(const db::Recordset& rs, int i);
 
  private:
-  // A kept value's key and where it is: a QHash's values stay where they
-  // are until something is added to it, which clears these.
+  // A kept value's key and value where the hash keeps them: a QHash's
+  // entries stay where they are until something is added to it, which
+  // clears these (pointing, not copying, spares a shared key's count a
+  // change at each row).
   template <typename T>
   struct Ostatni {
-    QByteArray key;
+    const QByteArray* key = nullptr;
     const T* value = nullptr;
   };
   static constexpr size_t kKolumny = 9;
