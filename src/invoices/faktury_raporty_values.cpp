@@ -170,29 +170,42 @@ QString Pola::Tekst(const db::Recordset& rs, int i) {
 
 // A number field as read(field) takes it: a stored double is its own number
 // (Liczba and Cena read it as it is; only a text names an infinity), a
-// text is kept by its bytes.
+// text is kept by its bytes, and a field that holds nothing (no value at
+// all) is read once. A column's numbers are mostly stored one way, so the
+// way its last one was is asked first; each typed read gives a field only
+// when Field gives exactly that, so the order changes nothing read.
 template <typename Read>
-double Pola::Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& kept, Ostatnie<double>& last,
-                   Read read) {
+double Pola::Numer(const db::Recordset& rs, int i, Liczby& liczby, Read read) {
+  bool& tekstem = tekstem_[size_t(i) % kKolumny];
   double value = 0;
-  if (rs.FieldDouble(i, &value)) return value;
+  if (!tekstem && rs.FieldDouble(i, &value)) return value;
   const char* utf8 = nullptr;
   int size = 0;
-  if (rs.FieldUtf8(i, &utf8, &size))
-    return ZBajtow(kept, last, i, utf8, size, [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
-  return read(rs.Field(i));
+  if (rs.FieldUtf8(i, &utf8, &size)) {
+    tekstem = true;
+    return ZBajtow(liczby.kept, liczby.last, i, utf8, size,
+                   [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
+  }
+  if (tekstem && rs.FieldDouble(i, &value)) {
+    tekstem = false;
+    return value;
+  }
+  const QVariant field = rs.Field(i);
+  if (field.isValid()) return read(field);
+  if (!liczby.pusta) liczby.pusta = read(field);
+  return *liczby.pusta;
 }
 
 // A line's quantities and prices are read through their columns; what a
 // reader makes of a stored text does not depend on the column's kind, so
 // one kept value serves each line column of its form.
 double Pola::Liczba(const db::Recordset& rs, int i) {
-  return Numer(rs, i, liczby_, ostatnieLiczby_,
+  return Numer(rs, i, liczby_,
                [](const QVariant& v) { return companydb::Read(v, companydb::faktury_pola::ilosc).Summed(); });
 }
 
 double Pola::Cena(const db::Recordset& rs, int i) {
-  return Numer(rs, i, ceny_, ostatnieCeny_,
+  return Numer(rs, i, ceny_,
                [](const QVariant& v) { return fakturyraporty::Cena(v, companydb::faktury_pola::brutto); });
 }
 
