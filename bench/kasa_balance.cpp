@@ -2,8 +2,9 @@
 // action one transaction, beside the same statements on the raw SQLite API
 // (same connection, same schema): the opening-balance walk (a report save),
 // a new entry's balance with the closing balance, cancelling the first entry
-// and deleting the first entry; and the cash page's list of the report filled
-// through the binder "Kasa".
+// and deleting the first entry (also the two deletes in turns, in one
+// benchmark); and the cash page's list of the report filled through the
+// binder "Kasa".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <chrono>
 #include <vector>
 
 #include "controls/selectperiod.h"
@@ -285,44 +287,112 @@ void BM_DeleteFirst(benchmark::State& state) {
   }
 }
 
+// The first entry's delete on the raw API, the same statements as the
+// layer's (the later balances moved, the row deleted, the report's last
+// position and closing balance), in one transaction.
+class RawDeleteFirst {
+ public:
+  RawDeleteFirst()
+      : read_(Prepare("SELECT id_raport, kind, razem, cancel FROM kasa_item WHERE id = ?")),
+        later_(Prepare("UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?")),
+        del_(Prepare("DELETE FROM kasa_item WHERE id = ?")),
+        counter_(Prepare(
+            "UPDATE kasa_raport SET last_pozycja = (SELECT COALESCE(MAX(pozycja_nr), 0) FROM kasa_item WHERE "
+            "id_raport = "
+            "?) WHERE id = ?")),
+        last_(
+            Prepare("SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id "
+                    "DESC LIMIT 1")),
+        end_(Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?")) {}
+  ~RawDeleteFirst() {
+    for (sqlite3_stmt* st : {read_, later_, del_, counter_, last_, end_}) sqlite3_finalize(st);
+  }
+  RawDeleteFirst(const RawDeleteFirst&) = delete;
+  RawDeleteFirst& operator=(const RawDeleteFirst&) = delete;
+
+  // Whether the entry was deleted and the transaction committed.
+  bool Delete(qint64 first) {
+    Exec("BEGIN");
+    sqlite3_bind_int64(read_, 1, first);
+    sqlite3_step(read_);
+    const int kind = sqlite3_column_int(read_, 1);
+    const bool cancelled = sqlite3_column_int(read_, 3) != 0;
+    const double a = (kind == 1 || kind == 3 ? -1 : 1) * sqlite3_column_double(read_, 2);
+    sqlite3_reset(read_);
+    if (!cancelled) {
+      sqlite3_bind_double(later_, 1, -a);
+      sqlite3_bind_int64(later_, 2, g_report);
+      sqlite3_bind_int64(later_, 3, first);
+      StepWrite(later_);
+    }
+    sqlite3_bind_int64(del_, 1, first);
+    const int deleted = StepWrite(del_);
+    sqlite3_bind_int64(counter_, 1, g_report);
+    sqlite3_bind_int64(counter_, 2, g_report);
+    StepWrite(counter_);
+    RawClosing(last_, end_);
+    return Exec("COMMIT") && deleted == 1;
+  }
+
+ private:
+  sqlite3_stmt *read_, *later_, *del_, *counter_, *last_, *end_;
+};
+
 void BM_DeleteFirstRaw(benchmark::State& state) {
   OpenFilledReport();
-  sqlite3_stmt* read = Prepare("SELECT id_raport, kind, razem, cancel FROM kasa_item WHERE id = ?");
-  sqlite3_stmt* later = Prepare("UPDATE kasa_item SET saldo = saldo + ? WHERE id_raport = ? AND id > ?");
-  sqlite3_stmt* del = Prepare("DELETE FROM kasa_item WHERE id = ?");
-  sqlite3_stmt* counter = Prepare(
-      "UPDATE kasa_raport SET last_pozycja = (SELECT COALESCE(MAX(pozycja_nr), 0) FROM kasa_item WHERE "
-      "id_raport = "
-      "?) WHERE id = ?");
-  sqlite3_stmt* last = Prepare(
-      "SELECT saldo FROM kasa_item WHERE id_raport = ? AND COALESCE(cancel, 0) = 0 ORDER BY id DESC LIMIT 1");
-  sqlite3_stmt* end = Prepare("UPDATE kasa_raport SET stan_end = ? WHERE id = ?");
+  RawDeleteFirst raw;
   for (auto _ : state) {
     state.PauseTiming();
     const qint64 first = FirstId();
     state.ResumeTiming();
-    Exec("BEGIN");
-    sqlite3_bind_int64(read, 1, first);
-    sqlite3_step(read);
-    const int kind = sqlite3_column_int(read, 1);
-    const bool cancelled = sqlite3_column_int(read, 3) != 0;
-    const double a = (kind == 1 || kind == 3 ? -1 : 1) * sqlite3_column_double(read, 2);
-    sqlite3_reset(read);
-    if (!cancelled) {
-      sqlite3_bind_double(later, 1, -a);
-      sqlite3_bind_int64(later, 2, g_report);
-      sqlite3_bind_int64(later, 3, first);
-      StepWrite(later);
-    }
-    sqlite3_bind_int64(del, 1, first);
-    const int deleted = StepWrite(del);
-    sqlite3_bind_int64(counter, 1, g_report);
-    sqlite3_bind_int64(counter, 2, g_report);
-    StepWrite(counter);
-    RawClosing(last, end);
-    if (!benchcheck::Done(state, Exec("COMMIT") && deleted == 1, "not deleted")) break;
+    if (!benchcheck::Done(state, raw.Delete(first), "not deleted")) break;
   }
-  for (sqlite3_stmt* st : {read, later, del, counter, last, end}) sqlite3_finalize(st);
+}
+
+// The two deletes in turns, each of the entry first at its turn and each
+// timed on its own, so that both meet the same load and the same disk: the
+// benchmark's time is the layer's; "ratio" is its processor time over the
+// raw side's (the thread's, its system calls included), "wall_ratio" the
+// same of wall times. The raw side's rows are marked as written (the layer
+// does that for a write made past it at its next transaction) out of the
+// timing, so that the layer's side pays for its own marks alone.
+void BM_DeleteFirstPaired(benchmark::State& state) {
+  OpenFilledReport();
+  RawDeleteFirst raw;
+  using Clock = std::chrono::steady_clock;
+  double layerWall = 0, rawWall = 0, layerCpu = 0, rawCpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    { db::Transaction marks(*CurrentDatabase); }
+    const qint64 first = FirstId();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    kasa::UsunWpisyKasowe(*CurrentDatabase, {first});
+    const auto t1 = Clock::now();
+    const double c1 = ThreadSeconds();
+    state.PauseTiming();
+    const qint64 second = FirstId();
+    state.ResumeTiming();
+    const auto t2 = Clock::now();
+    const double c2 = ThreadSeconds();
+    const bool deleted = raw.Delete(second);
+    const auto t3 = Clock::now();
+    const double c3 = ThreadSeconds();
+    const double layer = std::chrono::duration<double>(t1 - t0).count();
+    layerWall += layer;
+    rawWall += std::chrono::duration<double>(t3 - t2).count();
+    layerCpu += c1 - c0;
+    rawCpu += c3 - c2;
+    state.SetIterationTime(layer);
+    if (!benchcheck::Done(state, second > first, "the layer did not delete") ||
+        !benchcheck::Done(state, deleted, "the raw side did not delete"))
+      break;
+  }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = n > 0 ? rawWall * 1000 / n : 0;
+  state.counters["ratio"] = rawCpu > 0 ? layerCpu / rawCpu : 0;
+  state.counters["wall_ratio"] = rawWall > 0 ? layerWall / rawWall : 0;
 }
 
 // ---- The page's list ----
@@ -402,6 +472,7 @@ BENCHMARK(BM_CancelFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CancelFirstRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DeleteFirst)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DeleteFirstRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteFirstPaired)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListQueryRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListFillVsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

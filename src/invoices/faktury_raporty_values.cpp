@@ -138,14 +138,14 @@ template <typename T, typename Make>
 const T& Pola::ZBajtow(QHash<QByteArray, T>& kept, Ostatnie<T>& ostatnie, int i, const char* utf8, int size,
                        Make make) {
   Ostatni<T>& last = ostatnie[size_t(i) % kKolumny];
-  if (last.value && last.key.size() == size && std::memcmp(last.key.constData(), utf8, size_t(size)) == 0)
+  if (last.value && last.key->size() == size && std::memcmp(last.key->constData(), utf8, size_t(size)) == 0)
     return *last.value;
   auto it = kept.find(QByteArray::fromRawData(utf8, size));
   if (it == kept.end()) {
     it = kept.insert(QByteArray(utf8, size), make());
     for (Ostatni<T>& other : ostatnie) other = Ostatni<T>();  // it may have moved them
   }
-  last.key = it.key();
+  last.key = &it.key();
   last.value = &it.value();
   return *last.value;
 }
@@ -170,29 +170,42 @@ QString Pola::Tekst(const db::Recordset& rs, int i) {
 
 // A number field as read(field) takes it: a stored double is its own number
 // (Liczba and Cena read it as it is; only a text names an infinity), a
-// text is kept by its bytes.
+// text is kept by its bytes, and a field that holds nothing (no value at
+// all) is read once. A column's numbers are mostly stored one way, so the
+// way its last one was is asked first; each typed read gives a field only
+// when Field gives exactly that, so the order changes nothing read.
 template <typename Read>
-double Pola::Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& kept, Ostatnie<double>& last,
-                   Read read) {
+double Pola::Numer(const db::Recordset& rs, int i, Liczby& liczby, Read read) {
+  bool& tekstem = tekstem_[size_t(i) % kKolumny];
   double value = 0;
-  if (rs.FieldDouble(i, &value)) return value;
+  if (!tekstem && rs.FieldDouble(i, &value)) return value;
   const char* utf8 = nullptr;
   int size = 0;
-  if (rs.FieldUtf8(i, &utf8, &size))
-    return ZBajtow(kept, last, i, utf8, size, [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
-  return read(rs.Field(i));
+  if (rs.FieldUtf8(i, &utf8, &size)) {
+    tekstem = true;
+    return ZBajtow(liczby.kept, liczby.last, i, utf8, size,
+                   [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
+  }
+  if (tekstem && rs.FieldDouble(i, &value)) {
+    tekstem = false;
+    return value;
+  }
+  const QVariant field = rs.Field(i);
+  if (field.isValid()) return read(field);
+  if (!liczby.pusta) liczby.pusta = read(field);
+  return *liczby.pusta;
 }
 
 // A line's quantities and prices are read through their columns; what a
 // reader makes of a stored text does not depend on the column's kind, so
 // one kept value serves each line column of its form.
 double Pola::Liczba(const db::Recordset& rs, int i) {
-  return Numer(rs, i, liczby_, ostatnieLiczby_,
+  return Numer(rs, i, liczby_,
                [](const QVariant& v) { return companydb::Read(v, companydb::faktury_pola::ilosc).Summed(); });
 }
 
 double Pola::Cena(const db::Recordset& rs, int i) {
-  return Numer(rs, i, ceny_, ostatnieCeny_,
+  return Numer(rs, i, ceny_,
                [](const QVariant& v) { return fakturyraporty::Cena(v, companydb::faktury_pola::brutto); });
 }
 
@@ -234,10 +247,13 @@ namespace {
 
 // The lines of the recordset (kat, then the columns of LiniaSum) by invoice,
 // each invoice's in the order read; only those of the invoices `wybrana`
-// takes.
+// takes. Room is made at once for `faktur` invoices (when known), so that a
+// year's hundred thousand are not moved each time the hash grows.
 template <typename Wybrana>
-QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana) {
+QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana,
+                                           qsizetype faktur = 0) {
   QHash<qint64, QList<LiniaSum>> out;
+  if (faktur > 0) out.reserve(faktur);
   Pola pola(teksty);
   // One invoice's lines gathered here as read, then put in its list of
   // their number: lists grown line by line took most of the time of
@@ -337,7 +353,7 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
     return out;
   }
   db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
-  return CzytajLinie(*rs, teksty, bierz);
+  return CzytajLinie(*rs, teksty, bierz, wybrane.size());
 }
 
 }  // namespace fakturyraporty

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "invoices/korekta_sumy.h"
@@ -81,11 +82,13 @@ class Pola {
   double Upust(const db::Recordset& rs, int i);
 
  private:
-  // A kept value's key and where it is: a QHash's values stay where they
-  // are until something is added to it, which clears these.
+  // A kept value's key and value where the hash keeps them: a QHash's
+  // entries stay where they are until something is added to it, which
+  // clears these (pointing, not copying, spares a shared key's count a
+  // change at each row).
   template <typename T>
   struct Ostatni {
-    QByteArray key;
+    const QByteArray* key = nullptr;
     const T* value = nullptr;
   };
   static constexpr size_t kKolumny = 9;
@@ -96,19 +99,26 @@ class Pola {
                           Make make);
   template <typename T, typename Make>
   static const T& ZLiczby(QHash<quint64, T>& kept, double value, Make make);
+  // The numbers of one reader: kept by their stored texts, the last ones
+  // by column, and the number of a field that holds nothing (made once).
+  struct Liczby {
+    QHash<QByteArray, double> kept;
+    Ostatnie<double> last;
+    std::optional<double> pusta;
+  };
   template <typename Read>
-  double Numer(const db::Recordset& rs, int i, QHash<QByteArray, double>& kept, Ostatnie<double>& last,
-               Read read);
+  double Numer(const db::Recordset& rs, int i, Liczby& liczby, Read read);
 
   Teksty& teksty_;
   QHash<QByteArray, QString> napisy_;
-  QHash<QByteArray, double> liczby_;
-  QHash<QByteArray, double> ceny_;
+  Liczby liczby_, ceny_;
   QHash<QByteArray, qint64> towary_;
   QHash<quint64, std::pair<QString, double>> ilosci_;
   QHash<quint64, double> upusty_;
   Ostatnie<QString> ostatnieNapisy_;
-  Ostatnie<double> ostatnieLiczby_, ostatnieCeny_;
+  // Whether column i's last number was stored as a text (an older
+  // version's file keeps its prices so, line after line).
+  std::array<bool, kKolumny> tekstem_{};
   Ostatnie<qint64> ostatnieTowary_;
 };
 

@@ -198,7 +198,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     wybrane.reserve(qsizetype(faktury.size()));
     for (const ListaFaktura& f : faktury) wybrane.append(f.id);
     QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, wybrane, teksty);
-    for (ListaFaktura& f : faktury) f.linie = linie.take(f.id);
+    // Each invoice's lines moved out where they are (an invoice is read
+    // once), not taken out of the hash one by one.
+    for (ListaFaktura& f : faktury)
+      if (const auto it = linie.find(f.id); it != linie.end()) f.linie = std::move(it.value());
   }
 
   struct Wpis {
