@@ -26,9 +26,11 @@ QVariant UnusableValue() {
 
 bool IsUnusable(const QVariant& value) { return value.metaType() == QMetaType::fromType<Unusable>(); }
 
-bool InAmountBound(double value) {
-  return outside::Check(value, {-outside::kMaxAmount, outside::kMaxAmount, true}).Ok();
-}
+// outside::Check's verdict for the amounts' bound, both ends included (an
+// infinity and NaN fall outside, a value too small for full precision is
+// the 0 within), without making its reading: asked for every declared cell
+// a list reads.
+bool InAmountBound(double value) { return value >= -outside::kMaxAmount && value <= outside::kMaxAmount; }
 
 QString OutOfBoundMark() { return QStringLiteral("poza zakresem"); }
 
