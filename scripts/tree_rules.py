@@ -415,11 +415,11 @@ STORED_ALLOWED = {
     # type (a copy of one field into another, an upgrade's step): what it
     # writes the write check holds to its column's bound.
     "db::internal::ToStorage": "the layer's conversion on write",
-    # The invoice sums' quick path over many lines: FieldUtf8 hands out no
-    # declared column's text (the layer reads those through their
-    # declaration), so it reads only a text of a computed or undeclared
-    # column, and a plain one ("123,45") as vb::CDbl would; any other text
-    # goes through fakturyedit::Liczba.
+    # The invoice sums' quick path over many lines: FieldUtf8 hands out a
+    # declared column's text only when its declaration gives that very text
+    # (a plain number in bound), so it reads such a text, or one of a
+    # computed or undeclared column, and a plain one ("123,45") as vb::CDbl
+    # would; any other text goes through fakturyedit::Liczba.
     "StoredLineReader::Add": "the invoice sums' quick path",
     # The VB conversions of a value by its own type: a number stays the
     # number, a date the date, a text is no number read (CStr shows it,

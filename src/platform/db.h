@@ -177,8 +177,10 @@ class Recordset {
   }
   // The field's text as the database holds it (UTF-8, valid until the
   // recordset moves), when Field(index) gives exactly that text: a stored
-  // text of a column that is not a date. False for anything else (a number,
-  // a Null, a date, a record being edited): read it through Field.
+  // text of a column that is not a date (of a declared number column kept
+  // as text, only a number in the program's plain form within its bound,
+  // which its declaration hands out as it is). False for anything else (a
+  // number, a Null, a date, a record being edited): read it through Field.
   bool FieldUtf8(int index, const char** text, int* size) const;
   // The field as a whole number, when Field(index) gives a qlonglong (an
   // integer column's or a computed column's whole number); false for

@@ -15,6 +15,7 @@
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "platform/vb_internal.h"
+#include "platform/vbnumbertext.h"
 
 namespace db {
 
@@ -404,9 +405,11 @@ struct Recordset::Impl {
   // as the engine writes it (the digits, a minus before them).
   bool Utf8(int visible, const char** text, int* size) const {
     const int col = visible + hidden;
-    if (edit != EditMode::None || deleted || !onRow || RowCopy() || base->DeclaredAt(col)) return false;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
     const Kind kind = base->kinds.at(col);
     sqlite3_value* cell = Cell(col);
+    if (const stored::Column* declared = base->DeclaredAt(col))
+      return DeclaredUtf8(*declared, kind, cell, text, size);
     const int type = sqlite3_value_type(cell);
     // A date column reads a stored date as a date; any other column gives
     // its stored text as it is. A text column gives the engine's text of
@@ -418,6 +421,25 @@ struct Recordset::Impl {
     *text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
     *size = sqlite3_value_bytes(cell);
     return *text != nullptr;
+  }
+
+  // Utf8 of a declared number column: its stored text when reading it
+  // through its declaration gives that very text, a number in the
+  // program's plain form ("1234,5", "-12") within the amounts' bound, as a
+  // column kept as text holds its prices line after line. Any other text
+  // (an older file's point, a blank, the mark's cases) goes through Field.
+  static bool DeclaredUtf8(const stored::Column& declared, Kind kind, sqlite3_value* cell, const char** text,
+                           int* size) {
+    if (declared.form != stored::Form::Text || (kind != Kind::Text && kind != Kind::Raw) ||
+        sqlite3_value_type(cell) != SQLITE_TEXT)
+      return false;
+    const char* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    const int bytes = sqlite3_value_bytes(cell);
+    double number = 0;
+    if (!utf8 || !vb::CDblOfPlainUtf8(utf8, bytes, &number) || !stored::InAmountBound(number)) return false;
+    *text = utf8;
+    *size = bytes;
+    return true;
   }
 
   bool Int64(int visible, qint64* value) const {

@@ -26,9 +26,11 @@ QVariant UnusableValue() {
 
 bool IsUnusable(const QVariant& value) { return value.metaType() == QMetaType::fromType<Unusable>(); }
 
-bool InAmountBound(double value) {
-  return outside::Check(value, {-outside::kMaxAmount, outside::kMaxAmount, true}).Ok();
-}
+// outside::Check's verdict for the amounts' bound, both ends included (an
+// infinity and NaN fall outside, a value too small for full precision is
+// the 0 within), without making its reading: asked for every declared cell
+// a list reads.
+bool InAmountBound(double value) { return value >= -outside::kMaxAmount && value <= outside::kMaxAmount; }
 
 QString OutOfBoundMark() { return QStringLiteral("poza zakresem"); }
 
@@ -79,10 +81,12 @@ Number ParsedStored(const QVariant& value, Kind kind) {
 }
 
 // A stored text as the layer reads it for its number column: the program's
-// form, or an older file's point; none for a text that is neither.
-std::optional<double> StoredTextNumber(const QString& text) {
+// form, or an older file's point; none for a text that is neither. `plain`,
+// when given, says whether the text was in the program's form.
+std::optional<double> StoredTextNumber(const QString& text, bool* plain = nullptr) {
   bool ok = false;
   double number = vb::CDbl(text, &ok);
+  if (plain) *plain = ok;
   if (ok || ParsedWithPoint(text.trimmed(), &number)) return number;
   return std::nullopt;
 }
@@ -136,16 +140,13 @@ QVariant Declared(const QVariant& value, const Column& column) {
   }
   const QString& text = *static_cast<const QString*>(value.constData());
   if (text.trimmed().isEmpty()) return QVariant();
-  const std::optional<double> number = StoredTextNumber(text);
+  bool plain = false;
+  const std::optional<double> number = StoredTextNumber(text, &plain);
   if (!number || !BoundedNumber(*number, true, kind).InBound()) return UnusableValue();
   // A column kept as text keeps its text where the program's readers read
   // it as it is (the form its callers take, copy and write back); an older
   // file's point is handed out in the program's form.
-  if (column.form == Form::Text) {
-    bool plain = false;
-    vb::CDbl(text, &plain);
-    return plain ? value : QVariant(vb::CStr(*number));
-  }
+  if (column.form == Form::Text) return plain ? value : QVariant(vb::CStr(*number));
   if (column.form == Form::Integer && *number == std::floor(*number)) return QVariant(qlonglong(*number));
   return QVariant(*number);
 }

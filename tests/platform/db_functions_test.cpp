@@ -393,13 +393,53 @@ TEST_F(DbFormulaReadsTest, TheFormulaComputesWithTheNumberOrShowsTheMark) {
   const QString str = db::ReadingDeclaredNumbers(QStringLiteral("STR(cena)"), QStringLiteral("towar"));
   for (const auto& c : cases) {
     testsupport::ExecuteAsStored(*db_, QStringLiteral("DELETE FROM towar"));
-    testsupport::ExecuteAsStored(
-        *db_, QStringLiteral("INSERT INTO towar (nazwa, jm, cena) VALUES ('a', '1', %1)").arg(QLatin1String(c.cena)));
+    testsupport::ExecuteAsStored(*db_,
+                                 QStringLiteral("INSERT INTO towar (nazwa, jm, cena) VALUES ('a', '1', %1)")
+                                     .arg(QLatin1String(c.cena)));
     auto rs = db_->OpenStoredQuery(QStringLiteral("SELECT %1, %2 FROM towar").arg(formula, str));
     EXPECT_EQ(rs->Field(0).toString(), QString::fromUtf8(c.shown)) << c.cena;
     if (QByteArray(c.shown) == "poza zakresem") {
       EXPECT_EQ(rs->Field(1).toString(), "poza zakresem") << c.cena;
     }
+  }
+}
+
+// The quick read of a field's stored text hands out a declared number
+// column's text only when reading it through its declaration gives that
+// very text; every other text is read through Field, as is a text in a
+// column kept as a number, which its declaration turns into the number.
+TEST_F(DbFormulaReadsTest, StoredTextOfADeclaredColumnIsHandedOutOnlyWhenItsDeclarationKeepsIt) {
+  const struct {
+    const char* uwagi;
+    bool quick;
+  } cases[] = {
+      {"12,30", true},   {"-5", true},   {"007", true},  {"12.30", false},           {"1 234,56", false},
+      {" 12,30", false}, {"abc", false}, {"Inf", false}, {"999999999999999", false}, {"", false},
+      {"12,", false},    {"1e5", false},
+  };
+  // towar.uwagi declared an amount kept as text too: a memo holds any text.
+  db::DeclaredNumberHook = [inner = db::DeclaredNumberHook](const QString& table, const QString& column) {
+    if (table == QStringLiteral("towar") && column == QStringLiteral("uwagi"))
+      return std::optional<stored::Column>(stored::Column{stored::Form::Text, stored::Kind::Amount});
+    return inner(table, column);
+  };
+  for (const auto& c : cases) {
+    testsupport::ExecuteAsStored(*db_, QStringLiteral("DELETE FROM towar"));
+    testsupport::ExecuteAsStored(
+        *db_, QStringLiteral("INSERT INTO towar (nazwa, jm, uwagi, cena) VALUES ('a', 'szt', '%1', '%1')")
+                  .arg(QString::fromUtf8(c.uwagi)));
+    auto rs = db_->OpenRecordset(QStringLiteral("SELECT uwagi, cena, nazwa FROM towar"));
+    ASSERT_FALSE(rs->Eof());
+    const char* text = nullptr;
+    int size = 0;
+    const bool quick = rs->FieldUtf8(0, &text, &size);
+    EXPECT_EQ(quick, c.quick) << c.uwagi;
+    if (quick) {
+      EXPECT_EQ(rs->Field(0).typeId(), QMetaType::QString) << c.uwagi;
+      EXPECT_EQ(QString::fromUtf8(text, size), rs->Field(0).toString()) << c.uwagi;
+    }
+    EXPECT_FALSE(rs->FieldUtf8(1, &text, &size)) << c.uwagi;  // cena, kept as a number
+    EXPECT_TRUE(rs->FieldUtf8(2, &text, &size)) << c.uwagi;   // nazwa, no number
   }
 }
 
