@@ -439,9 +439,10 @@ STORED_ALLOWED = {
     "lvColData::GetSize": "the list's column widths, a text of its own",
     # The warehouse document's lines are its editor's grid texts: the stored
     # quantity and price shown (vb::CStr of the layer's declared value) and
-    # typed over, read back on save as typed texts by outside::Parse. Still
-    # to be judged: a line whose stored value is out of bound is shown as
-    # the mark, which reads back as 0 here.
+    # typed over, read back on save as typed texts by outside::Parse. A line
+    # whose stored value is out of bound holds the mark: untouched it is not
+    # written, and one the save would write with the mark is refused
+    # (magazyn::ZadnaLiczba), so the mark never reads back as 0.
     "magazyn::ZapiszDokument": "the document editor's grid texts",
     "mobile::StoredCounter": "the shop import's counter option",
 }

@@ -2,12 +2,16 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 #include "database/tables_columns.h"
 #include "documents/dokument_bloki.h"
 #include "documents/zamowienia_data.h"
 #include "invoices/faktury_new_data.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "shared/doclines.h"
 #include "shared/numbering.h"
@@ -159,6 +163,15 @@ void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& d
 
 // ---- Documents ---------------------------------------------------------------
 
+bool ZadnaLiczba(const QString& text) {
+  return stored::NamesNotFinite(text) || text.trimmed() == stored::OutOfBoundMark();
+}
+
+double LiczbaKomorki(const QString& text, double brak) {
+  if (ZadnaLiczba(text)) return std::numeric_limits<double>::quiet_NaN();
+  return outside::Parse(text, outside::Spelling::Polish).value_or(brak);
+}
+
 std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64 rodzaj) {
   const QVariant id = db.Scalar(
       QStringLiteral("SELECT id FROM magazyn_dokumenty WHERE numer = ? AND rodzaj = ? ORDER BY id LIMIT 1"),
@@ -189,6 +202,21 @@ void DeleteDocumentRows(db::Database& db, qint64 id) {
 double StoredQuantity(const QString& text) {
   const std::optional<double> value = outside::Parse(text, outside::Spelling::Polish);
   return value ? vb::Round(*value, 3) : 0.0;
+}
+
+QString OznaczonaTekst(const QString& pole, qsizetype pozycja) {
+  return QStringLiteral(
+             "%1 w pozycji %2 jest poza zakresem: wpisz ją ponownie. Dokument nie został "
+             "zapisany.")
+      .arg(pole)
+      .arg(pozycja);
+}
+
+QString NieCofniety(const QString& nazwa) {
+  return QStringLiteral(
+             "Zapisana ilość pozycji „%1” jest poza zakresem: stanu towaru nie można o nią "
+             "cofnąć. Zapisz dokument bez zmiany stanu (pole „Dokonaj zmiany stanu”).")
+      .arg(nazwa);
 }
 
 double PriceOf(const QString& text) { return outside::Parse(text, outside::Spelling::Polish).value_or(0.0); }
@@ -271,19 +299,40 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
   // are written, and only they move stock. A row left out of the grid (no
   // goods-id entry) is no line.
   QList<doclines::Line> linie;
-  for (const Linia& line : doc.linie) {
+  // The lines holding the mark, with what the user is told if one is written.
+  QList<std::pair<qsizetype, QString>> oznaczone;
+  for (qsizetype n = 0; n < doc.linie.size(); ++n) {
+    const Linia& line = doc.linie[n];
     if (line.idTowar.isEmpty()) continue;
+    for (const auto& [tekst, pole] :
+         {std::pair{line.ilosc, QStringLiteral("Ilość")}, std::pair{line.brutto, QStringLiteral("Cena")}})
+      if (ZadnaLiczba(tekst)) {
+        oznaczone.append({linie.size(), OznaczonaTekst(pole, n + 1)});
+        break;
+      }
     const QString idTowar = line.idTowar == QLatin1String("OLD") ? QString() : line.idTowar;
     linie.append({isNew ? 0 : line.rowid,
                   {idTowar.isEmpty() ? QVariant() : QVariant(idTowar), line.nazwa, line.indeks, line.jm,
                    StoredQuantity(line.ilosc), line.vat, PriceOf(line.brutto)}});
   }
-  for (const doclines::Written& w : doclines::Save(db, Linie(), result.id, linie)) {
+  const QVector<doclines::Written> zapisane = doclines::Save(db, Linie(), result.id, linie);
+  // An untouched line holding the mark reads as its stored row does and is
+  // not written; one that is would store 0 for the value the user never
+  // typed.
+  for (const auto& [i, tekst] : oznaczone)
+    for (const doclines::Written& w : zapisane)
+      if (!w.after.isEmpty() && w.after == linie[i].values) throw db::Error(db::errDataConversion, tekst);
+  for (const doclines::Written& w : zapisane) {
     if (!doc.ruchStanu) continue;
     // The goods id and the quantity: the first and the fifth column.
-    if (!w.before.isEmpty())
-      RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]),
-                 companydb::Read(w.before[4], companydb::magazyn_dokumenty_pola::ilosc).Summed(), -1);
+    if (!w.before.isEmpty()) {
+      // A stored quantity no line holds cannot be moved back: the stock
+      // would take no number. The user is told how to save the line.
+      const double cofnij = companydb::Read(w.before[4], companydb::magazyn_dokumenty_pola::ilosc).Summed();
+      if (std::isnan(cofnij) && TowarId(NzStr(w.before[0])))
+        throw db::Error(db::errDataConversion, NieCofniety(NzStr(w.before[1])));
+      RuchTowaru(db, doc.rodzaj, NzStr(w.before[0]), cofnij, -1);
+    }
     if (!w.after.isEmpty())
       RuchTowaru(db, doc.rodzaj, NzStr(w.after[0]),
                  companydb::Read(w.after[4], companydb::magazyn_dokumenty_pola::ilosc).Summed(), +1);

@@ -125,6 +125,15 @@ struct Dokument {
   QVector<qint64> odczytLinie;  // the rows of the lines it read (those the user removed too)
 };
 
+// A grid text of a line's quantity or price that holds no number a line can
+// keep: the mark the editor shows for a stored value out of bound (which
+// would read as 0), or an infinity or Not-a-Number an older file spelled.
+bool ZadnaLiczba(const QString& text);
+// The number such a grid text offers the line dialog: Not-a-Number for one
+// that holds none (the dialog shows the mark and takes only a number
+// typed), else the text's number, `brak` for an empty text or another text.
+double LiczbaKomorki(const QString& text, double brak);
+
 // The first document of the kind whose number equals `numer` as the
 // database compares text (case-blind); nullopt when there is none.
 std::optional<qint64> ZnajdzNumer(db::Database& db, const QString& numer, qint64 rodzaj);
@@ -149,7 +158,11 @@ QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 // the counter never goes below the stored one (unless a new period opens)
 // nor its date back. A stored document whose header or lines another
 // instance wrote since doc.odczyt is not written (db::Error,
-// errChangedMeanwhile). A failure rolls everything back and throws.
+// errChangedMeanwhile). A line whose quantity or price holds the mark
+// (ZadnaLiczba) is left as stored while the user changed nothing of it; one
+// that would be written so is refused (db::Error, errDataConversion, naming
+// the line and the field), for the mark is no value to store. A failure
+// rolls everything back and throws.
 SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<qint64> zastap = std::nullopt);
 
 // Moves every line of the stored document back with the header's kind.

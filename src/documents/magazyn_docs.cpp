@@ -31,6 +31,7 @@
 #include "platform/askdestructive.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "registers/towar_mini.h"
 #include "registers/towar_section.h"
@@ -472,7 +473,9 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 2, line.jm);
     editor.SetCell(row, 3, line.ilosc);
     editor.SetCell(row, 4, line.vat);
-    editor.SetCell(row, 5, FormatNum(brutto, AmountFormat));
+    // A stored price no line holds shows the mark, not 0,00.
+    editor.SetCell(row, 5,
+                   magazyn::ZadnaLiczba(brutto) ? stored::OutOfBoundMark() : FormatNum(brutto, AmountFormat));
     editor.Wiersze << line.rowid;
     editor.OdczytLinie << line.rowid;
   }

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/outsidenumber.h"
+#include "platform/storedvalue.h"
 #include "platform/vb.h"
 #include "reports/printwindow.h"
 #include "reports/vbreport.h"
@@ -422,7 +423,9 @@ void MagazynNewDoc::EditLine(int row) {
     line.Id = listaId_[row - 1];
     line.Export = currency_.kurs != 1;
     line.Nazwa = Cell(row, 0);
-    line.Ilosc = outside::Parse(Cell(row, 3), outside::Spelling::Polish).value_or(1);
+    // A marked quantity or price is offered as no number: the dialog shows
+    // the mark and takes it back only retyped.
+    line.Ilosc = magazyn::LiczbaKomorki(Cell(row, 3), 1);
     line.Indeks = Cell(row, 1);
     line.Vat = Cell(row, 4);
     if (newLine_) {
@@ -430,7 +433,10 @@ void MagazynNewDoc::EditLine(int row) {
     } else {
       line.Jm = Cell(row, 2);
     }
-    line.Brutto = companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).Summed();
+    line.Brutto =
+        magazyn::ZadnaLiczba(listaCena_[row - 1])
+            ? magazyn::LiczbaKomorki(listaCena_[row - 1], 0)
+            : companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).Summed();
     line.Show();
     if (line.Changed) {
       listaCena_[row - 1] = vb::CStr(line.Brutto);
@@ -551,7 +557,9 @@ bool MagazynNewDoc::ButtonOK_Click() {
     }
     result = magazyn::ZapiszDokument(*CurrentDatabase, doc, zastap);
   } catch (const db::Error& e) {
-    if (e.Number() == db::errChangedMeanwhile)
+    // A document changed meanwhile, or a value no line keeps: the message
+    // says what to do, the window keeps what was typed.
+    if (e.Number() == db::errChangedMeanwhile || e.Number() == db::errDataConversion)
       vb::MsgBox(e.Description(), vb::vbExclamation);
     else
       ShowDatabaseError(e);
@@ -631,7 +639,10 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
     editor.SetCell(row, 2, line.jm);
     editor.SetCell(row, 3, line.ilosc);
     editor.SetCell(row, 4, line.vat);
-    editor.SetCell(row, 5, FormatNum(line.brutto, AmountFormat));
+    // A stored price no line holds shows the mark, not 0,00.
+    editor.SetCell(
+        row, 5,
+        magazyn::ZadnaLiczba(line.brutto) ? stored::OutOfBoundMark() : FormatNum(line.brutto, AmountFormat));
     editor.SetTowarNew(line.brutto);
   }
 

@@ -21,8 +21,11 @@
 #include "documents/magazyn_docs_data.h"
 #include "documents/magazyn_fixture.h"
 #include "documents/magazyn_newdoc.h"
+#include "invoices/towarpole.h"
+#include "invoices/towarpole_edit.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/storedvalue.h"
 #include "registers/towar_mini.h"
 #include "shared/listview.h"
 #include "shared/modal.h"
@@ -31,6 +34,7 @@
 #include "shared/state.h"
 #include "support/mouseat.h"
 #include "support/notices.h"
+#include "support/storedrows.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -572,6 +576,133 @@ TEST_F(MagazynDocsWindowTest, AStoredDocumentOpenedWithoutTheMarkOfItsReadIsNotS
       EXPECT_EQ(boxes.LastPrompt(), recordmark::kDocumentChanged);
       EXPECT_EQ(uwagi(), before);
       EXPECT_EQ(found.Found().size(), 1);
+    }
+  }
+}
+
+// A line whose stored quantity or price no line holds (a text an older file
+// kept, a number past the bound) shows the mark in the editor. Saving the
+// document after a change elsewhere (its note, another line) keeps that
+// line as stored and moves no stock for it; a change of that line itself
+// that leaves the marked value as shown is refused, naming the line and the
+// field, and stores nothing.
+TEST_F(MagazynDocsWindowTest, AMarkedLineValueIsNeverWrittenBack) {
+  struct Case {
+    const char* column;
+    const char* literal;
+    const char* field;
+  };
+  const Case cases[] = {{"ilosc", "1e20", "Ilość"},  {"ilosc", "'abc'", "Ilość"},
+                        {"ilosc", "9e999", "Ilość"}, {"brutto", "'abc'", "Cena"},
+                        {"brutto", "1e20", "Cena"},  {"brutto", "'Inf'", "Cena"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " = " + c.literal);
+    const qint64 a = AddTowar("Alfa", 10);
+    const qint64 b = AddTowar("Beta", 10);
+    magazyn::Dokument wz =
+        NewDoc(magazyn::kWZ, "WZ/" + QString(c.column) + c.literal, {Line(a, "2"), Line(b, "1")});
+    wz.data = At(2024, 3, 5);
+    const qint64 id = magazyn::ZapiszDokument(Db(), wz).id;
+    const qint64 planted =
+        Db().Scalar("SELECT MIN(rowid) FROM magazyn_dokumenty_pola WHERE id_doc = ?", {id}).toLongLong();
+    testsupport::ExecuteAsStored(
+        Db(),
+        QStringLiteral("UPDATE magazyn_dokumenty_pola SET %1 = %2 WHERE rowid = ?").arg(c.column, c.literal),
+        {planted});
+    const auto storedLine = [&] {
+      return Db()
+          .Scalar(QStringLiteral("SELECT quote(ilosc) || '|' || quote(brutto) || '|' || vat FROM "
+                                 "magazyn_dokumenty_pola WHERE rowid = ?"),
+                  {planted})
+          .toString();
+    };
+    const QString asPlanted = storedLine();
+    const double stanA = Stan(a), stanB = Stan(b);
+
+    auto w = Open(QDate(2024, 3, 31));
+    w->Docs->setCurrentIndex(0);
+    w->GetKat();
+    MagazynNewDoc& editor = MagazynNewDoc::Instance();
+    // Opens the document, lets `change` act in the shown editor, then
+    // "Zapisz" with stock movement ticked; returns the last message shown.
+    std::function<void(clsTowarPole&)> lineEdit;
+    const auto save = [&](const std::function<void()>& change) {
+      vb::MsgBoxCapture boxes;
+      ModalCapture modal;
+      modal.Answer(
+          "Faktury_pole",
+          [&](QDialog& d) {
+            clsTowarPole& line = *static_cast<Faktury_pole&>(d).MyClass;
+            lineEdit(line);
+            line.Changed = true;
+          },
+          true);
+      modal.Answer("MagazynNewDoc", [&](QDialog&) {
+        editor.poleChange->setChecked(true);
+        change();
+        userinput::Click(editor.ButtonOK);
+        if (editor.IsLoaded() && editor.Form->isVisible()) editor.Form->done(QDialog::Rejected);
+      });
+      w->Lista->ClearSelection();
+      w->Lista->FindKey("ID=" + QString::number(id))->SetSelected(true);
+      w->mnuOpcjeEdit_Click();
+      return boxes.Calls().isEmpty() ? QString() : boxes.LastPrompt();
+    };
+    // The line dialog of the row answered: `edit` changes what the user
+    // changes there.
+    const auto inLineDialog = [&](int row, const std::function<void(clsTowarPole&)>& edit) {
+      lineEdit = edit;
+      editor.Lista->setCurrentCell(row - 1, 0);
+      editor.ButtonEdit_Click();
+    };
+
+    // The note only.
+    EXPECT_EQ(save([&] {
+                EXPECT_EQ(editor.Cell(1, QString(c.column) == "ilosc" ? 3 : 5), stored::OutOfBoundMark());
+                editor.poletxtUwagi->setPlainText("Uwaga");
+              }),
+              "");
+    EXPECT_EQ(Db().Scalar("SELECT uwagi FROM magazyn_dokumenty WHERE id = ?", {id}).toString(), "Uwaga");
+    EXPECT_EQ(storedLine(), asPlanted);
+    EXPECT_DOUBLE_EQ(Stan(a), stanA);
+    EXPECT_DOUBLE_EQ(Stan(b), stanB);
+
+    // The other line's quantity: it alone is written and moves stock.
+    EXPECT_EQ(save([&] { inLineDialog(2, [](clsTowarPole& line) { line.Ilosc = 3; }); }), "");
+    EXPECT_EQ(storedLine(), asPlanted);
+    EXPECT_DOUBLE_EQ(Stan(a), stanA);
+    EXPECT_DOUBLE_EQ(Stan(b), stanB - 2);
+
+    // The marked line's rate, its marked value left as shown: refused.
+    const QString prompt = save([&] { inLineDialog(1, [](clsTowarPole& line) { line.Vat = "8"; }); });
+    EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.field) + " w pozycji 1")) << prompt.toStdString();
+    EXPECT_EQ(storedLine(), asPlanted);
+    EXPECT_DOUBLE_EQ(Stan(a), stanA);
+    EXPECT_DOUBLE_EQ(Stan(b), stanB - 2);
+
+    // The marked value retyped: stored, the stock moved by the new value
+    // only where the stored one can be moved back.
+    const bool quantity = QString(c.column) == "ilosc";
+    const auto retype = [&](clsTowarPole& line) {
+      if (quantity)
+        line.Ilosc = 4;
+      else
+        line.Brutto = 5;
+    };
+    EXPECT_EQ(save([&] { inLineDialog(1, retype); }).contains("„Dokonaj zmiany stanu”"), quantity);
+    if (quantity) {
+      EXPECT_EQ(storedLine(), asPlanted);
+      EXPECT_DOUBLE_EQ(Stan(a), stanA);
+      EXPECT_EQ(save([&] {
+                  inLineDialog(1, retype);
+                  editor.poleChange->setChecked(false);
+                }),
+                "");
+      EXPECT_EQ(storedLine(), "4.0|12.3|23");
+      EXPECT_DOUBLE_EQ(Stan(a), stanA);
+    } else {
+      EXPECT_EQ(storedLine(), "2.0|5.0|23");
+      EXPECT_DOUBLE_EQ(Stan(a), stanA);  // 2 moved back, 2 applied
     }
   }
 }
