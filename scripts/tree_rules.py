@@ -442,7 +442,7 @@ STORED_ALLOWED = {
     # typed over, read back on save as typed texts by outside::Parse. A line
     # whose stored value is out of bound holds the mark: untouched it is not
     # written, and one the save would write with the mark is refused
-    # (magazyn::ZadnaLiczba), so the mark never reads back as 0.
+    # (stored::ShowsNoNumber), so the mark never reads back as 0.
     "magazyn::ZapiszDokument": "the document editor's grid texts",
     "mobile::StoredCounter": "the shop import's counter option",
 }

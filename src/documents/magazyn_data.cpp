@@ -163,12 +163,8 @@ void ZapiszLicznik(db::Database& db, qint64 rodzaj, qint64 numer, const QDate& d
 
 // ---- Documents ---------------------------------------------------------------
 
-bool ZadnaLiczba(const QString& text) {
-  return stored::NamesNotFinite(text) || text.trimmed() == stored::OutOfBoundMark();
-}
-
 double LiczbaKomorki(const QString& text, double brak) {
-  if (ZadnaLiczba(text)) return std::numeric_limits<double>::quiet_NaN();
+  if (stored::ShowsNoNumber(text)) return std::numeric_limits<double>::quiet_NaN();
   return outside::Parse(text, outside::Spelling::Polish).value_or(brak);
 }
 
@@ -306,7 +302,7 @@ SaveResult ZapiszDokument(db::Database& db, const Dokument& doc, std::optional<q
     if (line.idTowar.isEmpty()) continue;
     for (const auto& [tekst, pole] :
          {std::pair{line.ilosc, QStringLiteral("Ilość")}, std::pair{line.brutto, QStringLiteral("Cena")}})
-      if (ZadnaLiczba(tekst)) {
+      if (stored::ShowsNoNumber(tekst)) {
         oznaczone.append({linie.size(), OznaczonaTekst(pole, n + 1)});
         break;
       }

@@ -125,13 +125,10 @@ struct Dokument {
   QVector<qint64> odczytLinie;  // the rows of the lines it read (those the user removed too)
 };
 
-// A grid text of a line's quantity or price that holds no number a line can
-// keep: the mark the editor shows for a stored value out of bound (which
-// would read as 0), or an infinity or Not-a-Number an older file spelled.
-bool ZadnaLiczba(const QString& text);
-// The number such a grid text offers the line dialog: Not-a-Number for one
-// that holds none (the dialog shows the mark and takes only a number
-// typed), else the text's number, `brak` for an empty text or another text.
+// The number a grid text of a line's quantity or price offers the line
+// dialog: Not-a-Number for one that holds none (stored::ShowsNoNumber; the
+// dialog shows the mark and takes only a number typed), else the text's
+// number, `brak` for an empty text or another text.
 double LiczbaKomorki(const QString& text, double brak);
 
 // The first document of the kind whose number equals `numer` as the
@@ -159,7 +156,7 @@ QString NumerZmienionyTekst(const QString& zajety, const QString& nadany);
 // nor its date back. A stored document whose header or lines another
 // instance wrote since doc.odczyt is not written (db::Error,
 // errChangedMeanwhile). A line whose quantity or price holds the mark
-// (ZadnaLiczba) is left as stored while the user changed nothing of it; one
+// (stored::ShowsNoNumber) is left as stored while the user changed nothing of it; one
 // that would be written so is refused (db::Error, errDataConversion, naming
 // the line and the field), for the mark is no value to store. A failure
 // rolls everything back and throws.

@@ -474,8 +474,8 @@ void MagazynDocs::mnuOpcjeEdit_Click() {
     editor.SetCell(row, 3, line.ilosc);
     editor.SetCell(row, 4, line.vat);
     // A stored price no line holds shows the mark, not 0,00.
-    editor.SetCell(row, 5,
-                   magazyn::ZadnaLiczba(brutto) ? stored::OutOfBoundMark() : FormatNum(brutto, AmountFormat));
+    editor.SetCell(
+        row, 5, stored::ShowsNoNumber(brutto) ? stored::OutOfBoundMark() : FormatNum(brutto, AmountFormat));
     editor.Wiersze << line.rowid;
     editor.OdczytLinie << line.rowid;
   }

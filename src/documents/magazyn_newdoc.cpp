@@ -434,7 +434,7 @@ void MagazynNewDoc::EditLine(int row) {
       line.Jm = Cell(row, 2);
     }
     line.Brutto =
-        magazyn::ZadnaLiczba(listaCena_[row - 1])
+        stored::ShowsNoNumber(listaCena_[row - 1])
             ? magazyn::LiczbaKomorki(listaCena_[row - 1], 0)
             : companydb::Read(listaCena_[row - 1], companydb::magazyn_dokumenty_pola::brutto).Summed();
     line.Show();
@@ -642,7 +642,7 @@ bool Magazyn_PrepareNewFromId(qint64 id, const std::function<bool()>& ask) {
     // A stored price no line holds shows the mark, not 0,00.
     editor.SetCell(
         row, 5,
-        magazyn::ZadnaLiczba(line.brutto) ? stored::OutOfBoundMark() : FormatNum(line.brutto, AmountFormat));
+        stored::ShowsNoNumber(line.brutto) ? stored::OutOfBoundMark() : FormatNum(line.brutto, AmountFormat));
     editor.SetTowarNew(line.brutto);
   }
 

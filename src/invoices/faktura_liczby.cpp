@@ -15,17 +15,6 @@ QString BladKursu(double kurs) {
   return QStringLiteral("Pole „Kurs” %1.").arg(outside::FaultText(outside::Fault::OutOfBound, typed::kRate));
 }
 
-namespace {
-
-// A cell that names no number a line holds: an infinity or NaN an older
-// version wrote, or the mark the editor shows for a stored number out of
-// bound (which would read as 0).
-bool ZadnaLiczba(const QString& text) {
-  return stored::NamesNotFinite(text) || text.trimmed() == stored::OutOfBoundMark();
-}
-
-}  // namespace
-
 QString BladPozycji(const QVector<Pozycja>& pozycje, double kurs, const QString& suma) {
   double razem = 0;
   for (int n = 0; n < pozycje.size(); ++n) {
@@ -33,11 +22,11 @@ QString BladPozycji(const QVector<Pozycja>& pozycje, double kurs, const QString&
     const Pozycja& p = pozycje[n];
     const double ilosc = fakturyedit::Liczba(p.ilosc);
     const double brutto = fakturyedit::Liczba(p.brutto);
-    if (!typed::TotalOk(ilosc) || ZadnaLiczba(p.ilosc))
+    if (!typed::TotalOk(ilosc) || stored::ShowsNoNumber(p.ilosc))
       return typed::TotalMessage(QStringLiteral("Ilość") + ktora);
-    if (!typed::TotalOk(brutto) || ZadnaLiczba(p.brutto))
+    if (!typed::TotalOk(brutto) || stored::ShowsNoNumber(p.brutto))
       return typed::TotalMessage(QStringLiteral("Cena") + ktora);
-    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)) || ZadnaLiczba(p.upust))
+    if (!typed::TotalOk(fakturyedit::Liczba(p.upust)) || stored::ShowsNoNumber(p.upust))
       return typed::TotalMessage(QStringLiteral("Upust") + ktora);
     const double wartosc = ilosc * brutto;
     if (!typed::TotalOk(wartosc) || !typed::TotalOk(wartosc * kurs))

@@ -42,6 +42,8 @@ bool NamesNotFinite(const QString& text) {
   return false;
 }
 
+bool ShowsNoNumber(const QString& text) { return NamesNotFinite(text) || text.trimmed() == OutOfBoundMark(); }
+
 namespace {
 
 // Every kind is held to the amount bound on both sides of 0: a correction

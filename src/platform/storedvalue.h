@@ -46,6 +46,11 @@ QString OutOfBoundMark();
 // amount, where a reading of the text as a number would take it for 0.
 bool NamesNotFinite(const QString& text);
 
+// Whether a text shown or kept for a stored number names none a line can
+// keep: the mark shown for a number out of bound (which would read as 0),
+// or an infinity or Not-a-Number an older version spelled.
+bool ShowsNoNumber(const QString& text);
+
 // How a column stores its values. The forms stay as older files and builds
 // wrote them: an invoice line's gross price is text, say.
 enum class Form { Text, Integer, Double, Date, YesNo };
