@@ -108,10 +108,70 @@ bool Holds(const BoundColumn& column, sqlite3_value* value, bool* counterFault) 
   return true;
 }
 
+// The facts of the table's column i as the check looks at it, none for a
+// column it leaves alone: the table's counter holds whole numbers alone,
+// and a text or date column's affinity turns a number into its text, so
+// only a declared number column kept as text is looked at among them.
+std::optional<BoundColumn> CheckedColumn(const TableInfo& info, int i) {
+  const ColumnInfo& c = info.columns.at(i);
+  const std::optional<stored::Column> declared =
+      DeclaredNumberHook ? DeclaredNumberHook(info.name, c.name) : std::nullopt;
+  if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) return std::nullopt;
+  BoundColumn column;
+  column.column = i;
+  column.flags = AffinityFlags(c.decl);
+  if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
+  if (CounterColumnHook && CounterColumnHook(info.name, c.name)) column.flags |= BoundColumn::kCounter;
+  if (declared) {
+    column.flags |= BoundColumn::kDeclared;
+    column.kind = declared->kind;
+  }
+  return column;
+}
+
+// LICZBA_DO_ZAPISU(value, flags, column, rowid): the value an UPDATE of the
+// layer's own assigns to the checked column of that place and facts, as it
+// is (JudgingAssignments wraps the assignment in it). It notes, for the
+// row of that rowid, whether the value is one the hook would let pass as
+// stored; anything it cannot tell so (a text, a blob, a value refused) is
+// left to the hook, which then asks the engine for the stored value. The
+// engine works out a row's assignments just before it writes the row, so a
+// note is of the row the hook sees next; a note of another row is not used.
+void JudgeAssigned(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* impl = static_cast<Database::Impl*>(sqlite3_user_data(ctx));
+  const sqlite3_int64 row = sqlite3_value_int64(argv[3]);
+  if (row != impl->judgedRow) {
+    impl->judgedRow = row;
+    impl->judgedColumns = 0;
+  }
+  BoundColumn column;
+  column.flags = static_cast<unsigned char>(sqlite3_value_int(argv[1]));
+  bool held = false;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+      held = true;
+      break;
+    case SQLITE_INTEGER:
+      held = HeldBeforeStep(column, qint64(sqlite3_value_int64(argv[0])));
+      break;
+    case SQLITE_FLOAT:
+      held = HeldBeforeStep(column, sqlite3_value_double(argv[0]));
+      break;
+    default:
+      break;
+  }
+  const int i = sqlite3_value_int(argv[2]);
+  if (i >= 0 && i < kJudgedColumns) {
+    const quint64 bit = quint64(1) << i;
+    impl->judgedColumns = held ? impl->judgedColumns | bit : impl->judgedColumns & ~bit;
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 // Every row the engine is about to insert or change in the file's own
 // tables: the first number it refuses is kept for the step to report.
 void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* schema, const char* table,
-                     sqlite3_int64, sqlite3_int64) {
+                     sqlite3_int64 rowid, sqlite3_int64) {
   auto* impl = static_cast<Database::Impl*>(data);
   if (!impl->boundsActive || !impl->boundFault.isEmpty() || operation == SQLITE_DELETE) return;
   // The statement's own row, its values held by the layer before the step;
@@ -135,11 +195,20 @@ void CheckWrittenRow(void* data, sqlite3* handle, int operation, const char* sch
   // A changed row holds anew only what its UPDATE assigns; each value is
   // asked for alone, since the engine copies every one asked for.
   const bool assigned = bound && operation == SQLITE_UPDATE && bound->updatesKnown;
+  // The assignments of the statement's own row that the engine judged as
+  // it worked them out (JudgeAssigned), for this row alone: the engine
+  // would build every value of the row to hand the hook one.
+  quint64 judged = 0;
+  if (assigned && bound->assignmentsJudged && sqlite3_preupdate_depth(handle) == 0) {
+    if (impl->judgedRow == rowid) judged = impl->judgedColumns;
+    impl->judgedColumns = 0;
+  }
   const int checked = assigned ? int(bound->updated.size()) : bound ? int(bound->columns.size()) : n;
   for (int j = 0; j < checked; ++j) {
     const int k = assigned ? bound->updated[size_t(j)] : j;
     const BoundColumn& column = bound ? bound->columns[size_t(k)] : kAnyColumn;
     const int i = bound ? column.column : k;
+    if (i < kJudgedColumns && (judged >> i & 1)) continue;
     sqlite3_value* value = nullptr;
     if (i >= n || sqlite3_preupdate_new(handle, i, &value) != SQLITE_OK || !value) continue;
     bool counterFault = false;
@@ -199,7 +268,13 @@ bool HeldBeforeStep(const BoundColumn& column, const QString& text) {
   return (column.flags & BoundColumn::kKeepsText) && TextHolds(column, text);
 }
 
-void InstallValueCheck(Database::Impl* impl) { sqlite3_preupdate_hook(impl->handle, CheckWrittenRow, impl); }
+void InstallValueCheck(Database::Impl* impl) {
+  sqlite3_preupdate_hook(impl->handle, CheckWrittenRow, impl);
+  // Called only from the layer's own statements: neither a trigger nor a
+  // view of the file, nor a statement of stored text, may note a judgement.
+  sqlite3_create_function_v2(impl->handle, "LICZBA_DO_ZAPISU", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, impl,
+                             JudgeAssigned, nullptr, nullptr, nullptr);
+}
 
 void RefuseNotANumber(double value) {
   if (!std::isnan(value) || WritesAsStored()) return;
@@ -209,6 +284,137 @@ void RefuseNotANumber(double value) {
 }
 
 }  // namespace internal
+
+namespace {
+
+// The end of the text literal or quoted name opening at `at`.
+qsizetype EndOfQuoted(const QString& sql, qsizetype at) {
+  const QChar close = sql[at] == u'[' ? u']' : sql[at];
+  for (qsizetype i = at + 1; i < sql.size(); ++i) {
+    if (sql[i] != close) continue;
+    if (close != u']' && i + 1 < sql.size() && sql[i + 1] == close) {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return sql.size();
+}
+
+bool Quotes(QChar c) { return c == u'\'' || c == u'"' || c == u'[' || c == u'`'; }
+
+// The name (plain or quoted) at `at`, its end after it; empty when none.
+QString NameOrNone(const QString& sql, qsizetype at, qsizetype* end) {
+  *end = at;
+  return at < sql.size() && OpensSqlName(sql[at]) ? SqlNameAt(sql, at, end) : QString();
+}
+
+bool IsWord(QStringView word, const char* keyword) {
+  return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::optional<JudgedUpdate> Database::Impl::JudgingAssignments(const QString& sql) {
+  // UPDATE [OR action] [main.]table [[AS] alias] [INDEXED BY i | NOT INDEXED]
+  // SET column = value, ... [WHERE ...] [RETURNING ...]: anything else
+  // (a row of columns assigned at once, FROM, ORDER BY, LIMIT, WITH) is
+  // left to the hook, since the engine may then work out every row's
+  // values before it writes the first.
+  qsizetype i = SkipBlanks(sql, 0), end = 0;
+  if (!IsWord(NameOrNone(sql, i, &end), "UPDATE")) return std::nullopt;
+  i = SkipBlanks(sql, end);
+  if (IsWord(NameOrNone(sql, i, &end), "OR")) {
+    NameOrNone(sql, SkipBlanks(sql, end), &end);
+    i = SkipBlanks(sql, end);
+  }
+  QString name = NameOrNone(sql, i, &end);
+  i = SkipBlanks(sql, end);
+  if (i < sql.size() && sql[i] == u'.') {
+    if (!IsWord(name, "main")) return std::nullopt;
+    name = NameOrNone(sql, SkipBlanks(sql, i + 1), &end);
+    i = SkipBlanks(sql, end);
+  }
+  if (name.isEmpty()) return std::nullopt;
+  for (;;) {
+    const QString word = NameOrNone(sql, i, &end);
+    if (word.isEmpty()) return std::nullopt;
+    i = SkipBlanks(sql, end);
+    if (IsWord(word, "SET")) break;
+  }
+  const int owned = std::exchange(ownedInsert, -1);
+  const std::shared_ptr<TableInfo> info = Table(name);
+  ownedInsert = owned;
+  if (!info) return std::nullopt;
+  for (const ColumnInfo& c : info->columns)
+    if (IsWord(c.name, "rowid") || IsWord(c.name, "oid") || IsWord(c.name, "_rowid_")) return std::nullopt;
+
+  JudgedUpdate update;
+  update.target = info->name.toLower();
+  struct Wrap {
+    qsizetype from, to;
+    int place;
+    unsigned char flags;
+  };
+  std::vector<Wrap> wraps;
+  for (bool more = true; more;) {
+    const QString column = NameOrNone(sql, i, &end);
+    if (column.isEmpty()) return std::nullopt;  // "(a, b) = ..."
+    i = SkipBlanks(sql, end);
+    if (i >= sql.size() || sql[i] != u'=') return std::nullopt;
+    const qsizetype from = SkipBlanks(sql, i + 1);
+    qsizetype to = from;
+    int depth = 0;
+    more = false;
+    for (i = from; i < sql.size();) {
+      const QChar c = sql[i];
+      if (Quotes(c)) {
+        i = EndOfQuoted(sql, i);
+      } else if ((c == u'-' || c == u'/') && SkipBlanks(sql, i) != i) {
+        i = SkipBlanks(sql, i);
+        continue;
+      } else if (c == u'(') {
+        ++depth, ++i;
+      } else if (c == u')') {
+        if (--depth < 0) return std::nullopt;
+        ++i;
+      } else if (depth == 0 && (c == u',' || c == u';')) {
+        more = c == u',';
+        break;
+      } else if (c == u':' || c == u'@' || c == u'$' || c == u'?' || c.isDigit()) {
+        // A parameter's name or a number is no keyword.
+        for (++i; i < sql.size() && (InSqlName(sql[i]) || sql[i] == u'.'); ++i) {
+        }
+      } else if (StartsSqlName(c)) {
+        const QString word = NameOrNone(sql, i, &end);
+        if (depth == 0 && (IsWord(word, "WHERE") || IsWord(word, "RETURNING"))) break;
+        if (depth == 0 && (IsWord(word, "FROM") || IsWord(word, "ORDER") || IsWord(word, "LIMIT")))
+          return std::nullopt;
+        i = end;
+      } else {
+        ++i;
+      }
+      if (!c.isSpace()) to = i;
+    }
+    if (depth != 0 || to == from) return std::nullopt;
+    if (more) i = SkipBlanks(sql, i + 1);
+    const int place = info->byName.Find(QStringView(column));
+    if (place < 0) return std::nullopt;
+    const std::optional<BoundColumn> checked = CheckedColumn(*info, place);
+    // Only a column that keeps a number as that number can have its
+    // value judged before it is stored.
+    if (!checked || !(checked->flags & BoundColumn::kKeepsNumber) || place >= kJudgedColumns) continue;
+    wraps.push_back({from, to, place, checked->flags});
+  }
+  if (wraps.empty()) return std::nullopt;
+  update.sql = sql;
+  for (auto w = wraps.rbegin(); w != wraps.rend(); ++w) {
+    update.sql.insert(w->to, QStringLiteral("), %1, %2, rowid)").arg(int(w->flags)).arg(w->place));
+    update.sql.insert(w->from, QStringLiteral("LICZBA_DO_ZAPISU(("));
+    update.columns.emplace_back(w->place, w->flags);
+  }
+  return update;
+}
 
 int CopyStoredRows(Database& db, const QString& table, const QString& keyColumn, qint64 fromKey, qint64 toKey,
                    const QStringList& columns) {
@@ -245,6 +451,7 @@ void Database::Impl::ArmValueCheck(Stmt* s, bool ownHeld) {
   boundLastTable = nullptr;
   boundLast = nullptr;
   ownRowHeld = ownHeld;
+  judgedColumns = 0;
   boundsActive = true;
 }
 
@@ -266,25 +473,21 @@ void Database::Impl::ReadBoundFactsAnew(Stmt* s) {
     if (!info) continue;
     BoundTable bound{info->name.toUtf8(), info, {}, {}, s->updates.contains(info->name.toLower())};
     const QStringList assigned = s->updates.value(info->name.toLower());
+    bound.assignmentsJudged = !s->judgedTarget.isEmpty() && info->name.toLower() == s->judgedTarget;
     for (int i = 0; i < info->columns.size(); ++i) {
-      const ColumnInfo& c = info->columns.at(i);
-      const std::optional<stored::Column> declared =
-          DeclaredNumberHook ? DeclaredNumberHook(info->name, c.name) : std::nullopt;
-      // The table's counter holds whole numbers alone; a text or date
-      // column's affinity turns a number into its text, so only a
-      // declared number column kept as text is looked at among them.
-      if (c.rowidAlias || ((c.kind == Kind::Text || c.kind == Kind::Date) && !declared)) continue;
-      BoundColumn column;
-      column.column = i;
-      column.flags = AffinityFlags(c.decl);
-      if (NumberColumn(c.kind)) column.flags |= BoundColumn::kNumber;
-      if (CounterColumnHook && CounterColumnHook(info->name, c.name)) column.flags |= BoundColumn::kCounter;
-      if (declared) {
-        column.flags |= BoundColumn::kDeclared;
-        column.kind = declared->kind;
-      }
-      if (assigned.contains(c.name, Qt::CaseInsensitive)) bound.updated.push_back(int(bound.columns.size()));
-      bound.columns.push_back(column);
+      const std::optional<BoundColumn> column = CheckedColumn(*info, i);
+      if (!column) continue;
+      if (assigned.contains(info->columns.at(i).name, Qt::CaseInsensitive))
+        bound.updated.push_back(int(bound.columns.size()));
+      bound.columns.push_back(*column);
+    }
+    // The statement's assignments were judged by facts of their own, read
+    // as it was prepared: they count only while the table's are the same.
+    for (const std::pair<int, unsigned char>& judged : s->judged) {
+      const auto same = std::find_if(bound.columns.begin(), bound.columns.end(), [&](const BoundColumn& c) {
+        return c.column == judged.first && c.flags == judged.second;
+      });
+      if (same == bound.columns.end()) bound.assignmentsJudged = false;
     }
     s->boundTables.push_back(std::move(bound));
   }

@@ -410,14 +410,13 @@ int StoredTextAuthorizer(void*, int action, const char*, const char* b, const ch
 
 }  // namespace db::internal
 
-namespace db {
-namespace {
+namespace db::internal {
 
-bool StartsName(QChar c) { return c.isLetter() || c == u'_'; }
-bool InName(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool StartsSqlName(QChar c) { return c.isLetter() || c == u'_'; }
+bool InSqlName(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 // The name at `at` (plain, or quoted by "", [] or ``), its end after it.
-QString NameAt(const QString& text, qsizetype at, qsizetype* end) {
+QString SqlNameAt(const QString& text, qsizetype at, qsizetype* end) {
   const QChar open = text[at];
   const QChar close = open == u'[' ? u']' : open;
   if (open == u'"' || open == u'[' || open == u'`') {
@@ -439,12 +438,17 @@ QString NameAt(const QString& text, qsizetype at, qsizetype* end) {
     return name;
   }
   qsizetype i = at;
-  while (i < text.size() && InName(text[i])) ++i;
+  while (i < text.size() && InSqlName(text[i])) ++i;
   *end = i;
   return text.mid(at, i - at);
 }
 
-bool OpensName(QChar c) { return StartsName(c) || c == u'"' || c == u'[' || c == u'`'; }
+bool OpensSqlName(QChar c) { return StartsSqlName(c) || c == u'"' || c == u'[' || c == u'`'; }
+
+}  // namespace db::internal
+
+namespace db {
+namespace {
 
 qsizetype SkipSpace(const QString& text, qsizetype i) {
   while (i < text.size() && text[i].isSpace()) ++i;
@@ -452,6 +456,10 @@ qsizetype SkipSpace(const QString& text, qsizetype i) {
 }
 
 }  // namespace
+
+using internal::InSqlName;
+using internal::OpensSqlName;
+using internal::SqlNameAt;
 
 QString ReadingDeclaredNumbers(const QString& expression, const QString& table) {
   if (!DeclaredNumberHook) return expression;
@@ -487,12 +495,12 @@ QString ReadingDeclaredNumbers(const QString& expression, const QString& table) 
     }
     if (c.isDigit() || ((c == u':' || c == u'@' || c == u'$' || c == u'?') && i + 1 < n)) {
       // A number (1e5, 100.0) or a parameter (:name, ?1) holds no column.
-      for (++i; i < n && (InName(expression[i]) || expression[i] == u'.'); ++i) {
+      for (++i; i < n && (InSqlName(expression[i]) || expression[i] == u'.'); ++i) {
       }
       before.clear();
       continue;
     }
-    if (!OpensName(c)) {
+    if (!OpensSqlName(c)) {
       if (!c.isSpace()) before.clear();
       ++i;
       continue;
@@ -500,13 +508,13 @@ QString ReadingDeclaredNumbers(const QString& expression, const QString& table) 
     const qsizetype start = i;
     qsizetype end = 0;
     QString qualifier;
-    QString name = NameAt(expression, i, &end);
+    QString name = SqlNameAt(expression, i, &end);
     qsizetype next = SkipSpace(expression, end);
     if (next < n && expression[next] == u'.') {
       const qsizetype after = SkipSpace(expression, next + 1);
-      if (after < n && OpensName(expression[after])) {
+      if (after < n && OpensSqlName(expression[after])) {
         qualifier = name;
-        name = NameAt(expression, after, &end);
+        name = SqlNameAt(expression, after, &end);
         next = SkipSpace(expression, end);
       }
     }

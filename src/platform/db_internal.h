@@ -11,6 +11,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/db.h"
@@ -113,6 +114,24 @@ struct BoundTable {
   // statement; otherwise a changed row is looked at whole.
   std::vector<int> updated;
   bool updatesKnown = false;
+  // The table the statement's UPDATE changes, whose checked assignments
+  // the engine judges as it works them out (JudgingAssignments).
+  bool assignmentsJudged = false;
+};
+
+// The columns whose assigned values can be judged as the engine works them
+// out: those a bit of a 64-bit mask can stand for.
+inline constexpr int kJudgedColumns = 64;
+
+// An UPDATE of the layer's own with each assignment to a checked column
+// that keeps a number as that number wrapped in LICZBA_DO_ZAPISU, so that
+// the engine judges the value it assigns and the pre-update hook need not
+// ask it for the row's values: the statement's text, the table it changes
+// (in lower case), and each wrapped column's place and facts.
+struct JudgedUpdate {
+  QString sql;
+  QString target;
+  std::vector<std::pair<int, unsigned char>> columns;
 };
 
 // The layer's own check of a value it binds for a column of the row it
@@ -157,6 +176,10 @@ struct Stmt {
   // The columns its UPDATEs (and its triggers') assign, by table name in
   // lower case: the only ones a row it changes can hold anew.
   QHash<QString, QStringList> updates;
+  // The table its UPDATE changes and the columns whose assigned values the
+  // engine judges (JudgedUpdate), none when the statement is as written.
+  QString judgedTarget;
+  std::vector<std::pair<int, unsigned char>> judged;
   std::vector<BoundTable> boundTables;  // their facts, of the schema generation below
   int boundGeneration = -1;
   void Describe(int generation);
@@ -219,6 +242,13 @@ QString Quote(const QString& identifier);
 QString RewriteJetSql(const QString& sql, bool jetDivision = false);
 // Skips blanks and comments from i; returns the position of the next token.
 qsizetype SkipBlanks(const QString& s, qsizetype i);
+// A name of SQL text: the letters that start one and go on in one, the
+// characters that open one (a letter or a quote: "", [] or ``), and the name
+// opening at `at` (quotes taken off), its end after it.
+bool StartsSqlName(QChar c);
+bool InSqlName(QChar c);
+bool OpensSqlName(QChar c);
+QString SqlNameAt(const QString& text, qsizetype at, qsizetype* end);
 
 // The owners' check (db_owners.cpp). Whether a statement replaces rows on
 // a conflict (a REPLACE conflict clause anywhere in it), the tables its
@@ -413,6 +443,13 @@ struct Database::Impl {
   // The statement's own row (one the engine writes at trigger depth 0) was
   // held by the layer before the step: the hook leaves it.
   bool ownRowHeld = false;
+  // The rowid of the row whose assignments LICZBA_DO_ZAPISU last judged,
+  // and the columns (by place) whose value it found held.
+  qint64 judgedRow = 0;
+  quint64 judgedColumns = 0;
+  // The UPDATE `sql` with its checked assignments judged by the engine,
+  // none when it is not one of the simple form that can be.
+  std::optional<internal::JudgedUpdate> JudgingAssignments(const QString& sql);
   int boundsOff = 0;  // the layer's own copies of rows (RulesUnchecked)
   QString boundFault;
   int faultDepth = 0;

@@ -229,28 +229,40 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   }
   if (storedText && sql.size() > kStoredTextMaxLength)
     throw MakeError(errNotAllowed, QString(), QStringLiteral("stored text too long"));
-  QByteArray utf8 = RewriteJetSql(sql, storedText).toUtf8();
+  const QString rewritten = RewriteJetSql(sql, storedText);
+  // An UPDATE's checked values judged as the engine works them out; should
+  // the engine refuse the judging text, the statement is taken as written.
+  std::optional<JudgedUpdate> judged = storedText ? std::nullopt : JudgingAssignments(rewritten);
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  storedPrepare = storedText;
-  preparedReads.clear();
-  preparedWrites.clear();
-  preparedUpdates.clear();
-  deletePrepare =
-      !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
   QVector<int> owned;
-  ownedPrepare = &owned;
-  ownedTriggerWrites.clear();
-  replacePrepare = !storedText && ReplacesRows(sql);
-  addColumnPrepare = !storedText && AddsColumn(sql);
-  int rc =
-      sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
-  if (lockWaitTold) LockWaitEnded();
-  storedPrepare = false;
-  deletePrepare = false;
-  replacePrepare = false;
-  addColumnPrepare = false;
-  ownedPrepare = nullptr;
+  int rc = SQLITE_OK;
+  for (;;) {
+    const QByteArray utf8 = (judged ? judged->sql : rewritten).toUtf8();
+    storedPrepare = storedText;
+    preparedReads.clear();
+    preparedWrites.clear();
+    preparedUpdates.clear();
+    deletePrepare =
+        !storedText && QStringView(sql).mid(SkipBlanks(sql, 0), 6).startsWith(u"delete", Qt::CaseInsensitive);
+    owned.clear();
+    ownedPrepare = &owned;
+    ownedTriggerWrites.clear();
+    replacePrepare = !storedText && ReplacesRows(sql);
+    addColumnPrepare = !storedText && AddsColumn(sql);
+    rc =
+        sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (lockWaitTold) LockWaitEnded();
+    storedPrepare = false;
+    deletePrepare = false;
+    replacePrepare = false;
+    addColumnPrepare = false;
+    ownedPrepare = nullptr;
+    if (rc == SQLITE_OK || !judged) break;
+    sqlite3_finalize(st);
+    st = nullptr;
+    judged.reset();
+  }
   if (rc != SQLITE_OK) {
     ownedTriggerWrites.clear();
     Error e = ErrorFromSqlite(handle, rc, storedText);
@@ -292,6 +304,10 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   preparedWrites.clear();
   s->updates = std::move(preparedUpdates);
   preparedUpdates.clear();
+  if (judged) {
+    s->judgedTarget = std::move(judged->target);
+    s->judged = std::move(judged->columns);
+  }
   ReadTables::Note(s->reads);
   return s;
 }

@@ -12,9 +12,11 @@
 #include <QVariant>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db_fixture.h"
 #include "platform/db.h"
@@ -352,6 +354,42 @@ class DbBoundsHeldRows : public DbBoundsTest {
     db::DeclaredNumberHook = declaredHook_;
     DbBoundsTest::TearDown();
   }
+  // Every checked kind of column, and values of every type for them.
+  static constexpr const char* kColumns[] = {"podwojna", "pojedyncza", "waluta", "tak",
+                                             "licznik",  "calkowita",  "tekst"};
+  static std::vector<QVariant> Values() {
+    return {QVariant(),
+            0,
+            12,
+            -1,
+            qint64(2147483647),
+            qint64(2147483648LL),
+            qint64(5000000000LL),
+            7.0,
+            1.5,
+            -0.25,
+            1e14,
+            -922337203685477.0,
+            922337203685478.0,
+            1e20,
+            -1e20,
+            1e308,
+            kInf,
+            -kInf,
+            true,
+            QStringLiteral("12,30"),
+            QStringLiteral("1 234,56"),
+            QStringLiteral("abc"),
+            QStringLiteral("Inf"),
+            QStringLiteral("1e999"),
+            QStringLiteral("1e20"),
+            QString()};
+  }
+  // A value written to a column, for the trace of a failed expectation.
+  static std::string Written(const char* column, const QVariant& value) {
+    return std::string(column) + " = " + value.toString().toStdString() + " (" +
+           (value.isValid() ? value.typeName() : "Null") + ")";
+  }
   static bool Twin(const QString& table) {
     return table == QStringLiteral("wartosci") || table == QStringLiteral("kopia");
   }
@@ -379,40 +417,11 @@ class DbBoundsHeldRows : public DbBoundsTest {
 };
 
 TEST_F(DbBoundsHeldRows, EveryValueOfARecordsOwnRowHasTheVerdictTheRowsCheckGivesItsCopy) {
-  const char* columns[] = {"podwojna", "pojedyncza", "waluta", "tak", "licznik", "calkowita", "tekst"};
-  const QVariant values[] = {QVariant(),
-                             0,
-                             12,
-                             -1,
-                             qint64(2147483647),
-                             qint64(2147483648LL),
-                             qint64(5000000000LL),
-                             7.0,
-                             1.5,
-                             -0.25,
-                             1e14,
-                             -922337203685477.0,
-                             922337203685478.0,
-                             1e20,
-                             -1e20,
-                             1e308,
-                             kInf,
-                             -kInf,
-                             true,
-                             QStringLiteral("12,30"),
-                             QStringLiteral("1 234,56"),
-                             QStringLiteral("abc"),
-                             QStringLiteral("Inf"),
-                             QStringLiteral("1e999"),
-                             QStringLiteral("1e20"),
-                             QString()};
   int ownRefused[2] = {0, 0}, stored[2] = {0, 0};
-  for (const char* column : columns) {
-    for (const QVariant& value : values) {
+  for (const char* column : kColumns) {
+    for (const QVariant& value : Values()) {
       for (const bool edit : {false, true}) {
-        const std::string what = std::string(edit ? "Edit " : "AddNew ") + column + " = " +
-                                 value.toString().toStdString() + " (" +
-                                 (value.isValid() ? value.typeName() : "Null") + ")";
+        const std::string what = std::string(edit ? "Edit " : "AddNew ") + Written(column, value);
         SCOPED_TRACE(what);
         const QStringList before = Rows();
         QString why;
@@ -451,6 +460,95 @@ TEST_F(DbBoundsHeldRows, EveryValueOfARecordsOwnRowHasTheVerdictTheRowsCheckGive
     EXPECT_GT(stored[path], 40) << path;
     EXPECT_GT(ownRefused[path], 20) << path;
   }
+}
+
+// An UPDATE of the simple form has the engine judge each value it assigns
+// to a checked column as it works it out, so that the hook need not ask for
+// the row's values; every value still gets the hook's verdict, which the
+// trigger's copy of each changed row, always looked at by the hook, shows:
+// a value let pass that the hook refuses would be refused in the copy's
+// name. The statements assign by a bound parameter, by arithmetic of the
+// stored value and beside another column; a WITH makes one the engine
+// cannot judge, which must give the same verdict.
+TEST_F(DbBoundsHeldRows, EveryValueAnUpdateAssignsHasTheVerdictOfTheRowsCheck) {
+  const qint64 second = Insert();
+  const char* forms[] = {
+      "UPDATE wartosci SET %1 = ? WHERE id = ?",
+      "UPDATE OR ABORT wartosci SET nazwa = 'Nowy', %1 = (? + 0) WHERE id = ?",
+      "UPDATE wartosci SET %1 = ? WHERE id >= ?",
+      "WITH w AS (SELECT 1) UPDATE wartosci SET %1 = ? WHERE id >= ?",
+  };
+  // Each form's verdicts, refused or stored, by column and value.
+  QStringList verdicts[std::size(forms)];
+  for (size_t form = 0; form < std::size(forms); ++form) {
+    for (const char* column : kColumns) {
+      for (const QVariant& value : Values()) {
+        const std::string what = std::string(forms[form]) + " " + Written(column, value);
+        SCOPED_TRACE(what);
+        const QStringList before = Rows();
+        QString why;
+        const int error = ErrorNumber(
+            [&] {
+              db_->Execute(QString::fromLatin1(forms[form]).arg(QLatin1String(column)),
+                           {value, form >= 2 ? kept_ : second});
+            },
+            &why);
+        EXPECT_FALSE(why.contains(QStringLiteral("kopia"))) << why.toStdString();
+        if (error != 0) {
+          EXPECT_EQ(Rows(), before);
+          verdicts[form] << why;
+          continue;
+        }
+        verdicts[form] << QStringLiteral("stored");
+        const QString last = QStringLiteral("SELECT quote(%1) FROM kopia ORDER BY id DESC LIMIT 1");
+        EXPECT_EQ(
+            Column(last.arg(QLatin1String(column))),
+            Column(QStringLiteral("SELECT quote(%1) FROM wartosci WHERE id = ?").arg(QLatin1String(column)),
+                   {second}));
+      }
+    }
+  }
+  EXPECT_EQ(verdicts[0], verdicts[3]);
+  EXPECT_EQ(verdicts[2], verdicts[3]);
+  EXPECT_GT(verdicts[0].count(QStringLiteral("stored")), 40);
+  EXPECT_GT(verdicts[0].size() - verdicts[0].count(QStringLiteral("stored")), 20);
+}
+
+// Over many rows, the one whose worked-out value is out of bound is
+// refused in its own name, wherever it lies among rows judged held, and
+// nothing of the statement is stored; so is a row whose value is a text
+// the engine leaves to the hook.
+TEST_F(DbBoundsHeldRows, TheOneRowOfAnUpdateWhoseValueIsOutOfBoundStopsIt) {
+  for (int i = 0; i < 6; ++i) Insert();
+  db_->Execute(QStringLiteral("UPDATE wartosci SET podwojna = 1, tekst = '5'"));
+  const qint64 ids[] = {kept_, kept_ + 3, kept_ + 6};
+  for (const qint64 id : ids) {
+    db_->Execute(QStringLiteral("UPDATE wartosci SET podwojna = 900000000000000 WHERE id = ?"), {id});
+    const QStringList before = Rows();
+    QString why;
+    EXPECT_EQ(ErrorNumber(
+                  [&] { db_->Execute(QStringLiteral("UPDATE wartosci SET podwojna = podwojna * 2")); }, &why),
+              db::errDataConversion)
+        << id;
+    EXPECT_EQ(why, db::ValueRefusedText(QStringLiteral("wartosci.podwojna"))) << id;
+    EXPECT_EQ(Rows(), before) << id;
+    EXPECT_EQ(ErrorNumber(
+                  [&] {
+                    db_->Execute(QStringLiteral("UPDATE wartosci SET tekst = '7', podwojna = "
+                                                "CASE WHEN id = ? THEN 'abc' ELSE 2 END"),
+                                 {id});
+                  },
+                  &why),
+              db::errDataConversion)
+        << id;
+    EXPECT_EQ(why, db::ValueRefusedText(QStringLiteral("wartosci.podwojna"))) << id;
+    EXPECT_EQ(Rows(), before) << id;
+    db_->Execute(QStringLiteral("UPDATE wartosci SET podwojna = 1 WHERE id = ?"), {id});
+  }
+  EXPECT_EQ(ErrorNumber([&] { db_->Execute(QStringLiteral("UPDATE wartosci SET podwojna = podwojna * 2")); }),
+            0);
+  EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT quote(podwojna) FROM wartosci")),
+            QStringList{QStringLiteral("2.0")});
 }
 
 // A row the layer held needs no look of the hook, the trigger's row it
