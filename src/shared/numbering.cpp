@@ -197,17 +197,21 @@ class CounterReader {
   }
 
   Built& On(const QDate& date) {
-    if (last_ != built_.end() && last_.key() == date) return *last_;
-    last_ = built_.find(date);
-    if (last_ == built_.end()) {
+    if (last_ && lastDate_ == date) return *last_;
+    auto it = built_.find(date);
+    if (it == built_.end()) {
       const QChar mark(0x1);
       QString marked = forma_;
       marked.replace(Nr(), QString(mark));
       Built b;
       b.parts = GenerujNumer(marked, 0, date).split(mark);
       for (const QString& part : b.parts) b.ascii = b.ascii && AsciiOnly(part);
-      last_ = built_.insert(date, b);
+      it = built_.insert(date, b);
     }
+    // The hash only grows here, so the entry stays where it is until the
+    // next insert, which sets it again.
+    lastDate_ = date;
+    last_ = &*it;
     return *last_;
   }
 
@@ -235,7 +239,8 @@ class CounterReader {
   QString forma_;
   bool counted_;
   QHash<QDate, Built> built_;
-  QHash<QDate, Built>::iterator last_ = built_.end();
+  QDate lastDate_;
+  Built* last_ = nullptr;  // the entry of lastDate_
 };
 
 }  // namespace
