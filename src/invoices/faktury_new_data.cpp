@@ -124,10 +124,11 @@ qint64 OfertaFaktury(db::Database& db, bool proforma, const Licznik& l, const QS
   return numbering::OfferFor(
       Seria(l), date, today, current, wzor,
       [&](const QDate& first, const QDate& last) {
+        // Only the highest counter of the period is read from them: they are
+        // read in the date index's order, without a sort.
         return NumeryOkresu(db,
                             QStringLiteral("SELECT numer, data_wystawienia FROM faktury WHERE rodzaj = 0 AND "
-                                           "proforma = ? AND data_wystawienia >= ? AND data_wystawienia < ? "
-                                           "ORDER BY rowid"),
+                                           "proforma = ? AND data_wystawienia >= ? AND data_wystawienia < ?"),
                             {proforma ? -1 : 0, first, last.addDays(1)});
       },
       [&](const QString& numer) { return NumerZajety(db, numer, proforma); });

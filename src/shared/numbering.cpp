@@ -1,7 +1,10 @@
 #include "shared/numbering.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <cmath>
 #include <stdexcept>
 
@@ -98,39 +101,159 @@ bool Counted(const Series& s, const QDate& date, const QDate& today) {
   return PeriodKey(s.okres, date) == CounterPeriod(s, today.isValid() ? today : Today());
 }
 
-qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date) {
-  static const QString nr = QStringLiteral("[nr]");
-  if (!forma.contains(nr)) return 0;
-  // The pattern built with a mark where the counter goes: the text between
-  // the marks is the number's fixed part.
-  const QChar mark(0x1);
-  QString marked = forma;
-  marked.replace(nr, QString(mark));
-  const QStringList parts = GenerujNumer(marked, 0, date).split(mark);
-  QStringList escaped;
-  for (const QString& part : parts) escaped << QRegularExpression::escape(part);
-  // Numbers compare without letter case in the file, so they are read so.
-  // A period's numbers are read one after another against the same
-  // pattern: it is compiled once for them, not once a number.
-  const QString pattern = QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})")));
-  thread_local QString lastPattern;
-  thread_local QRegularExpression re;
-  if (pattern != lastPattern || !re.isValid()) {
-    re = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
-    lastPattern = pattern;
+namespace {
+
+// The longest counter a number is read with: 18 digits always fit a qint64.
+constexpr qsizetype kCounterDigits = 18;
+
+bool AsciiOnly(QStringView text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// Whether `text` begins with `part`, letter case aside (both ASCII).
+bool StartsAsciiNoCase(QStringView text, QStringView part) {
+  if (text.size() < part.size()) return false;
+  for (qsizetype i = 0; i < part.size(); ++i) {
+    const char16_t a = text[i].unicode(), b = part[i].unicode();
+    if (a != b && AsciiLower(a) != AsciiLower(b)) return false;
   }
-  const QRegularExpressionMatch m = re.match(numer);
-  if (!m.hasMatch()) return 0;
-  const qint64 counter = m.captured(1).toLongLong();
-  for (int i = 2; i <= m.lastCapturedIndex(); ++i)
-    if (m.captured(i).toLongLong() != counter) return 0;
-  return counter;
+  return true;
+}
+
+bool AsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+qint64 DigitsValue(QStringView digits) {
+  qint64 value = 0;
+  for (const QChar c : digits) value = value * 10 + (c.unicode() - u'0');
+  return value;
+}
+
+// Reads the counters of `rest` from the fixed part `i` on: the part, then
+// (unless it is the last) 1 to 18 digits and the parts after them. The
+// digits are tried longest first and the first reading that reaches the end
+// wins, as a regular expression of the parts with greedy digit groups
+// between them reads it.
+bool ReadCounters(const QStringList& parts, qsizetype i, QStringView rest, qint64* counters) {
+  const QString& part = parts[i];
+  if (!StartsAsciiNoCase(rest, part)) return false;
+  rest = rest.sliced(part.size());
+  if (i + 1 == parts.size()) return rest.isEmpty();
+  qsizetype run = 0;
+  while (run < rest.size() && run < kCounterDigits && AsciiDigit(rest[run])) ++run;
+  if (i + 2 == parts.size()) {
+    // The last counter: its digits are all the last part leaves.
+    const qsizetype len = rest.size() - parts[i + 1].size();
+    if (len < 1 || len > run) return false;
+    counters[i] = DigitsValue(rest.first(len));
+    return ReadCounters(parts, i + 1, rest.sliced(len), counters);
+  }
+  for (qsizetype len = run; len >= 1; --len) {
+    counters[i] = DigitsValue(rest.first(len));
+    if (ReadCounters(parts, i + 1, rest.sliced(len), counters)) return true;
+  }
+  return false;
+}
+
+// A pattern's counters read back from its numbers. The pattern is built
+// once for each date its numbers bear (not once a number), with a mark
+// where each counter stands: the texts between the marks are the number's
+// fixed parts. A number holds counter c when it reads as those parts, letter
+// case aside (numbers compare without letter case in the file), with 1 to 18
+// digits between each two, every counter the same. ASCII texts are read
+// directly; any other (a month's name with its "ń", a number typed with
+// other letters) goes through the regular expression, whose letter case
+// rules are Unicode's.
+class CounterReader {
+ public:
+  explicit CounterReader(const QString& forma) : forma_(forma), counted_(forma.contains(Nr())) {}
+
+  qint64 Of(const QString& numer, const QDate& date) {
+    if (!counted_) return 0;
+    Built& b = On(date);
+    if (b.ascii && AsciiOnly(numer)) {
+      QVarLengthArray<qint64, 4> counters(b.parts.size() - 1);
+      if (!ReadCounters(b.parts, 0, numer, counters.data())) return 0;
+      for (const qint64 c : counters)
+        if (c != counters[0]) return 0;
+      return counters[0];
+    }
+    return OfExpression(b, numer);
+  }
+
+ private:
+  struct Built {
+    QStringList parts;
+    bool ascii = true;
+    QRegularExpression re;  // made at the first number read through it
+  };
+
+  static const QString& Nr() {
+    static const QString nr = QStringLiteral("[nr]");
+    return nr;
+  }
+
+  Built& On(const QDate& date) {
+    if (last_ && lastDate_ == date) return *last_;
+    auto it = built_.find(date);
+    if (it == built_.end()) {
+      const QChar mark(0x1);
+      QString marked = forma_;
+      marked.replace(Nr(), QString(mark));
+      Built b;
+      b.parts = GenerujNumer(marked, 0, date).split(mark);
+      for (const QString& part : b.parts) b.ascii = b.ascii && AsciiOnly(part);
+      it = built_.insert(date, b);
+    }
+    // The hash only grows here, so the entry stays where it is until the
+    // next insert, which sets it again.
+    lastDate_ = date;
+    last_ = &*it;
+    return *last_;
+  }
+
+  static qint64 OfExpression(Built& b, const QString& numer) {
+    if (b.re.pattern().isEmpty()) {
+      QStringList escaped;
+      for (const QString& part : b.parts) escaped << QRegularExpression::escape(part);
+      const QString pattern =
+          QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})")));
+      // Numbers read one at a time (CounterOf, one reader each) reuse the
+      // expression the last reading compiled for the same parts.
+      thread_local QRegularExpression last;
+      if (last.pattern() != pattern)
+        last = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+      b.re = last;
+    }
+    const QRegularExpressionMatch m = b.re.match(numer);
+    if (!m.hasMatch()) return 0;
+    const qint64 counter = m.captured(1).toLongLong();
+    for (int i = 2; i <= m.lastCapturedIndex(); ++i)
+      if (m.captured(i).toLongLong() != counter) return 0;
+    return counter;
+  }
+
+  QString forma_;
+  bool counted_;
+  QHash<QDate, Built> built_;
+  QDate lastDate_;
+  Built* last_ = nullptr;  // the entry of lastDate_
+};
+
+}  // namespace
+
+qint64 CounterOf(const QString& forma, const QString& numer, const QDate& date) {
+  return CounterReader(forma).Of(numer, date);
 }
 
 qint64 HighestCounter(const QString& forma, const QList<StoredNumber>& numbers) {
+  CounterReader reader(forma);
   qint64 highest = 0;
   for (const StoredNumber& n : numbers) {
-    const qint64 counter = CounterOf(forma, n.numer, n.date);
+    const qint64 counter = reader.Of(n.numer, n.date);
     if (counter <= kMaxCounter) highest = qMax(highest, counter);
   }
   return highest;

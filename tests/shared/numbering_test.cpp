@@ -3,6 +3,8 @@
 // keep their period.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -244,6 +246,166 @@ TEST(Numbering, CounterOfAStoredNumber) {
     EXPECT_EQ(numbering::CounterOf(QString::fromLatin1(c.forma), QString::fromLatin1(c.numer), nov28),
               c.counter)
         << c.forma << " " << c.numer;
+}
+
+// The counter read as it was read before the pattern's fixed parts were
+// kept for a date: the number the pattern gives on the number's date,
+// built with a mark where the counter stands, matched as a regular
+// expression without letter case, every counter 1 to 18 digits and the same.
+qint64 CounterByExpression(const QString& forma, const QString& numer, const QDate& date) {
+  static const QString nr = QStringLiteral("[nr]");
+  if (!forma.contains(nr)) return 0;
+  const QChar mark(0x1);
+  QString marked = forma;
+  marked.replace(nr, QString(mark));
+  QStringList escaped;
+  for (const QString& part : numbering::GenerujNumer(marked, 0, date).split(mark))
+    escaped << QRegularExpression::escape(part);
+  const QString pattern = QRegularExpression::anchoredPattern(escaped.join(QStringLiteral("(\\d{1,18})")));
+  // Compiled once for the numbers read one after another against it.
+  static QString lastPattern;
+  static QRegularExpression re;
+  if (pattern != lastPattern) {
+    re = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    lastPattern = pattern;
+  }
+  const QRegularExpressionMatch m = re.match(numer);
+  if (!m.hasMatch()) return 0;
+  const qint64 counter = m.captured(1).toLongLong();
+  for (int i = 2; i <= m.lastCapturedIndex(); ++i)
+    if (m.captured(i).toLongLong() != counter) return 0;
+  return counter;
+}
+
+// Every stored number reads the same counter as before under every
+// pattern and date, the odd ones too: numbers typed by hand, of other
+// patterns, months and years, with leading zeros, a suffix or other
+// letter cases, digits of other scripts, letters that fold to ASCII ones
+// ("ſ", the Kelvin sign), month names with Polish letters and counters
+// beside the pattern's own digits. The highest counter of a period's
+// numbers of mixed dates is the same as well.
+TEST(Numbering, CounterReadAsBefore) {
+  const QStringList formy = {
+      QStringLiteral("[nr]/[rrrr]"),
+      QStringLiteral("[nr]/[mm]/[rr]##"),
+      QStringLiteral("FV###/[nr]"),
+      QStringLiteral("fv [nr]/[rrrr]"),
+      QStringLiteral("[nr]/[dd]"),
+      QStringLiteral("Faktura nr [nr] z dnia [dd].[mm].[rrrr]"),
+      QStringLiteral("[nr]-[nr]"),
+      QStringLiteral("[nr][nr]"),
+      QStringLiteral("[nr]1[nr]"),
+      QStringLiteral("[nr][rrrr]"),
+      QStringLiteral("[rrrr][nr]"),
+      QStringLiteral("[nr]"),
+      QStringLiteral("K/[nr]"),
+      QStringLiteral("FS/[nr]/[mm]"),
+      QStringLiteral("FK [nr]"),
+      QStringLiteral("[mmmm]/[nr]"),
+      QString::fromUtf8("ŁÓDŹ/[nr]"),
+      QStringLiteral("#[nr]#/[rr]"),
+      QStringLiteral("[nr].[rr]"),
+      QStringLiteral("[nr]\x01[rr]"),
+      QStringLiteral("1/[mm]"),       // no counter
+      QStringLiteral("[NR]/[rrrr]"),  // placeholders keep their letter case
+      QString(),
+  };
+  const QList<QDate> dates = {QDate(2024, 12, 14), QDate(2024, 12, 1), QDate(2024, 6, 9),
+                              QDate(2026, 11, 28), QDate(2025, 1, 15), QDate()};
+  QStringList numery = {
+      QString(),
+      QStringLiteral("abc"),
+      QStringLiteral("1/2024"),
+      QStringLiteral("01/2024"),
+      QStringLiteral("0001/2024"),
+      QStringLiteral("000000000000000000001/2024"),
+      QStringLiteral("12/2024x"),
+      QStringLiteral("12/2024/"),
+      QStringLiteral("12/2025"),
+      QStringLiteral("12/2023"),
+      QStringLiteral(" 12/2024"),
+      QStringLiteral("12/2024 "),
+      QStringLiteral("12 /2024"),
+      QStringLiteral("1e3/2024"),
+      QStringLiteral("-5/2024"),
+      QStringLiteral("+5/2024"),
+      QStringLiteral("1,5/2024"),
+      QStringLiteral("0/2024"),
+      QStringLiteral("123456789012345678/2024"),
+      QStringLiteral("1234567890123456789/2024"),
+      QStringLiteral("999999999999999999"),
+      QString::fromUtf8("١٢/2024"),    // Arabic-Indic digits
+      QString::fromUtf8("１２/2024"),  // fullwidth digits
+      QStringLiteral("5-5"),
+      QStringLiteral("5-6"),
+      QStringLiteral("05-5"),
+      QStringLiteral("55"),
+      QStringLiteral("515"),
+      QStringLiteral("11"),
+      QStringLiteral("111"),
+      QStringLiteral("1112"),
+      QStringLiteral("52024"),
+      QStringLiteral("520242024"),
+      QStringLiteral("20247"),
+      QStringLiteral("2024"),
+      QStringLiteral("FV/007"),
+      QStringLiteral("fv/007"),
+      QStringLiteral("FV007"),
+      QStringLiteral("FV 9/2026"),
+      QStringLiteral("fv 9/2026"),
+      QStringLiteral("K/5"),
+      QStringLiteral("k/5"),
+      QString::fromUtf8("K/5"),  // the Kelvin sign
+      QStringLiteral("fs/3/12"),
+      QString::fromUtf8("Fſ/3/12"),
+      QString::fromUtf8("FK 4"),
+      QString::fromUtf8("grudzień/3"),
+      QString::fromUtf8("GRUDZIEŃ/3"),
+      QStringLiteral("grudzien/3"),
+      QStringLiteral("czerwiec/8"),
+      QStringLiteral("CZERWIEC/8"),
+      QString::fromUtf8("łódź/4"),
+      QStringLiteral("LODZ/4"),
+      QStringLiteral("/24"),
+      QStringLiteral("7/24"),
+      QStringLiteral("7.24"),
+      QStringLiteral("7\x01"
+                     "24"),
+      QStringLiteral("3/14"),
+      QStringLiteral("3/1"),
+      QStringLiteral("Faktura nr 6 z dnia 14.12.2024"),
+      QStringLiteral("FAKTURA NR 6 Z DNIA 14.12.2024"),
+      QStringLiteral("Faktura nr 6 z dnia 14.12.2024 r."),
+      QStringLiteral("1/12"),
+      QString(QChar(0xD800)) + QStringLiteral("1/2024"),  // a lone surrogate
+  };
+  // Each pattern's own numbers on each date, in other letter cases and with
+  // a suffix and a leading zero.
+  for (const QString& forma : formy)
+    for (const QDate& date : dates)
+      for (const qint64 counter : {qint64(7), qint64(2147483648)}) {
+        const QString numer = numbering::GenerujNumer(forma, counter, date);
+        numery << numer << numer.toUpper() << numer.toLower() << numer + QStringLiteral("x")
+               << QStringLiteral("0") + numer;
+      }
+
+  int read = 0;
+  for (const QString& forma : formy) {
+    QList<numbering::StoredNumber> stored;
+    qint64 highest = 0;
+    for (const QDate& date : dates)
+      for (const QString& numer : numery) {
+        const qint64 before = CounterByExpression(forma, numer, date);
+        ASSERT_EQ(numbering::CounterOf(forma, numer, date), before)
+            << forma.toStdString() << " | " << numer.toStdString() << " | " << date.toString().toStdString();
+        if (before != 0) ++read;
+        if (before <= numbering::kMaxCounter) highest = qMax(highest, before);
+        stored.append({numer, date});
+      }
+    EXPECT_EQ(numbering::HighestCounter(forma, stored), highest) << forma.toStdString();
+  }
+  // The table reads counters, not only refusals.
+  EXPECT_GT(read, 500);
 }
 
 // Which documents the counter numbers, and what a date is offered: the
