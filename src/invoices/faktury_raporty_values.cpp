@@ -163,8 +163,11 @@ const T& Pola::ZLiczby(QHash<quint64, T>& kept, double value, Make make) {
 QString Pola::Tekst(const db::Recordset& rs, int i) {
   const char* utf8 = nullptr;
   int size = 0;
-  if (!rs.FieldUtf8(i, &utf8, &size) || size == 0)
-    return teksty_.Wspolny(NzStr(rs.FieldNull(i) ? QVariant() : rs.Field(i)));
+  if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) {
+    // Nothing stored reads as no text (NzStr), kept as it is.
+    if (rs.FieldNull(i)) return QString();
+    return teksty_.Wspolny(NzStr(rs.Field(i)));
+  }
   return ZBajtow(napisy_, ostatnieNapisy_, i, utf8, size,
                  [&] { return teksty_.Wspolny(QString::fromUtf8(utf8, size)); });
 }

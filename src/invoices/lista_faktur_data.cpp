@@ -184,7 +184,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       for (; !rs.Eof(); rs.MoveNext()) {
         ListaFaktura f;
         f.id = rs.ValueInt64(0);
-        f.numer = NzStr(rs.Field(1));
+        // The stored text itself where Field gives it, as NzStr hands it on.
+        const char* utf8 = nullptr;
+        int size = 0;
+        f.numer = rs.FieldUtf8(1, &utf8, &size) ? QString::fromUtf8(utf8, size) : NzStr(rs.Field(1));
         f.nazwa = pola.Tekst(rs, 2);
         f.nip = pola.Tekst(rs, 3);
         f.wystawienia = rs.ValueDateTime(4).date();
