@@ -163,7 +163,11 @@ const T& Pola::ZLiczby(QHash<quint64, T>& kept, double value, Make make) {
 QString Pola::Tekst(const db::Recordset& rs, int i) {
   const char* utf8 = nullptr;
   int size = 0;
-  if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) return teksty_.Wspolny(NzStr(rs.Field(i)));
+  if (!rs.FieldUtf8(i, &utf8, &size) || size == 0) {
+    // Nothing stored reads as no text (NzStr), kept as it is.
+    if (rs.FieldNull(i)) return QString();
+    return teksty_.Wspolny(NzStr(rs.Field(i)));
+  }
   return ZBajtow(napisy_, ostatnieNapisy_, i, utf8, size,
                  [&] { return teksty_.Wspolny(QString::fromUtf8(utf8, size)); });
 }
@@ -172,19 +176,39 @@ QString Pola::Tekst(const db::Recordset& rs, int i) {
 // (Liczba and Cena read it as it is; only a text names an infinity), a
 // text is kept by its bytes, and a field that holds nothing (no value at
 // all) is read once. A column's numbers are mostly stored one way, so the
-// way its last one was is asked first; each typed read gives a field only
-// when Field gives exactly that, so the order changes nothing read.
+// way its last one was is asked first, then whether it holds nothing (a
+// correction's columns, empty line after line); each typed read gives a
+// field only when Field gives exactly that, so the order changes nothing
+// read.
 template <typename Read>
 double Pola::Numer(const db::Recordset& rs, int i, Liczby& liczby, Read read) {
   bool& tekstem = tekstem_[size_t(i) % kKolumny];
   double value = 0;
-  if (!tekstem && rs.FieldDouble(i, &value)) return value;
   const char* utf8 = nullptr;
   int size = 0;
-  if (rs.FieldUtf8(i, &utf8, &size)) {
+  const auto tekst = [&] {
+    const auto make = [&] { return read(QVariant(QString::fromUtf8(utf8, size))); };
+    if (size > 0 && size < 8) {
+      // The bytes in the low seven bytes of the word, the length in its top
+      // byte: no two texts share a word.
+      quint64 slowo = quint64(size) << 56;
+      std::memcpy(&slowo, utf8, size_t(size));
+      auto it = liczby.krotkie.constFind(slowo);
+      if (it == liczby.krotkie.constEnd()) it = liczby.krotkie.insert(slowo, make());
+      return *it;
+    }
+    return ZBajtow(liczby.kept, liczby.last, i, utf8, size, make);
+  };
+  const auto pusta = [&] {
+    if (!liczby.pusta) liczby.pusta = read(QVariant());
+    return *liczby.pusta;
+  };
+  if (!tekstem && rs.FieldDouble(i, &value)) return value;
+  if (tekstem && rs.FieldUtf8(i, &utf8, &size)) return tekst();
+  if (rs.FieldNull(i)) return pusta();
+  if (!tekstem && rs.FieldUtf8(i, &utf8, &size)) {
     tekstem = true;
-    return ZBajtow(liczby.kept, liczby.last, i, utf8, size,
-                   [&] { return read(QVariant(QString::fromUtf8(utf8, size))); });
+    return tekst();
   }
   if (tekstem && rs.FieldDouble(i, &value)) {
     tekstem = false;
@@ -192,8 +216,7 @@ double Pola::Numer(const db::Recordset& rs, int i, Liczby& liczby, Read read) {
   }
   const QVariant field = rs.Field(i);
   if (field.isValid()) return read(field);
-  if (!liczby.pusta) liczby.pusta = read(field);
-  return *liczby.pusta;
+  return pusta();
 }
 
 // A line's quantities and prices are read through their columns; what a

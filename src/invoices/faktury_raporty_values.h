@@ -103,6 +103,10 @@ class Pola {
   // by column, and the number of a field that holds nothing (made once).
   struct Liczby {
     QHash<QByteArray, double> kept;
+    // The texts of up to seven bytes ("11,13"), kept by their bytes and
+    // length in one word: a price column's texts differ line after line,
+    // and a word is found for a fraction of a text's look-up.
+    QHash<quint64, double> krotkie;
     Ostatnie<double> last;
     std::optional<double> pusta;
   };

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "platform/inparts.h"
 #include "platform/storedvalue.h"
 #include "platform/vb.h"
+#include "platform/vbnumbertext.h"
 #include "reports/reportframe.h"
 #include "shared/state.h"
 #include "shared/words.h"
@@ -45,6 +47,19 @@ bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
   return d.isValid() && d >= od && d <= doDnia;
 }
 
+// Whether vb::CStr writes the same text for both: two numbers of normal
+// magnitude write the same fifteen digits when they read back as the same
+// number (a double holds any fifteen digits apart), which is told without
+// building the texts (a year's payments near their gross by the
+// thousand).
+bool SameText(double a, double b) {
+  const auto normal = [](double v) {
+    return std::fabs(v) >= std::numeric_limits<double>::min() && std::fabs(v) < 1e300;
+  };
+  if (normal(a) && normal(b)) return vb::CDblOfCStr(a) == vb::CDblOfCStr(b);
+  return vb::CStr(a) == vb::CStr(b);
+}
+
 // "100%" for payments equal to the gross, the amount for other payments,
 // "-" for none; nothing when something is paid on a gross of 0.
 QString Wplaty(const QVariant& wplaty, double brutto) {
@@ -57,7 +72,7 @@ QString Wplaty(const QVariant& wplaty, double brutto) {
   // millionth of themselves differ within their fifteen digits: only the
   // numbers between are told by their texts.
   const bool apart = std::fabs(brutto - paid) > 1e-6 * std::fmax(std::fabs(brutto), std::fabs(paid));
-  if (brutto == paid || (!apart && vb::CStr(brutto) == vb::CStr(paid))) return QStringLiteral("100%");
+  if (brutto == paid || (!apart && SameText(brutto, paid))) return QStringLiteral("100%");
   return FormatShown(paid, AmountFormat);
 }
 
@@ -145,24 +160,59 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     // rest of the row.
     const auto czytaj = [](db::Recordset& rs, Teksty& teksty, std::deque<ListaFaktura>& out) {
       Pola pola(teksty);
+      // The flags and the rate repeat row after row: a stored value's
+      // reading is kept for the next row holding the same (each typed read
+      // gives a field only when Field gives exactly that value).
+      struct Flaga {
+        bool znana = false;
+        qint64 wartosc = 0;
+        bool wynik = false;
+        bool Czytaj(const db::Recordset& rs, int i) {
+          qint64 v = 0;
+          if (!rs.FieldInt64(i, &v)) return Liczba(rs.Field(i)) != 0;
+          if (!znana || v != wartosc) {
+            wynik = Liczba(QVariant(qlonglong(v))) != 0;
+            wartosc = v;
+            znana = true;
+          }
+          return wynik;
+        }
+      } termin, korekta;
+      bool kursZnany = false;
+      quint64 kursBity = 0;
+      double kurs = 1;
       for (; !rs.Eof(); rs.MoveNext()) {
         ListaFaktura f;
         f.id = rs.ValueInt64(0);
-        f.numer = NzStr(rs.Field(1));
+        // The stored text itself where Field gives it, as NzStr hands it on.
+        const char* utf8 = nullptr;
+        int size = 0;
+        f.numer = rs.FieldUtf8(1, &utf8, &size) ? QString::fromUtf8(utf8, size) : NzStr(rs.Field(1));
         f.nazwa = pola.Tekst(rs, 2);
         f.nip = pola.Tekst(rs, 3);
         f.wystawienia = rs.ValueDateTime(4).date();
         f.sprzedazy = rs.ValueDateTime(5).date();
         f.termin = rs.ValueDateTime(6).date();
-        f.isTermin = Liczba(rs.Field(7)) != 0;
-        f.korekta = Liczba(rs.Field(8)) != 0;
-        f.korektaNumer = NzStr(rs.Field(9));
+        f.isTermin = termin.Czytaj(rs, 7);
+        f.korekta = korekta.Czytaj(rs, 8);
+        // Most invoices have no correction: its number is Null.
+        f.korektaNumer = rs.FieldNull(9) ? QString() : NzStr(rs.Field(9));
         f.korektaData = rs.ValueDateTime(10).date();
         f.korektaOtrzymania = rs.ValueDateTime(11).date();
         // A missing rate or one of no number is złoty's, as KolumnyWaluty reads it.
-        f.kurs = Kurs(rs.Field(12));
+        double liczba = 0;
+        if (!rs.FieldDouble(12, &liczba)) {
+          f.kurs = Kurs(rs.Field(12));
+        } else {
+          if (!kursZnany || std::bit_cast<quint64>(liczba) != kursBity) {
+            kurs = Kurs(QVariant(liczba));
+            kursBity = std::bit_cast<quint64>(liczba);
+            kursZnany = true;
+          }
+          f.kurs = kurs;
+        }
         f.symbol = pola.Tekst(rs, 13);
-        f.wplaty = rs.Field(14);
+        f.wplaty = rs.FieldDouble(14, &liczba) ? QVariant(liczba) : rs.Field(14);
         out.push_back(std::move(f));
       }
     };

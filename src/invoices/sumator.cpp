@@ -357,14 +357,14 @@ void cSumator::SumujWartosci() {
     const QString& stawka = group.count == 0 ? kBrak : group.last;
     const double r = group.count == 0 ? 0.0 : group.lastProcent;
     if (rodzaj_ == ByNet) {
-      podatek = vb::R2(vat::VatZNetto(netto, r));
+      podatek = vb::R2Inline(vat::VatZNetto(netto, r));
       brutto = netto + podatek;
-      plnVat = vb::R2(vat::VatZNetto(plnNetto, r));
+      plnVat = vb::R2Inline(vat::VatZNetto(plnNetto, r));
       plnBrutto = plnNetto + plnVat;
     } else if (rodzaj_ == ByGross) {
-      podatek = vb::R2(vat::VatZBrutto(brutto, r));
+      podatek = vb::R2Inline(vat::VatZBrutto(brutto, r));
       netto = brutto - podatek;
-      plnVat = vb::R2(vat::VatZBrutto(plnBrutto, r));
+      plnVat = vb::R2Inline(vat::VatZBrutto(plnBrutto, r));
       plnNetto = plnBrutto - plnVat;
     }
 

@@ -186,6 +186,11 @@ class Recordset {
   // integer column's or a computed column's whole number); false for
   // anything else.
   bool FieldInt64(int index, qint64* value) const;
+  // Whether Field(index) gives Null, known without a QVariant between: a
+  // stored Null of the current row (a declaration hands a Null out as it
+  // is). False for anything else, a record being edited among them: read
+  // it through Field.
+  bool FieldNull(int index) const;
   // The field as a double, when Field(index) gives exactly that double (a
   // Double or Currency column's number, a stored fraction in a column that
   // does not convert it); false for anything else (a Single column's

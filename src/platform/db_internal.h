@@ -30,6 +30,11 @@ Kind KindOfDataType(int type);
 // QString, QByteArray or Null.
 QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col);
 QVariant RawColumn(sqlite3_stmt* st, int col);
+// The same of a row's cell (sqlite3_column_value): the column's type and
+// value asked of the cell, where each sqlite3_column_* call looks the
+// column up again and takes the connection's checks.
+QVariant FromCell(Kind kind, sqlite3_value* cell);
+QVariant RawCell(sqlite3_value* cell);
 QVariant FromStorage(Kind kind, const QVariant& raw);
 // A value as FromColumn or FromStorage gives it, of a column that may be a
 // declared number column: read through its declaration (stored::Declared),

@@ -233,6 +233,7 @@ struct Recordset::Impl {
   ~Impl() { Release(); }
 
   void Release() {
+    ForgetCells();
     if (!db) return;
     Stmt* owned[] = {base, aux, insert, insertCounted};
     for (Stmt* s : owned) db->Release(s);
@@ -359,7 +360,7 @@ struct Recordset::Impl {
 
   QVariant Raw(int col) const {  // col counts the hidden columns
     if (const QVariantList* row = RowCopy()) return row->at(col);
-    return RawColumn(cur->st, col);
+    return RawCell(Cell(col));
   }
 
   QVariantList RawRow() const {
@@ -391,14 +392,59 @@ struct Recordset::Impl {
     if (deleted) throw MakeError(errRecordDeleted);
     if (!onRow) throw MakeError(errNoCurrentRecord);
     if (const QVariantList* row = RowCopy()) return FromStorage(base->kinds.at(col), row->at(col));
-    return FromColumn(base->kinds.at(col), cur->st, col);
+    return FromCell(base->kinds.at(col), Cell(col));
   }
 
   // The current row's value of a column, read through the value calls:
   // one look-up of the column where each column call makes its own, for
-  // lists that read a few fields of hundreds of thousands of rows. Valid
-  // until the statement moves; the connection serves one thread.
-  sqlite3_value* Cell(int col) const { return sqlite3_column_value(cur->st, col); }
+  // lists that read a few fields of hundreds of thousands of rows. The
+  // engine is asked once a field a row (each ask takes the connection's
+  // checks, about 65 instructions): a reader tries a field's typed reads
+  // in turn, then Field, and every one takes the cell asked first. The
+  // engine's row stays where it is until its statement steps or is reset,
+  // so the cells are forgotten at every move (ForgetCells). Valid until
+  // the statement moves; the connection serves one thread.
+  [[gnu::always_inline]] sqlite3_value* Cell(int col) const {
+    if (unsigned(col) < kKeptCells && (askedCells >> col) & 1) [[likely]]
+      return cells[size_t(col)];
+    return AskCell(col);
+  }
+  [[gnu::noinline]] sqlite3_value* AskCell(int col) const {
+    sqlite3_value* cell = sqlite3_column_value(cur->st, col);
+    if (unsigned(col) < kKeptCells) {
+      cells[size_t(col)] = cell;
+      askedCells |= quint64(1) << col;
+    }
+    return cell;
+  }
+  // The engine's cells asked of the current row, by column counting the
+  // hidden ones; a bit of askedCells for each one asked (columns past the
+  // first kKeptCells are asked each time).
+  static constexpr unsigned kKeptCells = 64;
+  mutable sqlite3_value* cells[kKeptCells] = {};
+  mutable quint64 askedCells = 0;
+  // Called wherever cur steps, is reset or is another statement.
+  void ForgetCells() { askedCells = 0; }
+
+  // The last stored date text a column read and the date it reads as
+  // (ParseStoredDate, which depends on the text alone): a list's rows
+  // bear the same day many times over, one day after another.
+  struct LastDate {
+    int size = -1;
+    char text[19] = {};
+    QDateTime date;
+  };
+  mutable std::vector<LastDate> lastDates;  // by column, counting the hidden ones
+  QDateTime StoredDate(int col, const char* text, int size) const {
+    if (size < 0 || size > int(sizeof LastDate::text)) return ParseStoredDate(text, size);
+    if (size_t(col) >= lastDates.size()) lastDates.resize(size_t(col) + 1);
+    LastDate& last = lastDates[size_t(col)];
+    if (last.size == size && std::memcmp(last.text, text, size_t(size)) == 0) return last.date;
+    last.date = ParseStoredDate(text, size);
+    last.size = size;
+    std::memcpy(last.text, text, size_t(size));
+    return last.date;
+  }
 
   // The stored text of a field that Value gives back as that very text, or
   // whose text Value's gives: a whole number read as a qlonglong is written
@@ -473,6 +519,13 @@ struct Recordset::Impl {
     return !base->DeclaredAt(col) || stored::InAmountBound(*value) || WritesAsStored();
   }
 
+  bool Null(int visible) const {
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    // Every kind reads a stored Null as Null (FromCell), and a declaration
+    // hands it out as it is (stored::Declared).
+    return sqlite3_value_type(Cell(visible + hidden)) == SQLITE_NULL;
+  }
+
   // The current row's stored cell of a visible column, when the row is
   // read from the statement itself (no edit, copy or deleted record): the
   // typed reads take their value from it where its type is the one asked
@@ -507,11 +560,13 @@ struct Recordset::Impl {
   }
 
   void SetAux(Stmt* s) {
+    ForgetCells();
     if (aux && aux != s) db->Release(aux);
     aux = s;
   }
 
   bool StepCur() {
+    ForgetCells();
     bool row = Db().Step(cur, storedText, false, &work);
     return row;
   }
@@ -540,6 +595,7 @@ struct Recordset::Impl {
     pendingForward = false;
     SetAux(nullptr);
     cur = base;
+    ForgetCells();
     sqlite3_reset(base->st);
     bool row = StepCur();
     ordinal = row ? 0 : -1;
@@ -572,6 +628,7 @@ struct Recordset::Impl {
   }
 
   bool FetchKey() {
+    ForgetCells();
     sqlite3_reset(aux->st);
     sqlite3_bind_int64(aux->st, 1, keys.at(at));
     return StepCur();
@@ -617,6 +674,7 @@ struct Recordset::Impl {
     qint64 current = ordinal;
     bool wasOnRow = onRow || deleted;
     QVector<QVariantList> list;
+    ForgetCells();
     sqlite3_reset(base->st);
     int n = int(base->names.size());
     while (Db().Step(base, storedText, false, &work)) {
@@ -1123,6 +1181,7 @@ struct Recordset::Impl {
     Stmt* s = Db().Acquire(TableSelect() + QStringLiteral(" WHERE ") + where + OrderBy(descending) +
                            QStringLiteral(" LIMIT 1"));
     bool found = false;
+    ForgetCells();
     try {
       db->Bind(s, values);
       found = db->Step(s);
@@ -1291,6 +1350,11 @@ bool Recordset::FieldInt64(int index, qint64* value) const {
   return d->Int64(index, value);
 }
 
+bool Recordset::FieldNull(int index) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->Null(index);
+}
+
 bool Recordset::FieldDouble(int index, double* value) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Double(index, value);
@@ -1332,11 +1396,16 @@ QString Recordset::ValueText(int index) const {
 QDateTime Recordset::ValueDateTime(int index) const {
   Kind kind = Kind::Raw;
   if (index >= 0 && index < d->VisibleCount())
-    if (sqlite3_value* cell = d->StoredCell(index, &kind);
-        cell && kind == Kind::Date && sqlite3_value_type(cell) == SQLITE_TEXT) {
-      const QDateTime date =
-          ParseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
-      if (date.isValid()) return date;  // else the text, converted as QVariant converts it
+    if (sqlite3_value* cell = d->StoredCell(index, &kind)) {
+      const int type = sqlite3_value_type(cell);
+      // Field gives a stored Null of any column as Null, no date.
+      if (type == SQLITE_NULL) return QDateTime();
+      if (kind == Kind::Date && type == SQLITE_TEXT) {
+        const QDateTime date =
+            d->StoredDate(index + d->hidden, reinterpret_cast<const char*>(sqlite3_value_text(cell)),
+                          sqlite3_value_bytes(cell));
+        if (date.isValid()) return date;  // else the text, converted as QVariant converts it
+      }
     }
   return Field(index).toDateTime();
 }

@@ -335,69 +335,75 @@ QDateTime LocalDateTime(const QDate& date, const QTime& time) {
   return days.Make(date, time);
 }
 
-QVariant RawColumn(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
+QVariant RawCell(sqlite3_value* cell) {
+  switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-      return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+      return QVariant(qlonglong(sqlite3_value_int64(cell)));
     case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(st, col));
+      return QVariant(sqlite3_value_double(cell));
     case SQLITE_TEXT: {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+      const char* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+      return QString::fromUtf8(t, sqlite3_value_bytes(cell));
     }
     case SQLITE_BLOB: {
-      const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-      return QByteArray(b, sqlite3_column_bytes(st, col));
+      const char* b = static_cast<const char*>(sqlite3_value_blob(cell));
+      return QByteArray(b, sqlite3_value_bytes(cell));
     }
     default:
       return QVariant();
   }
 }
 
-QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col) {
+QVariant RawColumn(sqlite3_stmt* st, int col) { return RawCell(sqlite3_column_value(st, col)); }
+
+QVariant FromCell(Kind kind, sqlite3_value* cell) {
   if (kind == Kind::Text) {
     // The text pointer is null for Null alone ("" has one): no type query.
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
     if (!t) return QVariant();
-    return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+    return QString::fromUtf8(t, sqlite3_value_bytes(cell));
   }
-  int type = sqlite3_column_type(st, col);
+  int type = sqlite3_value_type(cell);
   if (type == SQLITE_NULL) return QVariant();
   bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
   switch (kind) {
     case Kind::Boolean:
       if (number)
-        return QVariant(type == SQLITE_INTEGER ? sqlite3_column_int64(st, col) != 0
-                                               : sqlite3_column_double(st, col) != 0.0);
+        return QVariant(type == SQLITE_INTEGER ? sqlite3_value_int64(cell) != 0
+                                               : sqlite3_value_double(cell) != 0.0);
       break;
     case Kind::Integer:
-      if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+      if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_value_int64(cell)));
       break;
     case Kind::Real:
     case Kind::Currency:
-      if (number) return QVariant(sqlite3_column_double(st, col));
+      if (number) return QVariant(sqlite3_value_double(cell));
       break;
     case Kind::Single:
-      if (number) return QVariant(SingleValue(sqlite3_column_double(st, col)));
+      if (number) return QVariant(SingleValue(sqlite3_value_double(cell)));
       break;
     case Kind::Date:
       if (type == SQLITE_TEXT) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        int n = sqlite3_column_bytes(st, col);
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        int n = sqlite3_value_bytes(cell);
         QDateTime dt = ParseStoredDate(t, n);
         if (dt.isValid()) return dt;
         return QString::fromUtf8(t, n);
       }
       break;
     case Kind::Text: {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+      const char* t = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+      return QString::fromUtf8(t, sqlite3_value_bytes(cell));
     }
     case Kind::Blob:
     case Kind::Raw:
       break;
   }
-  return RawColumn(st, col);
+  return RawCell(cell);
+}
+
+QVariant FromColumn(Kind kind, sqlite3_stmt* st, int col) {
+  return FromCell(kind, sqlite3_column_value(st, col));
 }
 
 QVariant ThroughDeclaration(const stored::Column* declared, QVariant value) {

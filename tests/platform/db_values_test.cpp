@@ -236,6 +236,7 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
       EXPECT_EQ(rs->ValueText(i).isNull(), value.toString().isNull());
       EXPECT_EQ(rs->ValueDateTime(i), value.toDateTime());
       EXPECT_EQ(rs->ValueBool(i), value.toBool());
+      EXPECT_EQ(rs->FieldNull(i), !value.isValid());
     }
   }
   EXPECT_EQ(row, 3);
@@ -249,6 +250,123 @@ TEST_F(DbTest, FieldTextsAndWholeNumbersReadAsFieldReadsThem) {
   rs.reset();
   rs = db_->OpenRecordset("SELECT * FROM typy");
   EXPECT_NE(rs->Serial(), first);
+}
+
+// What every read of field i gives, each asked in turn from the read
+// `first` on: the typed reads take the row's cells as the first of them
+// asked the engine, so any order must give the same.
+std::string EveryRead(const db::Recordset& rs, int i, int first) {
+  std::string reads[8];
+  for (int k = 0; k < 8; ++k) {
+    const int read = (first + k) % 8;
+    std::string& out = reads[read];
+    switch (read) {
+      case 0: {
+        const char* text = nullptr;
+        int size = 0;
+        out = rs.FieldUtf8(i, &text, &size) ? "utf8 " + std::string(text, size_t(size)) : "no utf8";
+        break;
+      }
+      case 1: {
+        qint64 whole = 0;
+        out = rs.FieldInt64(i, &whole) ? "int " + std::to_string(whole) : "no int";
+        break;
+      }
+      case 2: {
+        double fraction = 0;
+        out = rs.FieldDouble(i, &fraction) ? "double " + std::to_string(std::bit_cast<quint64>(fraction))
+                                           : "no double";
+        break;
+      }
+      case 3:
+        out = rs.FieldNull(i) ? "null" : "not null";
+        break;
+      case 4:
+        out = "text " + rs.ValueText(i).toStdString();
+        break;
+      case 5:
+        out = "number " + std::to_string(std::bit_cast<quint64>(rs.ValueDouble(i)));
+        break;
+      case 6: {
+        const QVariant value = rs.Field(i);
+        out = "field " + std::to_string(value.typeId()) + " " + value.toString().toStdString();
+        break;
+      }
+      case 7:
+        out = "date " + rs.ValueDateTime(i).toString(Qt::ISODate).toStdString();
+        break;
+    }
+  }
+  std::string all;
+  for (const std::string& read : reads) all += read + "; ";
+  return all;
+}
+
+// A column holding a whole number, a fraction, a text and Null in turn, row
+// by row: each read of a record, in any order, after any move (on, back,
+// to the first and last, a Seek), gives that record's value, the value the
+// same record read alone gives, never the record read before.
+TEST_F(DbTest, EachReadOfARecordGivesItsValueAfterAnyMoveInAnyOrder) {
+  TableDef t;
+  t.name = "zmienne";
+  t.fields = {Counter(), F("l", db::dbLong), F("d", db::dbDouble), F("t", db::dbText, 50),
+              F("dt", db::dbDate)};
+  t.indexes = {I("PrimaryKey", {"id"}, true, true)};
+  db_->CreateTable(t);
+  {
+    const db::OwnerScope stored(db::kEveryOwner);
+    // The dates: the same day twice, another, Null, a text no date is.
+    db_->Execute("INSERT INTO zmienne (l, d, t, dt) VALUES (42, 2.5, 'żółw', '2024-03-05 00:00:00')");
+    db_->Execute("INSERT INTO zmienne (l, d, t, dt) VALUES ('tekst', 7, 12, '2024-03-05 00:00:00')");
+    db_->Execute("INSERT INTO zmienne (l, d, t, dt) VALUES (NULL, '2,5', 2.5, '2024-03-06 12:30:00')");
+    db_->Execute("INSERT INTO zmienne (l, d, t, dt) VALUES (3.75, NULL, NULL, NULL)");
+    db_->Execute("INSERT INTO zmienne (l, d, t, dt) VALUES (-9000000000, 'abc', '', 'nie data')");
+  }
+  // Each record read alone, through a recordset of its own.
+  const auto alone = [&](qint64 id) {
+    auto one = db_->OpenRecordset("SELECT id, l, d, t, dt FROM zmienne WHERE id = ?", {id});
+    std::string all;
+    for (int i = 0; i < one->FieldCount(); ++i) all += EveryRead(*one, i, 0) + "\n";
+    return all;
+  };
+  std::string expected[6];
+  for (qint64 id = 1; id <= 5; ++id) expected[id] = alone(id);
+  for (const char* source : {"zmienne", "SELECT id, l, d, t, dt FROM zmienne ORDER BY id"}) {
+    SCOPED_TRACE(source);
+    auto rs = db_->OpenRecordset(source);
+    int turn = 0;
+    const auto check = [&](qint64 id) {
+      SCOPED_TRACE(id);
+      ASSERT_FALSE(rs->Eof());
+      std::string all;
+      for (int i = 0; i < rs->FieldCount(); ++i) all += EveryRead(*rs, i, turn++) + "\n";
+      EXPECT_EQ(all, expected[id]);
+    };
+    for (qint64 id = 1; id <= 5; ++id, rs->MoveNext()) check(id);
+    EXPECT_TRUE(rs->Eof());
+    rs->MoveFirst();
+    check(1);
+    rs->MoveNext();
+    check(2);
+    // A query's rows are copied to move back (its typed reads then refuse
+    // and Field reads the copy); a table's are read again by their keys.
+    if (QString(source) == "zmienne") {
+      rs->MoveLast();
+      check(5);
+      for (qint64 id = 4; id >= 1; --id) {
+        rs->MovePrevious();
+        check(id);
+      }
+      rs->SetIndex("PrimaryKey");
+      for (qint64 id : {3, 1, 4}) {
+        rs->Seek("=", {id});
+        ASSERT_FALSE(rs->NoMatch());
+        check(id);
+        rs->MoveNext();
+        check(id + 1);
+      }
+    }
+  }
 }
 
 TEST_F(DbTest, DefaultsAreFilledByAddNewAndByPlainInserts) {

@@ -407,6 +407,37 @@ TEST(VbText, CDblOfCStrIsTheTextReadBack) {
   EXPECT_FALSE(vb::IsNumeric(vb::CStr(std::numeric_limits<double>::infinity())));
 }
 
+// Two numbers of normal magnitude that CStr writes alike read back as the
+// same number, and two it writes apart as two numbers: the texts' equality
+// is told by CDblOfCStr, without building them. Numbers a few units in the
+// last place apart, and apart by about the fifteenth digit, on both sides
+// of a rounding.
+TEST(VbText, CStrWritesTwoNumbersAlikeExactlyWhenTheyReadBackAlike) {
+  std::uint64_t x = 1442695040888963407ull;
+  int alike = 0, apart = 0;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double scale = std::pow(10.0, double(int((x >> 50) % 40)) - 20);
+    const double a = static_cast<double>(x % 1000000000000ull) / 100.0 * scale;
+    const double steps[] = {std::nextafter(a, 1e300),
+                            std::nextafter(std::nextafter(a, 1e300), 1e300),
+                            std::nextafter(a, -1e300),
+                            a * (1 + 3e-15),
+                            a * (1 - 4e-16),
+                            a + 0.005 * scale,
+                            a * (1 + 1e-14)};
+    for (const double b : steps) {
+      SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+      const bool same = vb::CStr(a) == vb::CStr(b);
+      ASSERT_EQ(vb::CDblOfCStr(a) == vb::CDblOfCStr(b), same);
+      ++(same ? alike : apart);
+    }
+  }
+  // Both cases are met many times.
+  EXPECT_GT(alike, 1000);
+  EXPECT_GT(apart, 1000);
+}
+
 // The rounding worked out in the caller gives R2's bits: halves and the
 // values next to them, negatives and -0, many decimals, huge and tiny,
 // no number, and the products and quotients of lines (a price less a
