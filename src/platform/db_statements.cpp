@@ -237,8 +237,10 @@ Stmt* Database::Impl::Acquire(const QString& sql, bool storedText) {
   const char* tail = nullptr;
   QVector<int> owned;
   int rc = SQLITE_OK;
+  // The text the statement was prepared from, which the tail points into.
+  QByteArray utf8;
   for (;;) {
-    const QByteArray utf8 = (judged ? judged->sql : rewritten).toUtf8();
+    utf8 = (judged ? judged->sql : rewritten).toUtf8();
     storedPrepare = storedText;
     preparedReads.clear();
     preparedWrites.clear();
