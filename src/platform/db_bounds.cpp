@@ -287,20 +287,6 @@ void RefuseNotANumber(double value) {
 
 namespace {
 
-// The end of the text literal or quoted name opening at `at`.
-qsizetype EndOfQuoted(const QString& sql, qsizetype at) {
-  const QChar close = sql[at] == u'[' ? u']' : sql[at];
-  for (qsizetype i = at + 1; i < sql.size(); ++i) {
-    if (sql[i] != close) continue;
-    if (close != u']' && i + 1 < sql.size() && sql[i + 1] == close) {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return sql.size();
-}
-
 bool Quotes(QChar c) { return c == u'\'' || c == u'"' || c == u'[' || c == u'`'; }
 
 // The name (plain or quoted) at `at`, its end after it; empty when none.
@@ -369,7 +355,7 @@ std::optional<JudgedUpdate> Database::Impl::JudgingAssignments(const QString& sq
     for (i = from; i < sql.size();) {
       const QChar c = sql[i];
       if (Quotes(c)) {
-        i = EndOfQuoted(sql, i);
+        i = std::min(ClosingQuote(sql, i) + 1, sql.size());
       } else if ((c == u'-' || c == u'/') && SkipBlanks(sql, i) != i) {
         i = SkipBlanks(sql, i);
         continue;

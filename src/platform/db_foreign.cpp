@@ -87,18 +87,8 @@ QVector<Token> Tokenize(QStringView sql) {
       const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
       i = end < 0 ? n : end + 2;
     } else if (c == u'"' || c == u'`' || c == u'\'' || c == u'[') {
-      const QChar close = c == u'[' ? QChar(u']') : c;
-      const qsizetype start = ++i;
-      while (i < n) {
-        if (sql.at(i) == close) {
-          if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        ++i;
-      }
+      const qsizetype start = i + 1;
+      i = ClosingQuote(sql, i);
       tokens.append({c == u'\'' ? Token::String : Token::Name, sql.sliced(start, qMin(i, n) - start)});
       ++i;
     } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {

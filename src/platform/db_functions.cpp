@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QStringView>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -418,23 +419,11 @@ bool InSqlName(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$';
 // The name at `at` (plain, or quoted by "", [] or ``), its end after it.
 QString SqlNameAt(const QString& text, qsizetype at, qsizetype* end) {
   const QChar open = text[at];
-  const QChar close = open == u'[' ? u']' : open;
   if (open == u'"' || open == u'[' || open == u'`') {
-    qsizetype i = at + 1;
-    QString name;
-    while (i < text.size()) {
-      if (text[i] == close) {
-        if (close != u']' && i + 1 < text.size() && text[i + 1] == close) {
-          name += close;
-          i += 2;
-          continue;
-        }
-        ++i;
-        break;
-      }
-      name += text[i++];
-    }
-    *end = i;
+    const qsizetype close = ClosingQuote(text, at);
+    QString name = text.mid(at + 1, close - at - 1);
+    if (open != u'[') name.replace(QString(2, open), QString(open));
+    *end = std::min(close + 1, text.size());
     return name;
   }
   qsizetype i = at;
@@ -475,15 +464,7 @@ QString ReadingDeclaredNumbers(const QString& expression, const QString& table) 
   while (i < n) {
     const QChar c = expression[i];
     if (c == u'\'') {  // a text literal, '' inside it
-      for (++i; i < n; ++i) {
-        if (expression[i] != u'\'') continue;
-        if (i + 1 < n && expression[i + 1] == u'\'') {
-          ++i;
-          continue;
-        }
-        ++i;
-        break;
-      }
+      i = std::min(internal::ClosingQuote(expression, i) + 1, n);
       before.clear();
       continue;
     }

@@ -247,6 +247,10 @@ QString Quote(const QString& identifier);
 QString RewriteJetSql(const QString& sql, bool jetDivision = false);
 // Skips blanks and comments from i; returns the position of the next token.
 qsizetype SkipBlanks(const QString& s, qsizetype i);
+// The place of the quote that closes the text literal or quoted name
+// opening at `at` ('', "", [] or ``; a doubled quote inside is part of it),
+// the text's size when none does.
+qsizetype ClosingQuote(QStringView s, qsizetype at);
 // A name of SQL text: the letters that start one and go on in one, the
 // characters that open one (a letter or a quote: "", [] or ``), and the name
 // opening at `at` (quotes taken off), its end after it.

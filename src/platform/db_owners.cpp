@@ -45,19 +45,8 @@ std::vector<SqlToken> SqlTokens(const QString& sql) {
   while (i < n) {
     const QChar c = sql.at(i);
     if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-      const QChar close = c == u'[' ? QChar(u']') : c;
       const qsizetype start = i + 1;
-      qsizetype end = start;
-      while (end < n) {
-        if (sql.at(end) == close) {
-          if (close != u']' && end + 1 < n && sql.at(end + 1) == close) {
-            end += 2;
-            continue;
-          }
-          break;
-        }
-        ++end;
-      }
+      const qsizetype end = ClosingQuote(sql, i);
       if (c != u'\'') tokens.push_back({text.mid(start, end - start), true, true});
       i = end + 1;
     } else if (c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -56,6 +57,19 @@ qsizetype SkipBlanks(const QString& s, qsizetype i) {
   return i;
 }
 
+qsizetype ClosingQuote(QStringView s, qsizetype at) {
+  const QChar close = s.at(at) == u'[' ? QChar(u']') : s.at(at);
+  for (qsizetype i = at + 1; i < s.size(); ++i) {
+    if (s.at(i) != close) continue;
+    if (close != u']' && i + 1 < s.size() && s.at(i + 1) == close) {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return s.size();
+}
+
 QString RewriteJetSql(const QString& sql, bool jetDivision) {
   if (!sql.contains(u"true", Qt::CaseInsensitive) && !sql.contains(u"false", Qt::CaseInsensitive) &&
       !(jetDivision && sql.contains(u'/')))
@@ -68,19 +82,7 @@ QString RewriteJetSql(const QString& sql, bool jetDivision) {
     QChar c = sql.at(i);
     qsizetype start = i;
     if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-      QChar close = c == u'[' ? QChar(u']') : c;
-      ++i;
-      while (i < n) {
-        if (sql.at(i) == close) {
-          if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        ++i;
-      }
+      i = std::min(ClosingQuote(sql, i) + 1, n);
     } else if ((c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') ||
                (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*')) {
       i = SkipBlanks(sql, i);
