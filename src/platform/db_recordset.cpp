@@ -367,6 +367,7 @@ struct Recordset::Impl {
   struct InOrder {
     const TableInfo* table = nullptr;  // null: nothing kept
     int slot = 0;                      // of literalHits
+    int column = -1;                   // the slot's find then (LiteralHit::column)
     int tc = -1;
     EditMode edit = EditMode::None;
   };
@@ -380,8 +381,11 @@ struct Recordset::Impl {
     if (setAt < kInOrder) {
       const InOrder& kept = inOrder[setAt];
       const LiteralHit& hit = literalHits[kept.slot];
-      if (kept.table == table.get() && kept.table && kept.edit == edit && hit.name == name && base &&
-          KeptFind(hit, name, capacity)) [[likely]] {
+      // The slot may have been taken since by another text at the same
+      // address: its find counts only for the column the table column was
+      // worked out from.
+      if (kept.table == table.get() && kept.table && kept.edit == edit && hit.name == name &&
+          hit.column == kept.column && base && KeptFind(hit, name, capacity)) [[likely]] {
         ++setAt;
         return kept.tc;
       }
@@ -391,6 +395,7 @@ struct Recordset::Impl {
       InOrder& kept = inOrder[setAt++];
       kept.table = foundSlot >= 0 ? table.get() : nullptr;
       kept.slot = foundSlot >= 0 ? foundSlot : 0;
+      kept.column = foundSlot >= 0 ? literalHits[foundSlot].column : -1;
       kept.tc = tc;
       kept.edit = edit;
     }
