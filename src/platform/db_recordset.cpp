@@ -289,7 +289,7 @@ struct Recordset::Impl {
   // The kept find of `name` counts: the same statement as described then,
   // and the kept text with its zero at the address (the name's length is
   // the kept one).
-  bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
+  [[gnu::always_inline]] bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
     if (hit.stmt != base->serial || hit.generation != base->generation || hit.size >= capacity) return false;
     return SameBytes(hit.text, name, hit.size + 1);
   }
@@ -297,7 +297,7 @@ struct Recordset::Impl {
   // Whether the n bytes (1 to sizeof LiteralHit::text) at a and at b are
   // the same, compared a word at a time: the last word, or the last half
   // word, overlaps the one before rather than reading past the n bytes.
-  static bool SameBytes(const char* a, const char* b, size_t n) {
+  [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, size_t n) {
     const auto word = [](const char* p) {
       quint64 w;
       std::memcpy(&w, p, sizeof w);
