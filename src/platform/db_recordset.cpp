@@ -375,9 +375,11 @@ struct Recordset::Impl {
   unsigned setAt = 0;  // fields set by a literal since AddNew or Edit
 
   // The table column the field named by the literal goes to, as Target
-  // finds it for what Column finds, and noted for the next record.
-  template <typename Name>
-  [[gnu::always_inline]] int TargetByLiteral(const char* name, size_t capacity, const Name& shown) {
+  // finds it for what Column finds, and noted for the next record. One
+  // copy for every typed setter: a row of a bulk insert runs more code
+  // than the processor keeps at hand, and each setter's own copy of the
+  // look-up would be fetched anew every row.
+  [[gnu::noinline]] int TargetByLiteral(const char* name, size_t capacity) {
     if (setAt < kInOrder) {
       const InOrder& kept = inOrder[setAt];
       const LiteralHit& hit = literalHits[kept.slot];
@@ -390,7 +392,7 @@ struct Recordset::Impl {
         return kept.tc;
       }
     }
-    const int tc = Target(Column(name, capacity), shown);
+    const int tc = Target(Column(name, capacity), LiteralName{name, capacity});
     if (setAt < kInOrder) {
       InOrder& kept = inOrder[setAt++];
       kept.table = foundSlot >= 0 ? table.get() : nullptr;
@@ -1495,7 +1497,7 @@ void Recordset::SetField(const QString& name, const QVariant& value) {
   d->SetField(d->Column(name), name, value);
 }
 void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value) {
-  d->Store(d->TargetByLiteral(name, capacity, Impl::LiteralName{name, capacity}), value);
+  d->Store(d->TargetByLiteral(name, capacity), value);
 }
 namespace {
 
@@ -1503,8 +1505,7 @@ namespace {
 // Recordset::Impl::TargetByLiteral and SetTyped).
 template <typename Fits, typename Set, typename Boxed>
 void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
-  d.SetTyped(d.TargetByLiteral(name, capacity, Recordset::Impl::LiteralName{name, capacity}), fits, set,
-             boxed);
+  d.SetTyped(d.TargetByLiteral(name, capacity), fits, set, boxed);
 }
 
 }  // namespace
