@@ -428,15 +428,22 @@ bool ChecksValues(const Database::Impl& impl, const Stmt* s) {
 
 }  // namespace
 
-void Database::Impl::ArmValueCheck(Stmt* s, bool ownHeld) {
+void Database::Impl::ArmValueCheck(Stmt* s, OwnRow own) {
   boundsActive = false;
   ownRowHeld = false;
-  if (!ChecksValues(*this, s)) return;
-  ReadBoundFacts(s);
+  // The caller's OwnWriteFacts found the step's values checked and read
+  // the facts just before; nothing the step did since (flushing counters,
+  // the owners' check) ends a scope that writes rows as stored or changes
+  // the schema, and the generation says if it did.
+  const bool known = own != OwnRow::NotAsked && s->boundGeneration == generation;
+  if (!known) {
+    if (!ChecksValues(*this, s)) return;
+    ReadBoundFacts(s);
+  }
   boundTables = &s->boundTables;
   boundLastTable = nullptr;
   boundLast = nullptr;
-  ownRowHeld = ownHeld;
+  ownRowHeld = own == OwnRow::Held;
   judgedColumns = 0;
   boundsActive = true;
 }

@@ -462,7 +462,11 @@ struct Database::Impl {
   int boundsOff = 0;  // the layer's own copies of rows (RulesUnchecked)
   QString boundFault;
   int faultDepth = 0;
-  void ArmValueCheck(internal::Stmt* s, bool ownRowHeld);
+  // What a step's caller found of the statement's own row before it (see
+  // Step): not asked, its facts read and the row left to the hook, or its
+  // facts read and every value held.
+  enum class OwnRow : unsigned char { NotAsked, Left, Held };
+  void ArmValueCheck(internal::Stmt* s, OwnRow own);
   // The facts of `table` as the statement `s`, about to step, writes it:
   // null when the step's values are not checked (a read, rows written as
   // a stored file holds them, the layer's own copies) or the statement's
@@ -561,11 +565,13 @@ struct Database::Impl {
   // the engine's steps (in thousands) over all the calls for one query, and
   // past internal::kStoredWorkBudget the statement is interrupted and
   // refused (errNotAllowed), as a value longer than kStoredValueLimit is.
-  // ownRowHeld: the caller held every value the statement writes into its
-  // own row (HeldBeforeStep over OwnWriteFacts' columns), so the bounds
-  // hook looks only at the rows triggers write.
+  // own: what the caller found of the statement's own row just before,
+  // from OwnWriteFacts' columns (HeldBeforeStep): Held, every value it
+  // writes there, so the bounds hook looks only at the rows triggers
+  // write; Held or Left, the facts were read for this very step, so they
+  // are not asked for again.
   bool Step(internal::Stmt* s, bool storedText = false, bool reservedInsert = false, qint64* work = nullptr,
-            bool ownRowHeld = false);
+            OwnRow own = OwnRow::NotAsked);
   void SchemaChanged();
 
   std::shared_ptr<internal::TableInfo> Table(const QString& name);  // null when missing

@@ -279,15 +279,17 @@ struct Recordset::Impl {
     const size_t home = size_t((quint64(quintptr(name)) * 0x9E3779B97F4A7C15ull) >> 60);
     for (size_t k = 0; k < 4; ++k)
       if (const LiteralHit& hit = literalHits[(home + k) % 16];
-          hit.name == name && KeptFind(hit, name, capacity))
+          hit.name == name && KeptFind(hit, name, capacity)) {
+        foundSlot = int((home + k) % 16);
         return hit.column >= hidden ? hit.column - hidden : -1;
+      }
     return FindLiteral(name, capacity, home);
   }
 
   // The kept find of `name` counts: the same statement as described then,
   // and the kept text with its zero at the address (the name's length is
   // the kept one).
-  bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
+  [[gnu::always_inline]] bool KeptFind(const LiteralHit& hit, const char* name, size_t capacity) const {
     if (hit.stmt != base->serial || hit.generation != base->generation || hit.size >= capacity) return false;
     return SameBytes(hit.text, name, hit.size + 1);
   }
@@ -295,7 +297,7 @@ struct Recordset::Impl {
   // Whether the n bytes (1 to sizeof LiteralHit::text) at a and at b are
   // the same, compared a word at a time: the last word, or the last half
   // word, overlaps the one before rather than reading past the n bytes.
-  static bool SameBytes(const char* a, const char* b, size_t n) {
+  [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, size_t n) {
     const auto word = [](const char* p) {
       quint64 w;
       std::memcpy(&w, p, sizeof w);
@@ -318,6 +320,7 @@ struct Recordset::Impl {
   }
 
   int FindLiteral(const char* name, size_t capacity, size_t home) const {
+    foundSlot = -1;
     const size_t size = qstrnlen(name, capacity);
     for (size_t k = 0; k < size; ++k)
       if (uchar(name[k]) >= 0x80) return Column(QString::fromUtf8(name, qsizetype(size)));
@@ -332,7 +335,8 @@ struct Recordset::Impl {
           break;
         }
       }
-      LiteralHit& hit = literalHits[slot % 16];
+      foundSlot = int(slot % 16);
+      LiteralHit& hit = literalHits[foundSlot];
       hit.name = name;
       hit.column = i;
       hit.stmt = base->serial;
@@ -349,6 +353,56 @@ struct Recordset::Impl {
     size_t capacity;
   };
   mutable LiteralHit literalHits[16];  // by the top four bits of the address's hash
+  mutable int foundSlot = -1;          // the slot of Column's last find by a literal, -1 none kept
+
+  // The fields the record being edited had set by a literal so far, and
+  // where the last records' were found, in the order they were set: a
+  // loop sets the same names in the same order record after record, so
+  // the k-th field of this record is tried first against the k-th one's
+  // kept find and table column. It counts only while that find counts
+  // (KeptFind: the same literal and text, the same statement as
+  // described) for the same table facts and kind of edit, the ones the
+  // table column was worked out for (Target).
+  static constexpr unsigned kInOrder = 16;
+  struct InOrder {
+    const TableInfo* table = nullptr;  // null: nothing kept
+    int slot = 0;                      // of literalHits
+    int column = -1;                   // the slot's find then (LiteralHit::column)
+    int tc = -1;
+    EditMode edit = EditMode::None;
+  };
+  InOrder inOrder[kInOrder];
+  unsigned setAt = 0;  // fields set by a literal since AddNew or Edit
+
+  // The table column the field named by the literal goes to, as Target
+  // finds it for what Column finds, and noted for the next record. One
+  // copy for every typed setter: a row of a bulk insert runs more code
+  // than the processor keeps at hand, and each setter's own copy of the
+  // look-up would be fetched anew every row.
+  [[gnu::noinline]] int TargetByLiteral(const char* name, size_t capacity) {
+    if (setAt < kInOrder) {
+      const InOrder& kept = inOrder[setAt];
+      const LiteralHit& hit = literalHits[kept.slot];
+      // The slot may have been taken since by another text at the same
+      // address: its find counts only for the column the table column was
+      // worked out from.
+      if (kept.table == table.get() && kept.table && kept.edit == edit && hit.name == name &&
+          hit.column == kept.column && base && KeptFind(hit, name, capacity)) [[likely]] {
+        ++setAt;
+        return kept.tc;
+      }
+    }
+    const int tc = Target(Column(name, capacity), LiteralName{name, capacity});
+    if (setAt < kInOrder) {
+      InOrder& kept = inOrder[setAt++];
+      kept.table = foundSlot >= 0 ? table.get() : nullptr;
+      kept.slot = foundSlot >= 0 ? foundSlot : 0;
+      kept.column = foundSlot >= 0 ? literalHits[foundSlot].column : -1;
+      kept.tc = tc;
+      kept.edit = edit;
+    }
+    return tc;
+  }
 
   // ---- Reading the current record --------------------------------------------
 
@@ -890,6 +944,7 @@ struct Recordset::Impl {
     newRowid = table->rowidAlias >= 0 ? db->ReserveCounter(*table, reservation) : 0;
     if (table->rowidAlias >= 0) slot[table->rowidAlias].SetInt(newRowid);
     edit = EditMode::Add;
+    setAt = 0;
   }
 
   void Edit() {
@@ -905,6 +960,7 @@ struct Recordset::Impl {
       if (toTable.at(v) >= 0) buf[size_t(toTable.at(v))].Set(Raw(v + hidden));
     editRowid = CurrentRowid();
     edit = EditMode::Edit;
+    setAt = 0;
   }
 
   // A caller's value in the column's storage form; the field is named only
@@ -960,9 +1016,8 @@ struct Recordset::Impl {
   // A typed value (see Recordset::SetField): held as set() makes it when
   // fits() says the column takes it as it is, else stored as Store stores
   // it as the QVariant boxed() makes.
-  template <typename Name, typename Fits, typename Set, typename Boxed>
-  void SetTyped(int v, const Name& name, Fits fits, Set set, Boxed boxed) {
-    const int tc = Target(v, name);
+  template <typename Fits, typename Set, typename Boxed>
+  void SetTyped(int tc, Fits fits, Set set, Boxed boxed) {
     if (!fits(table->columns.at(tc))) return Store(tc, boxed());
     set(buf[size_t(tc)]);
     changed[size_t(tc)] = 1;
@@ -1027,16 +1082,18 @@ struct Recordset::Impl {
   // UPDATE (the columns changed) `s` writes into its row is one the bounds
   // hook lets pass, held here before the step, from the checked columns of
   // the statement's facts: a bulk insert then costs the hook no look at its
-  // rows. False leaves the row to the hook.
-  bool OwnRowHeld(Stmt* s, int skip, bool changedOnly) {
+  // rows. Left leaves the row to the hook, the facts read; NotAsked, the
+  // step's values are not checked or the facts are of another table's.
+  using OwnRow = Database::Impl::OwnRow;
+  OwnRow OwnRowHeld(Stmt* s, int skip, bool changedOnly) {
     const BoundTable* facts = Db().OwnWriteFacts(s, *table);
-    if (!facts) return false;
+    if (!facts) return OwnRow::NotAsked;
     for (const BoundColumn& column : facts->columns) {
       const size_t c = size_t(column.column);
       if (column.column == skip || (changedOnly && !changed[c])) continue;
-      if (c >= buf.size() || !HeldBeforeStep(column, buf[c])) return false;
+      if (c >= buf.size() || !HeldBeforeStep(column, buf[c])) return OwnRow::Left;
     }
-    return true;
+    return OwnRow::Held;
   }
 
   void Update() {
@@ -1052,22 +1109,24 @@ struct Recordset::Impl {
                                 buf[size_t(key)].i == newRowid &&
                                 d.EngineGivesCounter(*table, newRowid, reservation);
       Stmt* s = BindInsert(engineCounts ? key : -1);
+      qint64 storedAs = 0;
       try {
         d.Step(s, false, true, nullptr, OwnRowHeld(s, engineCounts ? key : -1, false));
-        if (engineCounts && sqlite3_last_insert_rowid(d.handle) != newRowid) {
+        storedAs = sqlite3_last_insert_rowid(d.handle);
+        if (engineCounts && storedAs != newRowid) {
           // Something wrote to the table past the layer (the raw handle):
           // the record is stored as its own key says, as without the above.
-          const qint64 taken = sqlite3_last_insert_rowid(d.handle);
           sqlite3_reset(s->st);
-          d.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {taken});
+          d.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(Quote(table->name)), {storedAs});
           s = BindInsert(-1);
           d.Step(s, false, true, nullptr, OwnRowHeld(s, -1, false));
+          storedAs = sqlite3_last_insert_rowid(d.handle);
         }
       } catch (...) {
         sqlite3_clear_bindings(s->st);
         throw;
       }
-      if (key >= 0) d.CounterStored(*table, sqlite3_last_insert_rowid(d.handle), reservation);
+      if (key >= 0) d.CounterStored(*table, storedAs, reservation);
       sqlite3_reset(s->st);
       if (count >= 0) ++count;
       DropEdit();
@@ -1438,15 +1497,15 @@ void Recordset::SetField(const QString& name, const QVariant& value) {
   d->SetField(d->Column(name), name, value);
 }
 void Recordset::SetFieldByLiteral(const char* name, size_t capacity, const QVariant& value) {
-  d->SetField(d->Column(name, capacity), Impl::LiteralName{name, capacity}, value);
+  d->Store(d->TargetByLiteral(name, capacity), value);
 }
 namespace {
 
 // A typed value for the field named by a C string (see
-// Recordset::Impl::Column and SetTyped).
+// Recordset::Impl::TargetByLiteral and SetTyped).
 template <typename Fits, typename Set, typename Boxed>
 void SetByLiteral(Recordset::Impl& d, const char* name, size_t capacity, Fits fits, Set set, Boxed boxed) {
-  d.SetTyped(d.Column(name, capacity), Recordset::Impl::LiteralName{name, capacity}, fits, set, boxed);
+  d.SetTyped(d.TargetByLiteral(name, capacity), fits, set, boxed);
 }
 
 }  // namespace

@@ -369,10 +369,10 @@ int StepStored(sqlite3* handle, sqlite3_stmt* st, qint64* work) {
 
 }  // namespace
 
-bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work, bool ownHeld) {
+bool Database::Impl::Step(Stmt* s, bool storedText, bool reservedInsert, qint64* work, OwnRow own) {
   if (!reserved.isEmpty() && !s->readOnly && !reservedInsert && !flushing) FlushCounters();
   if (!s->owned.isEmpty()) CheckOwned(s);
-  if (!s->readOnly) ArmValueCheck(s, ownHeld);
+  if (!s->readOnly) ArmValueCheck(s, own);
   int rc = storedText ? StepStored(handle, s->st, work) : sqlite3_step(s->st);
   if (lockWaitTold) LockWaitEnded();
   LockWaitStepDone(rc);

@@ -293,6 +293,81 @@ TEST_F(DbBoundsTest, ADeclaredCounterColumnHoldsOnlyACountersWholeNumbers) {
   db::CounterColumnHook = nullptr;
 }
 
+// A run of new records on one recordset asks for the facts of the table its
+// INSERT writes once a step, and the next record sees whatever changed
+// between records: after an index made on its own connection, a column and
+// a trigger another connection made, a record's price out of bound, or the
+// trigger's infinite copy of it, is refused as a single record on a fresh
+// recordset is, with the same reason, and the run goes on after it.
+TEST_F(DbBoundsTest, ARunOfNewRecordsRefusesAsOneRecordDoesWhateverChangedBetweenThem) {
+  auto rs = db_->OpenRecordset(QStringLiteral("towar"));
+  int made = 0;
+  const auto add = [&](db::Recordset& into, double cena) {
+    into.AddNew();
+    into.SetField("nazwa", QStringLiteral("N%1").arg(++made));
+    into.SetField("jm", QStringLiteral("szt"));
+    into.SetField("cena", cena);
+    into.Update();
+  };
+  const auto byOther = [&](const char* sql) {
+    while (!rs->Eof()) rs->MoveNext();  // read to its end, the recordset holds no lock
+    auto other = db::Database::Open(path_, QStringLiteral("haslo"));
+    ASSERT_EQ(sqlite3_exec(other->Handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    double refused;  // a price refused after the change
+  } changes[] = {
+      {"nothing", [] {}, 1e20},
+      {"an index made on this connection",
+       [&] { db_->Execute(QStringLiteral("CREATE INDEX towar_cena ON towar (cena)")); }, -1e20},
+      {"a column another connection added", [&] { byOther("ALTER TABLE towar ADD COLUMN dodana REAL"); },
+       922337203685478.0},
+      {"a trigger another connection made",
+       [&] {
+         byOther(
+             "CREATE TABLE kopia (c REAL); CREATE TRIGGER towar_kopia AFTER INSERT ON towar BEGIN INSERT "
+             "INTO kopia VALUES (CASE WHEN NEW.cena = 7 THEN 1e400 ELSE NEW.cena END); END");
+       },
+       7},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    {
+      db::Transaction tx(*db_);
+      add(*rs, 1);
+      add(*rs, 2);
+      tx.Commit();
+    }
+    c.make();
+    const QStringList before = Stored();
+    QString inRun, alone;
+    {
+      db::Transaction tx(*db_);
+      add(*rs, 3);
+      EXPECT_EQ(ErrorNumber([&] { add(*rs, c.refused); }, &inRun), db::errDataConversion);
+    }
+    EXPECT_EQ(Stored(), before);
+    {
+      auto fresh = db_->OpenRecordset(QStringLiteral("towar"));
+      EXPECT_EQ(ErrorNumber([&] { add(*fresh, c.refused); }, &alone), db::errDataConversion);
+    }
+    EXPECT_FALSE(inRun.isEmpty());
+    // The INSERT prepared before the trigger names the trigger's table's
+    // column by its place (the statement's written tables are those it was
+    // prepared with); the rest of the words are the same.
+    EXPECT_EQ(QString(inRun).replace(QStringLiteral("kopia.kolumna 1"), QStringLiteral("kopia.c")), alone);
+    EXPECT_EQ(Stored(), before);
+    {
+      db::Transaction tx(*db_);
+      add(*rs, 4);
+      tx.Commit();
+    }
+    EXPECT_EQ(Stored().size(), before.size() + 1);
+  }
+}
+
 }  // namespace
 
 namespace {

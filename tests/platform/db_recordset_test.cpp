@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,104 @@ TEST_F(DbTest, OneBufferNamingFieldsThatDifferInOneLetterFindsEachOfThem) {
       EXPECT_EQ(stored->Field(QString::fromStdString(names[i])).toInt(), int(row * 1000 + i))
           << names[i] << ", row " << row;
   }
+}
+
+// A loop sets fields by the same names in the same order record after
+// record, and each name is first tried where the same field of the last
+// record went: another order, a name buffer holding another name, fewer
+// fields, a name that is no field, an edit after new records and a column
+// another connection added between records each still put every value in
+// its own field or refuse the name as before.
+TEST_F(DbTest, FieldsSetByNameInTheLastRecordsOrderOrAnyOtherLandInTheirOwnFields) {
+  CreateTowar();
+  auto rs = db_->OpenRecordset("towar");
+  char buffer[8] = {};
+  const auto byBuffer = [&](const char* name, const QVariant& value) {
+    qstrncpy(buffer, name, sizeof buffer);
+    rs->SetField(buffer, value);
+  };
+  const auto add = [&](const std::function<void()>& set) {
+    rs->AddNew();
+    set();
+    rs->Update();
+  };
+  const auto inOrder = [&](const QString& nazwa, double cena) {
+    rs->SetField("nazwa", nazwa);
+    rs->SetField("jm", QStringLiteral("szt"));
+    rs->SetField("cena", cena);
+  };
+  db::Transaction tx(*db_);
+  // First, while the recordset has kept no find: one buffer holding six
+  // names in turn, more than the four places its address has, so the
+  // fifth and sixth take the place of the first; the next record starts
+  // with the sixth.
+  add([&] {
+    byBuffer("jm", QStringLiteral("m"));
+    byBuffer("nazwa", QStringLiteral("e"));
+    byBuffer("aktywny", true);
+    byBuffer("data", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    byBuffer("uwagi", QStringLiteral("u"));
+    byBuffer("cena", 5.0);
+  });
+  add([&] {
+    byBuffer("cena", 6.0);
+    byBuffer("jm", QStringLiteral("l"));
+    byBuffer("nazwa", QStringLiteral("f"));
+  });
+  add([&] { inOrder("a", 1); });
+  add([&] { inOrder("b", 2); });
+  add([&] {  // the same literals in another order
+    rs->SetField("cena", 3.0);
+    rs->SetField("nazwa", QStringLiteral("c"));
+    rs->SetField("jm", QStringLiteral("kg"));
+  });
+  add([&] { inOrder("d", 4); });
+  add([&] {  // fewer fields: the price left to its default
+    rs->SetField("nazwa", QStringLiteral("g"));
+    rs->SetField("jm", QStringLiteral("op"));
+  });
+  rs->AddNew();
+  rs->SetField("nazwa", QStringLiteral("h"));
+  QString why;
+  EXPECT_EQ(dbfixture::ErrorNumber([&] { rs->SetField("jmm", QStringLiteral("szt")); }, &why),
+            db::errItemNotFound);
+  EXPECT_TRUE(why.contains(QStringLiteral("jmm"))) << why.toStdString();
+  rs->SetField("jm", QStringLiteral("szt"));
+  rs->SetField("cena", 8.0);
+  rs->Update();
+  // A new record may name its counter; an edited one may not, at the same
+  // place of the loop.
+  add([&] {
+    rs->SetField("id", 100);
+    rs->SetField("nazwa", QStringLiteral("i"));
+    rs->SetField("jm", QStringLiteral("szt"));
+  });
+  tx.Commit();
+  rs->MoveFirst();
+  rs->Edit();
+  EXPECT_EQ(dbfixture::ErrorNumber([&] { rs->SetField("id", 200); }), db::errNotAllowed);
+  rs->SetField("nazwa", QStringLiteral("a2"));
+  rs->Update();
+  // Another connection adds a column between records, the recordset
+  // read to its end (it holds the file no more).
+  while (!rs->Eof()) rs->MoveNext();
+  {
+    auto other = db::Database::Open(path_, "haslo");
+    other->Execute(QStringLiteral("ALTER TABLE towar ADD COLUMN dodana TEXT"));
+  }
+  add([&] { inOrder("j", 10); });
+  add([&] {
+    rs->SetField("jm", QStringLiteral("t"));
+    rs->SetField("cena", 11.0);
+    rs->SetField("nazwa", QStringLiteral("k"));
+  });
+  EXPECT_EQ(Column("SELECT id || ':' || nazwa || ':' || jm || ':' || cena || ':' || ifnull(dodana, '-') FROM "
+                   "towar ORDER BY id"),
+            QStringList({"1:a2:m:5.0:-", "2:f:l:6.0:-", "3:a:szt:1.0:-", "4:b:szt:2.0:-", "5:c:kg:3.0:-",
+                         "6:d:szt:4.0:-", "7:g:op:0.0:-", "8:h:szt:8.0:-", "100:i:szt:0.0:-",
+                         "101:j:szt:10.0:-", "102:k:t:11.0:-"}));
+  EXPECT_EQ(Column("SELECT aktywny || ':' || data || ':' || uwagi FROM towar WHERE id = 1"),
+            QStringList({"-1:2024-05-06 07:08:09:u"}));
 }
 
 }  // namespace
