@@ -47,7 +47,7 @@ quint64 cSumator::Policzone::Hash(const Wejscie& w) {
   return h ^ (h >> 29);
 }
 
-const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
+const cSumator::Policzone::Wpis* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
   if (sloty_.empty()) return nullptr;
   if (pominiete_ > 0) {
     --pominiete_;
@@ -69,13 +69,13 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
       const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
       if (wpis.wejscie == w) {
         ++znalezione_;
-        return &wpis.policzona;
+        return &wpis;
       }
     }
   }
 }
 
-void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona& policzona) {
+void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Line& line, const LineValues& values) {
   if (ile_ >= kMax) return;
   const size_t bity = widziane_.size() * 64;
   if (bity < 65536 && ++zapytania_ * 4 > bity) widziane_.assign(std::max<size_t>(4, bity / 8), 0);
@@ -96,8 +96,12 @@ void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona
       sloty_[at] = (h & 0xFFFFFFFF00000000ull) | quint64(n + 1);
     }
   }
-  if (ile_ % kBlok == 0) bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
-  bloki_.back()[ile_ % kBlok] = Wpis{w, policzona};
+  if (ile_ % kBlok == 0) {
+    bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
+    wartosci_.push_back(std::make_unique<LineValues[]>(kBlok));
+  }
+  bloki_.back()[ile_ % kBlok] = Wpis{w, line, ile_};
+  wartosci_.back()[ile_ % kBlok] = values;
   ++ile_;
   const size_t mask = sloty_.size() - 1;
   size_t at = size_t(hash) & mask;
@@ -128,7 +132,7 @@ cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
   return group;
 }
 
-cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
+void cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust, LineValues* values) {
   // The group of this rate text moves to the end: rows come in the order of
   // each rate's last line. The same text as the last line's needs no search,
   // nor its percent read again.
@@ -163,9 +167,10 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
   const quint64 hash = Policzone::Hash(wejscie);
-  if (const Policzona* known = policzone_.Find(wejscie, hash)) {
+  if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash)) {
     group.Append(known->line);
-    return known->values;
+    if (values) *values = policzone_.Values(*known);
+    return;
   }
 
   // Unit prices, unrounded: the net from the gross, then the discount off both.
@@ -215,8 +220,8 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
                   kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
-  policzone_.Insert(wejscie, hash, Policzona{line, v});
-  return v;
+  policzone_.Insert(wejscie, hash, line, v);
+  if (values) *values = v;
 }
 
 void cSumator::Group::Append(const Line& line) {
@@ -232,11 +237,12 @@ void cSumator::Group::Append(const Line& line) {
 }
 
 void cSumator::AddToSums(double ilosc, const QString& vat, double brutto, double upust) {
-  Compute(ilosc, vat, brutto, upust);
+  Compute(ilosc, vat, brutto, upust, nullptr);
 }
 
 QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
-  const LineValues v = Compute(ilosc, vat, brutto, upust);
+  LineValues v;
+  Compute(ilosc, vat, brutto, upust, &v);
   brutto = v.brutto;
   QStringList line;
   line.reserve(LineFieldCount);
@@ -260,7 +266,8 @@ double cSumator::ReadBack(double value) {
 }
 
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
-  LineValues v = Compute(ilosc, vat, brutto, upust);
+  LineValues v;
+  Compute(ilosc, vat, brutto, upust, &v);
   // The six values were filed as their texts read back already.
   const Line& line = groups_.back().lastLine;
   v.netto = ReadBack(v.netto);

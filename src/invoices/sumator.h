@@ -181,37 +181,32 @@ class cSumator {
     int rodzaj;
     bool operator==(const Wejscie&) const = default;
   };
-  struct Policzona {
-    Line line;  // first: the sums read it for every line, beside the inputs
-    LineValues values;
-  };
-  // An open table of the lines met, bounded: hand-typed prices make new
-  // lines without end. A full table keeps what it has learnt and takes no
-  // more: emptying it would make a firm of varied lines compute and file
-  // nearly every line again. Each slot keeps part of its line's hash beside
-  // the line's number, so that a search compares the inputs of the one line
-  // that will mostly match instead of each line it passes: with thousands of
-  // distinct lines the lines lie far apart in memory.
   class Policzone {
    public:
     // The line's values when it is filed. Where the table is full and a
     // long run of lines finds next to none in it (a firm whose lines are
     // all distinct), the next lines are not looked for at all for a while,
     // then looked for again.
-    const Policzona* Find(const Wejscie& w, quint64 hash);
+    struct Wpis;
+    const Wpis* Find(const Wejscie& w, quint64 hash);
     // Files the line when it comes the second time, unless the table is
     // full.
-    void Insert(const Wejscie& w, quint64 hash, const Policzona& policzona);
+    void Insert(const Wejscie& w, quint64 hash, const Line& line, const LineValues& values);
     static quint64 Hash(const Wejscie& w);
     // About 6 MB at the most: a register of a firm with tens of thousands
     // of distinct line inputs keeps them all.
     static constexpr size_t kMax = 32768;
 
-   private:
-    struct Wpis {
+    struct alignas(128) Wpis {
       Wejscie wejscie;
-      Policzona policzona;
+      Line line;
+      size_t numer;  // of its values
     };
+    const LineValues& Values(const Wpis& wpis) const {
+      return wartosci_[wpis.numer / kBlok][wpis.numer % kBlok];
+    }
+
+   private:
     const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
     // Per slot: the hash's high 32 bits, then the line's number + 1 (0 for
     // an empty slot). At most half the slots are taken.
@@ -220,6 +215,7 @@ class cSumator {
     // of thousands of distinct lines copies none of them again.
     static constexpr size_t kBlok = 256;
     std::vector<std::unique_ptr<Wpis[]>> bloki_;
+    std::vector<std::unique_ptr<LineValues[]>> wartosci_;
     size_t ile_ = 0;
     // A bit per hash's fold of the lines met once: a line is filed when it
     // comes again, so that a document of distinct lines files none. Small
@@ -250,8 +246,9 @@ class cSumator {
   // The rows' texts of StawkiItem, kept for Sumuj's result.
   void BudujTeksty();
 
-  // Computes a line's values (unrounded as Add returns them) and files it.
-  LineValues Compute(double ilosc, const QString& vat, double brutto, double upust);
+  // Computes a line and files it; its values (unrounded as Add returns
+  // them) into `values` unless that is null.
+  void Compute(double ilosc, const QString& vat, double brutto, double upust, LineValues* values);
 
   int rodzaj_ = 0;
   bool keepsUnusable_ = false;
