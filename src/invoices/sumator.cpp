@@ -47,7 +47,28 @@ quint64 cSumator::Policzone::Hash(const Wejscie& w) {
   return h ^ (h >> 29);
 }
 
-const cSumator::Policzone::Wpis* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
+size_t cSumator::Policzone::KontekstOf(const Wejscie& w, bool numeruj) {
+  const Kontekst k{w.procent, w.upust, w.waluta, w.rodzaj};
+  if (ostatniKontekst_ != 0 && konteksty_[ostatniKontekst_ - 1] == k) return ostatniKontekst_;
+  if (kontekstySloty_.empty()) {
+    if (!numeruj) return 0;
+    kontekstySloty_.assign(2 * kKontekstow, 0);
+  }
+  quint64 h = (k.procent ^ (k.upust * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 31) ^ k.waluta) * 0x165667B19E3779F9ull + quint64(unsigned(k.rodzaj));
+  h ^= h >> 29;
+  const size_t mask = kontekstySloty_.size() - 1;
+  size_t at = size_t(h) & mask;
+  for (; kontekstySloty_[at] != 0; at = (at + 1) & mask) {
+    if (konteksty_[kontekstySloty_[at] - 1] == k) return ostatniKontekst_ = kontekstySloty_[at];
+  }
+  if (!numeruj || konteksty_.size() >= kKontekstow) return 0;
+  konteksty_.push_back(k);
+  kontekstySloty_[at] = quint16(konteksty_.size());
+  return ostatniKontekst_ = konteksty_.size();
+}
+
+const cSumator::Policzone::Wpis* cSumator::Policzone::Find(const Wejscie& w, quint64 hash, size_t& numer) {
   if (sloty_.empty()) return nullptr;
   if (pominiete_ > 0) {
     --pominiete_;
@@ -60,15 +81,21 @@ const cSumator::Policzone::Wpis* cSumator::Policzone::Find(const Wejscie& w, qui
     if (ile_ >= kMax && znalezione_ * 4 < kProba) pominiete_ = kPomin;
     szukane_ = znalezione_ = 0;
   }
-  const quint64 tag = hash & 0xFFFFFFFF00000000ull;
+  const size_t kontekst = KontekstOf(w, false);
+  if (kontekst == 0) return nullptr;
+  // The hash's tag and the context compared in the slot, the line's own
+  // inputs in its entry.
+  const quint64 klucz = (hash & 0xFFFFFFFF00000000ull) | (quint64(kontekst) << 16);
   const size_t mask = sloty_.size() - 1;
   for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
     const quint64 slot = sloty_[at];
     if (slot == 0) return nullptr;
-    if ((slot & 0xFFFFFFFF00000000ull) == tag) {
-      const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
-      if (wpis.wejscie == w) {
+    if ((slot & 0xFFFFFFFFFFFF0000ull) == klucz) {
+      const size_t n = size_t(slot & 0xFFFFu) - 1;
+      const Wpis& wpis = At(n);
+      if (wpis.ilosc == w.ilosc && wpis.brutto == w.brutto) {
         ++znalezione_;
+        numer = n;
         return &wpis;
       }
     }
@@ -85,28 +112,33 @@ void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Line& lin
     word |= quint64(1) << (bit % 64);
     return;
   }
+  const size_t kontekst = KontekstOf(w, true);
+  if (kontekst == 0) return;
   if (2 * (ile_ + 1) > sloty_.size()) {
     // Twice as many slots, the lines filed again by their hashes.
-    sloty_.assign(std::max<size_t>(1024, 2 * sloty_.size()), 0);
+    std::vector<quint64> stare(std::max<size_t>(1024, 2 * sloty_.size()), 0);
+    stare.swap(sloty_);
     const size_t mask = sloty_.size() - 1;
-    for (size_t n = 0; n < ile_; ++n) {
-      const quint64 h = Hash(At(n).wejscie);
+    for (const quint64 slot : stare) {
+      if (slot == 0) continue;
+      const quint64 h = hashe_[size_t(slot & 0xFFFFu) - 1];
       size_t at = size_t(h) & mask;
       while (sloty_[at] != 0) at = (at + 1) & mask;
-      sloty_[at] = (h & 0xFFFFFFFF00000000ull) | quint64(n + 1);
+      sloty_[at] = slot;
     }
   }
   if (ile_ % kBlok == 0) {
     bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
     wartosci_.push_back(std::make_unique<LineValues[]>(kBlok));
   }
-  bloki_.back()[ile_ % kBlok] = Wpis{w, line, ile_};
+  bloki_.back()[ile_ % kBlok] = Wpis{w.ilosc, w.brutto, line};
   wartosci_.back()[ile_ % kBlok] = values;
+  hashe_.push_back(hash);
   ++ile_;
   const size_t mask = sloty_.size() - 1;
   size_t at = size_t(hash) & mask;
   while (sloty_[at] != 0) at = (at + 1) & mask;
-  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(ile_);
+  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | (quint64(kontekst) << 16) | quint64(ile_);
 }
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
@@ -167,9 +199,10 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
   const quint64 hash = Policzone::Hash(wejscie);
-  if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash)) {
+  size_t numer = 0;
+  if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash, numer)) {
     group.Append(known->line);
-    if (values) *values = policzone_.Values(*known);
+    if (values) *values = policzone_.Values(numer);
     return;
   }
 

@@ -187,8 +187,16 @@ class cSumator {
     // long run of lines finds next to none in it (a firm whose lines are
     // all distinct), the next lines are not looked for at all for a while,
     // then looked for again.
-    struct Wpis;
-    const Wpis* Find(const Wejscie& w, quint64 hash);
+    // A line filed: the inputs that vary from line to line and what the
+    // sums read of it, in one cache line; the rest of its inputs are its
+    // context's, kept in the slot.
+    struct alignas(64) Wpis {
+      quint64 ilosc, brutto;
+      Line line;
+    };
+    // `numer` takes the line's number, for Values.
+    const Wpis* Find(const Wejscie& w, quint64 hash, size_t& numer);
+    const LineValues& Values(size_t numer) const { return wartosci_[numer / kBlok][numer % kBlok]; }
     // Files the line when it comes the second time, unless the table is
     // full.
     void Insert(const Wejscie& w, quint64 hash, const Line& line, const LineValues& values);
@@ -197,26 +205,34 @@ class cSumator {
     // of distinct line inputs keeps them all.
     static constexpr size_t kMax = 32768;
 
-    struct alignas(128) Wpis {
-      Wejscie wejscie;
-      Line line;
-      size_t numer;  // of its values
-    };
-    const LineValues& Values(const Wpis& wpis) const {
-      return wartosci_[wpis.numer / kBlok][wpis.numer % kBlok];
-    }
-
    private:
     const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
-    // Per slot: the hash's high 32 bits, then the line's number + 1 (0 for
-    // an empty slot). At most half the slots are taken.
+    // Per slot: the hash's high 32 bits, the line's context number + 1 and
+    // the line's number + 1 (0 for an empty slot), 16 bits each. At most
+    // half the slots are taken.
     std::vector<quint64> sloty_;
     // The lines in blocks that stay where they are as more come: a document
-    // of thousands of distinct lines copies none of them again.
+    // of thousands of distinct lines copies none of them again. Their
+    // values apart: the sums alone never read them.
     static constexpr size_t kBlok = 256;
     std::vector<std::unique_ptr<Wpis[]>> bloki_;
     std::vector<std::unique_ptr<LineValues[]>> wartosci_;
+    std::vector<quint64> hashe_;  // of the lines filed, to file them again in more slots
     size_t ile_ = 0;
+    // The inputs a document's lines mostly share (percent, discount, rate
+    // and mode), each such set met numbered once: few in a register.
+    struct Kontekst {
+      quint64 procent, upust, waluta;
+      int rodzaj;
+      bool operator==(const Kontekst&) const = default;
+    };
+    static constexpr size_t kKontekstow = 4096;
+    std::vector<Kontekst> konteksty_;
+    std::vector<quint16> kontekstySloty_;  // number + 1, 0 for an empty slot
+    size_t ostatniKontekst_ = 0;           // number + 1 of the last one met
+    // The number + 1 of the line's context, numbering it when `numeruj` and
+    // there is room; 0 when it has none.
+    size_t KontekstOf(const Wejscie& w, bool numeruj);
     // A bit per hash's fold of the lines met once: a line is filed when it
     // comes again, so that a document of distinct lines files none. Small
     // for an engine of one document, larger as more lines come (the marks

@@ -413,4 +413,43 @@ TEST(SumatorTest, KeptLineValuesEqualTheLinesComputedAfresh) {
     }
 }
 
+// The same quantity and price in thousands of settings of the rest (more
+// discounts than the engine numbers, three rates, two rates of exchange,
+// every mode), each met several times: every line's sums and values equal
+// those of an engine that meets the line for the first time, so a line kept
+// for one setting is never taken for another's.
+TEST(SumatorTest, OneLineInManySettingsSumsAsComputedAfresh) {
+  const QStringList rates = {QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("zw.")};
+  cSumator kept;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int n = 0; n < 6000; ++n) {
+      const int mode = n % 3;
+      const double rate = n / 3 % 2 ? 4.3217 : 1.0;
+      const double discount = 0.001 * (n % 5000);
+      const QString& vat = rates[n / 6 % rates.size()];
+      kept.Clear();
+      kept.SetRodzaj(mode);
+      kept.SetWaluta(rate);
+      cSumator fresh;
+      fresh.SetRodzaj(mode);
+      fresh.SetWaluta(rate);
+      kept.AddToSums(3, vat, 19.99, discount);
+      fresh.AddToSums(3, vat, 19.99, discount);
+      kept.SumujWartosci();
+      fresh.SumujWartosci();
+      ASSERT_EQ(kept.RazemNetto(), fresh.RazemNetto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemVat(), fresh.RazemVat()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemBrutto(), fresh.RazemBrutto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaNetto(), fresh.RazemWalutaNetto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaVat(), fresh.RazemWalutaVat()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaBrutto(), fresh.RazemWalutaBrutto()) << pass << " " << n;
+      const cSumator::LineValues a = kept.AddValues(3, vat, 19.99, discount);
+      const cSumator::LineValues b = fresh.AddValues(3, vat, 19.99, discount);
+      ASSERT_EQ(a.netto, b.netto) << pass << " " << n;
+      ASSERT_EQ(a.brutto, b.brutto) << pass << " " << n;
+      ASSERT_EQ(a.wartVat, b.wartVat) << pass << " " << n;
+      ASSERT_EQ(a.plnBrutto, b.plnBrutto) << pass << " " << n;
+    }
+}
+
 }  // namespace
