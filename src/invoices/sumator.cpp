@@ -18,6 +18,18 @@ namespace {
 // their rates, needs no comparing.
 bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 
+// The element whose text (`of`) is the same as `text`, of elements whose
+// texts all differ: one sharing the very text is looked for first, as a
+// register's lines hand over their rates so, and only then one equal to it.
+template <class It, class Of>
+It FindSame(It first, It last, const QString& text, Of of) {
+  for (It it = first; it != last; ++it)
+    if (of(*it).isSharedWith(text)) return it;
+  for (It it = first; it != last; ++it)
+    if (of(*it) == text) return it;
+  return last;
+}
+
 // The mode as a whole number; a value the option cannot hold (beyond a
 // 16-bit whole number, as a hand-edited file may have) takes the default.
 int ModeFromOptions() {
@@ -144,8 +156,9 @@ void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Line& lin
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
 const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
-  for (const StawkaZnana& z : std::as_const(znane_))
-    if (Same(z.tekst, vat)) return z;
+  const auto known = FindSame(znane_.cbegin(), znane_.cend(), vat,
+                              [](const StawkaZnana& z) -> const QString& { return z.tekst; });
+  if (known != znane_.cend()) return *known;
   // A hand-typed rate per line must not make the list long to search.
   if (znane_.size() >= 32) znane_.clear();
   znane_.append(StawkaZnana{vat, vat.toUpper(), vat::Procent(vat)});
@@ -154,7 +167,7 @@ const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
 
 cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
   auto spare =
-      std::find_if(spare_.begin(), spare_.end(), [&](const Group& grp) { return Same(grp.key, key); });
+      FindSame(spare_.begin(), spare_.end(), key, [](const Group& grp) -> const QString& { return grp.key; });
   if (spare == spare_.end()) return Group{key, vat};
   Group group = std::move(*spare);
   if (spare + 1 != spare_.end()) *spare = std::move(spare_.back());
@@ -172,14 +185,14 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
     // A group whose last line had this very text is the group of its key,
     // with its percent read already: lines that take turns among a few
     // rates find theirs without upper-casing the text or reading it again.
-    auto same =
-        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return Same(grp.last, vat); });
+    auto same = FindSame(groups_.begin(), groups_.end(), vat,
+                         [](const Group& grp) -> const QString& { return grp.last; });
     if (same != groups_.end()) {
       std::rotate(same, same + 1, groups_.end());
     } else {
       const StawkaZnana& stawka = Znana(vat);
-      auto it = std::find_if(groups_.begin(), groups_.end(),
-                             [&](const Group& grp) { return Same(grp.key, stawka.key); });
+      auto it = FindSame(groups_.begin(), groups_.end(), stawka.key,
+                         [](const Group& grp) -> const QString& { return grp.key; });
       if (it == groups_.end()) {
         groups_.push_back(NewGroup(stawka.key, vat));
       } else if (it + 1 != groups_.end()) {
@@ -198,12 +211,20 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
-  const quint64 hash = Policzone::Hash(wejscie);
+  // Only a caller that takes the line's values out looks it up among the
+  // known lines: its sums alone are computed afresh in fewer instructions
+  // than a look-up of the table takes, and without the table's misses of
+  // the processor's cache (a register of thousands of distinct lines keeps
+  // a table larger than the cache).
+  const bool looksUp = values != nullptr;
+  const quint64 hash = looksUp ? Policzone::Hash(wejscie) : 0;
   size_t numer = 0;
-  if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash, numer)) {
-    group.Append(known->line);
-    if (values) *values = policzone_.Values(numer);
-    return;
+  if (looksUp) {
+    if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash, numer)) {
+      group.Append(known->line);
+      *values = policzone_.Values(numer);
+      return;
+    }
   }
 
   // Unit prices, unrounded: the net from the gross, then the discount off both.
@@ -253,8 +274,10 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
   const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
                   kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
-  policzone_.Insert(wejscie, hash, line, v);
-  if (values) *values = v;
+  if (looksUp) {
+    policzone_.Insert(wejscie, hash, line, v);
+    *values = v;
+  }
 }
 
 void cSumator::Group::Append(const Line& line) {
