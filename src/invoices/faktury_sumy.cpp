@@ -194,7 +194,10 @@ class StoredLineReader {
     const char* utf8 = nullptr;
     int size = 0;
     double cena = 0;
-    if (line.FieldUtf8(first + 2, &utf8, &size)) {
+    if (line.FieldPlainNumber(first + 2, &cena)) {
+      // A declared price in the plain form: the layer read its number
+      // already in checking the text.
+    } else if (line.FieldUtf8(first + 2, &utf8, &size)) {
       // A plain price ("123,45") reads faster than a table finds it, and
       // a firm of prices that vary by the grosz would fill the table
       // without end; the last ones read are kept by their bytes, and the
@@ -378,7 +381,7 @@ class SumyZLinii {
       if (kat > id) break;
       reader_.Add(*lines_, 1, sumator_);
     }
-    sumator_.SumujWartosci();
+    sumator_.SumujRazemWartosci();
     return Rounded(sumator_);
   }
 

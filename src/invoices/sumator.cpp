@@ -385,61 +385,83 @@ void cSumator::UstawRoznice(const cSumator& stare, const cSumator& nowe) {
   BudujTeksty();
 }
 
+void cSumator::WartosciGrupy(const Group& group, double (&values)[6]) const {
+  double netto = 0, podatek = 0, brutto = 0;
+  double plnNetto = 0, plnVat = 0, plnBrutto = 0;
+  const Line& sums = group.sums;
+  switch (rodzaj_) {
+    case ColumnSums:
+      netto = sums.wartNetto;
+      podatek = sums.wartVat;
+      brutto = sums.wartBrutto;
+      plnNetto = sums.plnNetto;
+      plnVat = sums.plnVat;
+      plnBrutto = sums.plnBrutto;
+      break;
+    case ByNet:
+      netto = sums.wartNetto;
+      plnNetto = sums.plnNetto;
+      break;
+    case ByGross:
+      brutto = sums.wartBrutto;
+      plnBrutto = sums.plnBrutto;
+      break;
+    default:
+      break;
+  }
+
+  // The group's tax follows from its summed net or gross, at the rate of
+  // its last line, whose percent the group keeps already.
+  const double r = group.count == 0 ? 0.0 : group.lastProcent;
+  if (rodzaj_ == ByNet) {
+    podatek = vb::R2Inline(vat::VatZNetto(netto, r));
+    brutto = netto + podatek;
+    plnVat = vb::R2Inline(vat::VatZNetto(plnNetto, r));
+    plnBrutto = plnNetto + plnVat;
+  } else if (rodzaj_ == ByGross) {
+    podatek = vb::R2Inline(vat::VatZBrutto(brutto, r));
+    netto = brutto - podatek;
+    plnVat = vb::R2Inline(vat::VatZBrutto(plnBrutto, r));
+    plnNetto = plnBrutto - plnVat;
+  }
+  values[0] = netto;
+  values[1] = podatek;
+  values[2] = brutto;
+  values[3] = plnNetto;
+  values[4] = plnVat;
+  values[5] = plnBrutto;
+}
+
 void cSumator::SumujWartosci() {
   rows_.resize(groups_.size());
   qsizetype n = 0;
-
   for (const Group& group : groups_) {
-    double netto = 0, podatek = 0, brutto = 0;
-    double plnNetto = 0, plnVat = 0, plnBrutto = 0;
-    const Line& sums = group.sums;
-    switch (rodzaj_) {
-      case ColumnSums:
-        netto = sums.wartNetto;
-        podatek = sums.wartVat;
-        brutto = sums.wartBrutto;
-        plnNetto = sums.plnNetto;
-        plnVat = sums.plnVat;
-        plnBrutto = sums.plnBrutto;
-        break;
-      case ByNet:
-        netto = sums.wartNetto;
-        plnNetto = sums.plnNetto;
-        break;
-      case ByGross:
-        brutto = sums.wartBrutto;
-        plnBrutto = sums.plnBrutto;
-        break;
-      default:
-        break;
-    }
-
-    // The group's tax follows from its summed net or gross, at the rate of
-    // its last line, whose text and percent the group keeps already.
-    static const QString kBrak;
-    const QString& stawka = group.count == 0 ? kBrak : group.last;
-    const double r = group.count == 0 ? 0.0 : group.lastProcent;
-    if (rodzaj_ == ByNet) {
-      podatek = vb::R2Inline(vat::VatZNetto(netto, r));
-      brutto = netto + podatek;
-      plnVat = vb::R2Inline(vat::VatZNetto(plnNetto, r));
-      plnBrutto = plnNetto + plnVat;
-    } else if (rodzaj_ == ByGross) {
-      podatek = vb::R2Inline(vat::VatZBrutto(brutto, r));
-      netto = brutto - podatek;
-      plnVat = vb::R2Inline(vat::VatZBrutto(plnBrutto, r));
-      plnNetto = plnBrutto - plnVat;
-    }
-
     // The rows of the last sums are written over: their texts are most
     // often the very ones of this group, which then need no copy.
+    static const QString kBrak;
+    const QString& stawka = group.count == 0 ? kBrak : group.last;
     Row& row = rows_[n++];
     if (!row.stawka.isSharedWith(stawka)) row.stawka = stawka;
     if (!row.key.isSharedWith(group.key)) row.key = group.key;
-    const double values[6] = {netto, podatek, brutto, plnNetto, plnVat, plnBrutto};
-    std::copy(std::begin(values), std::end(values), std::begin(row.values));
+    WartosciGrupy(group, row.values);
   }
   SumujRazem();
+}
+
+void cSumator::SumujRazemWartosci() {
+  // As SumujRazem adds the rows up, in their order from 0.
+  razemNetto_ = razemVat_ = razemBrutto_ = 0;
+  razemWalutaNetto_ = razemWalutaVat_ = razemWalutaBrutto_ = 0;
+  for (const Group& group : groups_) {
+    double values[6];
+    WartosciGrupy(group, values);
+    razemNetto_ += values[0];
+    razemVat_ += values[1];
+    razemBrutto_ += values[2];
+    razemWalutaNetto_ += values[3];
+    razemWalutaVat_ += values[4];
+    razemWalutaBrutto_ += values[5];
+  }
 }
 
 void cSumator::Clear() {

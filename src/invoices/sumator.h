@@ -110,6 +110,10 @@ class cSumator {
   // The same sums without the rows' texts, for callers that read the rows
   // by StawkiWartosc: reports sum tens of thousands of documents.
   void SumujWartosci();
+  // The six totals of SumujWartosci alone, the rate rows left as the last
+  // Sumuj made them: for callers that read only the totals (the debtors'
+  // sums of every invoice).
+  void SumujRazemWartosci();
 
   // A correction's differences, new minus old. Called after Sumuj (or
   // SumujWartosci) of this engine, fed with every line as it was with its
@@ -259,6 +263,8 @@ class cSumator {
 
   // Sums the rows into the six totals.
   void SumujRazem();
+  // The rate row's columns 1..6 of a group under the mode.
+  void WartosciGrupy(const Group& group, double (&values)[6]) const;
   // The rows' texts of StawkiItem, kept for Sumuj's result.
   void BudujTeksty();
 
