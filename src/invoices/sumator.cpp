@@ -211,18 +211,18 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
-  // Only a caller that takes the line's values out looks it up among the
-  // known lines: its sums alone are computed afresh in fewer instructions
-  // than a look-up of the table takes, and without the table's misses of
-  // the processor's cache (a register of thousands of distinct lines keeps
-  // a table larger than the cache).
-  const bool looksUp = values != nullptr;
+  // A line whose values the caller takes out is looked up among the known
+  // lines; one added for its sums alone only while the table is small
+  // enough to stay in the processor's cache: a look-up in a larger one (a
+  // register of thousands of distinct lines) misses the cache twice, which
+  // takes longer than computing the line afresh.
+  const bool looksUp = values != nullptr || policzone_.Maly();
   const quint64 hash = looksUp ? Policzone::Hash(wejscie) : 0;
   size_t numer = 0;
   if (looksUp) {
     if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash, numer)) {
       group.Append(known->line);
-      *values = policzone_.Values(numer);
+      if (values) *values = policzone_.Values(numer);
       return;
     }
   }
@@ -274,10 +274,8 @@ void cSumator::Compute(double ilosc, const QString& vat, double brutto, double u
   const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
                   kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
-  if (looksUp) {
-    policzone_.Insert(wejscie, hash, line, v);
-    *values = v;
-  }
+  if (looksUp) policzone_.Insert(wejscie, hash, line, v);
+  if (values) *values = v;
 }
 
 void cSumator::Group::Append(const Line& line) {

@@ -208,6 +208,10 @@ class cSumator {
     // About 6 MB at the most: a register of a firm with tens of thousands
     // of distinct line inputs keeps them all.
     static constexpr size_t kMax = 32768;
+    // Whether the table is small enough to stay in the processor's cache
+    // (its entries and slots within a quarter of a core's 1 MB cache).
+    bool Maly() const { return ile_ < kMaly; }
+    static constexpr size_t kMaly = 3072;
 
    private:
     const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
