@@ -138,6 +138,51 @@ class PoBitach {
   std::optional<std::pair<quint64, double>> ostatni_;
 };
 
+// vb::CDblOfPlainUtf8 of the short price texts read last, each kept by its
+// bytes in a slot of its own: a firm's lines repeat a few thousand prices,
+// and finding one costs a fraction of reading it again. Where nearly none
+// is found (a firm whose prices are all distinct) the next ones are read
+// without looking for a while, then looked for again.
+class OstatnieCeny {
+ public:
+  // False, as CDblOfPlainUtf8, for a text not in the plain form.
+  bool Value(const char* utf8, int size, double* value) {
+    if (size <= 0 || size > 16) return vb::CDblOfPlainUtf8(utf8, size, value);
+    if (pomin_ > 0) {
+      --pomin_;
+      return vb::CDblOfPlainUtf8(utf8, size, value);
+    }
+    quint64 a = 0, b = 0;
+    std::memcpy(&a, utf8, size_t(std::min(size, 8)));
+    if (size > 8) std::memcpy(&b, utf8 + 8, size_t(size - 8));
+    const quint64 hash = ((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) + quint64(size);
+    Slot& slot = sloty_[size_t(hash >> 52) % kSloty];
+    if (++proby_ == kProba) {
+      if (trafione_ * 8 < kProba) pomin_ = 16 * kProba;
+      proby_ = trafione_ = 0;
+    }
+    if (slot.size == size && slot.a == a && slot.b == b) {
+      ++trafione_;
+      *value = slot.value;
+      return true;
+    }
+    if (!vb::CDblOfPlainUtf8(utf8, size, value)) return false;
+    slot = Slot{a, b, *value, size};
+    return true;
+  }
+
+ private:
+  struct Slot {
+    quint64 a = 0, b = 0;
+    double value = 0;
+    int size = 0;  // 0: empty
+  };
+  static constexpr size_t kSloty = 4096;
+  static constexpr size_t kProba = 4096;
+  std::vector<Slot> sloty_ = std::vector<Slot>(kSloty);
+  size_t proby_ = 0, trafione_ = 0, pomin_ = 0;
+};
+
 // The conversions of AddStoredLine for a read of many lines, each distinct
 // stored value converted once: a firm's lines repeat their rates, prices
 // and discounts thousands of times. The texts are looked up by their stored
@@ -149,11 +194,15 @@ class StoredLineReader {
     const char* utf8 = nullptr;
     int size = 0;
     double cena = 0;
-    if (line.FieldUtf8(first + 2, &utf8, &size)) {
+    if (line.FieldPlainNumber(first + 2, &cena)) {
+      // A declared price in the plain form: the layer read its number
+      // already in checking the text.
+    } else if (line.FieldUtf8(first + 2, &utf8, &size)) {
       // A plain price ("123,45") reads faster than a table finds it, and
       // a firm of prices that vary by the grosz would fill the table
-      // without end; the rest are kept by their texts.
-      if (!vb::CDblOfPlainUtf8(utf8, size, &cena))
+      // without end; the last ones read are kept by their bytes, and the
+      // rest are kept by their texts.
+      if (!ostatnieCeny_.Value(utf8, size, &cena))
         cena = ceny_.Value(utf8, size, [&] { return fakturyedit::Liczba(line.Field(first + 2)); });
     } else {
       cena = fakturyedit::Liczba(line.Field(first + 2));
@@ -195,6 +244,7 @@ class StoredLineReader {
     QString text;
   };
   PoTekscie ceny_;
+  OstatnieCeny ostatnieCeny_;
   QList<Znana> stawki_;
   QString inna_;
   PoBitach rabaty_;  // the discounts at two decimals
@@ -208,6 +258,11 @@ class StoredRateReader {
     if (kurs.typeId() != QMetaType::Double) return StoredRate(kurs);
     return kursy_.Value(companydb::Read(kurs, companydb::faktury::waluta_kurs).Summed(),
                         [&] { return StoredRate(kurs); });
+  }
+  // Rate of a stored rate that the field gives as this double (within its
+  // bound, so that it reads as itself).
+  double Rate(double kurs) {
+    return kursy_.Value(kurs, [&] { return StoredRate(QVariant(kurs)); });
   }
 
  private:
@@ -301,17 +356,17 @@ class SumyZLinii {
 
   SumyFaktury Sumy(qint64 id, double kurs) {
     if (!lines_ || id < id_) {
-      lines_ = LinieOd(db_, id);
+      Od(id);
     } else {
       int skipped = 0;
-      for (; !lines_->Eof(); lines_->MoveNext()) {
+      for (; !lines_->Eof(); Next()) {
         qint64 kat = 0;
-        const bool whole = lines_->FieldInt64(0, &kat);
+        const bool whole = Kat(&kat);
         if (whole && kat >= id) break;
         // Far behind, or many lines passed over already: the walk starts
         // again at the invoice.
         if ((whole && id - kat > 8) || ++skipped > 32) {
-          lines_ = LinieOd(db_, id);
+          Od(id);
           break;
         }
       }
@@ -319,20 +374,41 @@ class SumyZLinii {
     id_ = id;
     sumator_.Clear();
     sumator_.SetWaluta(kurs);
-    for (; !lines_->Eof(); lines_->MoveNext()) {
+    for (; !lines_->Eof(); Next()) {
       // A line of no invoice (its kat no whole number) is passed over.
       qint64 kat = 0;
-      if (!lines_->FieldInt64(0, &kat) || kat < id) continue;
+      if (!Kat(&kat) || kat < id) continue;
       if (kat > id) break;
       reader_.Add(*lines_, 1, sumator_);
     }
-    sumator_.SumujWartosci();
+    sumator_.SumujRazemWartosci();
     return Rounded(sumator_);
   }
 
  private:
+  void Od(qint64 id) {
+    lines_ = LinieOd(db_, id);
+    katRead_ = false;
+  }
+  void Next() {
+    lines_->MoveNext();
+    katRead_ = false;
+  }
+  // The current line's kat, read once however often the walk asks: the
+  // line that ends one invoice starts the next.
+  bool Kat(qint64* kat) {
+    if (!katRead_) {
+      katWhole_ = lines_->FieldInt64(0, &kat_);
+      katRead_ = true;
+    }
+    *kat = kat_;
+    return katWhole_;
+  }
+
   db::Database& db_;
   db::RecordsetPtr lines_;
+  bool katRead_ = false, katWhole_ = false;
+  qint64 kat_ = 0;
   qint64 id_ = 0;
   cSumator sumator_;
   StoredLineReader reader_;
@@ -348,6 +424,19 @@ struct SumyPoKolei::Impl {
   bool failed = false;
   qint64 lastId = 0;
   SumyFaktury last;
+
+  SumyFaktury Sumy(qint64 id, double rate) {
+    if (!linie) linie.emplace(db);
+    last = linie->Sumy(id, rate);
+    lastId = id;
+    return last;
+  }
+  SumyFaktury Failed(const std::exception& e) {
+    ShowError(QStringLiteral("DBGetSumRs"), e);
+    failed = true;
+    linie.reset();
+    return {};
+  }
 };
 
 SumyPoKolei::SumyPoKolei(db::Database& db) : d_(std::make_unique<Impl>(db)) {}
@@ -358,16 +447,19 @@ SumyFaktury SumyPoKolei::Sumy(qint64 id, const QVariant& kurs) {
   if (d_->failed) return {};
   if (d_->linie && id == d_->lastId) return d_->last;
   try {
-    const double rate = d_->kursy.Rate(kurs);
-    if (!d_->linie) d_->linie.emplace(d_->db);
-    d_->last = d_->linie->Sumy(id, rate);
-    d_->lastId = id;
-    return d_->last;
+    return d_->Sumy(id, d_->kursy.Rate(kurs));
   } catch (const std::exception& e) {
-    ShowError(QStringLiteral("DBGetSumRs"), e);
-    d_->failed = true;
-    d_->linie.reset();
-    return {};
+    return d_->Failed(e);
+  }
+}
+
+SumyFaktury SumyPoKolei::Sumy(qint64 id, double kurs) {
+  if (d_->failed) return {};
+  if (d_->linie && id == d_->lastId) return d_->last;
+  try {
+    return d_->Sumy(id, d_->kursy.Rate(kurs));
+  } catch (const std::exception& e) {
+    return d_->Failed(e);
   }
 }
 

@@ -58,6 +58,9 @@ class SumyPoKolei {
   SumyPoKolei& operator=(const SumyPoKolei&) = delete;
   // kurs: the invoice's stored rate (faktury.waluta_kurs).
   SumyFaktury Sumy(qint64 id, const QVariant& kurs);
+  // The same for a rate its field gives as this double
+  // (Recordset::FieldDouble), without making a QVariant of it.
+  SumyFaktury Sumy(qint64 id, double kurs);
 
  private:
   struct Impl;

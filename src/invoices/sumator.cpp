@@ -18,6 +18,18 @@ namespace {
 // their rates, needs no comparing.
 bool Same(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 
+// The element whose text (`of`) is the same as `text`, of elements whose
+// texts all differ: one sharing the very text is looked for first, as a
+// register's lines hand over their rates so, and only then one equal to it.
+template <class It, class Of>
+It FindSame(It first, It last, const QString& text, Of of) {
+  for (It it = first; it != last; ++it)
+    if (of(*it).isSharedWith(text)) return it;
+  for (It it = first; it != last; ++it)
+    if (of(*it) == text) return it;
+  return last;
+}
+
 // The mode as a whole number; a value the option cannot hold (beyond a
 // 16-bit whole number, as a hand-edited file may have) takes the default.
 int ModeFromOptions() {
@@ -47,7 +59,28 @@ quint64 cSumator::Policzone::Hash(const Wejscie& w) {
   return h ^ (h >> 29);
 }
 
-const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 hash) {
+size_t cSumator::Policzone::KontekstOf(const Wejscie& w, bool numeruj) {
+  const Kontekst k{w.procent, w.upust, w.waluta, w.rodzaj};
+  if (ostatniKontekst_ != 0 && konteksty_[ostatniKontekst_ - 1] == k) return ostatniKontekst_;
+  if (kontekstySloty_.empty()) {
+    if (!numeruj) return 0;
+    kontekstySloty_.assign(2 * kKontekstow, 0);
+  }
+  quint64 h = (k.procent ^ (k.upust * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ (h >> 31) ^ k.waluta) * 0x165667B19E3779F9ull + quint64(unsigned(k.rodzaj));
+  h ^= h >> 29;
+  const size_t mask = kontekstySloty_.size() - 1;
+  size_t at = size_t(h) & mask;
+  for (; kontekstySloty_[at] != 0; at = (at + 1) & mask) {
+    if (konteksty_[kontekstySloty_[at] - 1] == k) return ostatniKontekst_ = kontekstySloty_[at];
+  }
+  if (!numeruj || konteksty_.size() >= kKontekstow) return 0;
+  konteksty_.push_back(k);
+  kontekstySloty_[at] = quint16(konteksty_.size());
+  return ostatniKontekst_ = konteksty_.size();
+}
+
+const cSumator::Policzone::Wpis* cSumator::Policzone::Find(const Wejscie& w, quint64 hash, size_t& numer) {
   if (sloty_.empty()) return nullptr;
   if (pominiete_ > 0) {
     --pominiete_;
@@ -60,22 +93,28 @@ const cSumator::Policzona* cSumator::Policzone::Find(const Wejscie& w, quint64 h
     if (ile_ >= kMax && znalezione_ * 4 < kProba) pominiete_ = kPomin;
     szukane_ = znalezione_ = 0;
   }
-  const quint64 tag = hash & 0xFFFFFFFF00000000ull;
+  const size_t kontekst = KontekstOf(w, false);
+  if (kontekst == 0) return nullptr;
+  // The hash's tag and the context compared in the slot, the line's own
+  // inputs in its entry.
+  const quint64 klucz = (hash & 0xFFFFFFFF00000000ull) | (quint64(kontekst) << 16);
   const size_t mask = sloty_.size() - 1;
   for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
     const quint64 slot = sloty_[at];
     if (slot == 0) return nullptr;
-    if ((slot & 0xFFFFFFFF00000000ull) == tag) {
-      const Wpis& wpis = At(size_t(slot & 0xFFFFFFFFu) - 1);
-      if (wpis.wejscie == w) {
+    if ((slot & 0xFFFFFFFFFFFF0000ull) == klucz) {
+      const size_t n = size_t(slot & 0xFFFFu) - 1;
+      const Wpis& wpis = At(n);
+      if (wpis.ilosc == w.ilosc && wpis.brutto == w.brutto) {
         ++znalezione_;
-        return &wpis.policzona;
+        numer = n;
+        return &wpis;
       }
     }
   }
 }
 
-void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona& policzona) {
+void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Line& line, const LineValues& values) {
   if (ile_ >= kMax) return;
   const size_t bity = widziane_.size() * 64;
   if (bity < 65536 && ++zapytania_ * 4 > bity) widziane_.assign(std::max<size_t>(4, bity / 8), 0);
@@ -85,31 +124,41 @@ void cSumator::Policzone::Insert(const Wejscie& w, quint64 hash, const Policzona
     word |= quint64(1) << (bit % 64);
     return;
   }
+  const size_t kontekst = KontekstOf(w, true);
+  if (kontekst == 0) return;
   if (2 * (ile_ + 1) > sloty_.size()) {
     // Twice as many slots, the lines filed again by their hashes.
-    sloty_.assign(std::max<size_t>(1024, 2 * sloty_.size()), 0);
+    std::vector<quint64> stare(std::max<size_t>(1024, 2 * sloty_.size()), 0);
+    stare.swap(sloty_);
     const size_t mask = sloty_.size() - 1;
-    for (size_t n = 0; n < ile_; ++n) {
-      const quint64 h = Hash(At(n).wejscie);
+    for (const quint64 slot : stare) {
+      if (slot == 0) continue;
+      const quint64 h = hashe_[size_t(slot & 0xFFFFu) - 1];
       size_t at = size_t(h) & mask;
       while (sloty_[at] != 0) at = (at + 1) & mask;
-      sloty_[at] = (h & 0xFFFFFFFF00000000ull) | quint64(n + 1);
+      sloty_[at] = slot;
     }
   }
-  if (ile_ % kBlok == 0) bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
-  bloki_.back()[ile_ % kBlok] = Wpis{w, policzona};
+  if (ile_ % kBlok == 0) {
+    bloki_.push_back(std::make_unique<Wpis[]>(kBlok));
+    wartosci_.push_back(std::make_unique<LineValues[]>(kBlok));
+  }
+  bloki_.back()[ile_ % kBlok] = Wpis{w.ilosc, w.brutto, line};
+  wartosci_.back()[ile_ % kBlok] = values;
+  hashe_.push_back(hash);
   ++ile_;
   const size_t mask = sloty_.size() - 1;
   size_t at = size_t(hash) & mask;
   while (sloty_[at] != 0) at = (at + 1) & mask;
-  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(ile_);
+  sloty_[at] = (hash & 0xFFFFFFFF00000000ull) | (quint64(kontekst) << 16) | quint64(ile_);
 }
 
 cSumator::cSumator() : rodzaj_(ModeFromOptions()) {}
 
 const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
-  for (const StawkaZnana& z : std::as_const(znane_))
-    if (Same(z.tekst, vat)) return z;
+  const auto known = FindSame(znane_.cbegin(), znane_.cend(), vat,
+                              [](const StawkaZnana& z) -> const QString& { return z.tekst; });
+  if (known != znane_.cend()) return *known;
   // A hand-typed rate per line must not make the list long to search.
   if (znane_.size() >= 32) znane_.clear();
   znane_.append(StawkaZnana{vat, vat.toUpper(), vat::Procent(vat)});
@@ -118,7 +167,7 @@ const cSumator::StawkaZnana& cSumator::Znana(const QString& vat) {
 
 cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
   auto spare =
-      std::find_if(spare_.begin(), spare_.end(), [&](const Group& grp) { return Same(grp.key, key); });
+      FindSame(spare_.begin(), spare_.end(), key, [](const Group& grp) -> const QString& { return grp.key; });
   if (spare == spare_.end()) return Group{key, vat};
   Group group = std::move(*spare);
   if (spare + 1 != spare_.end()) *spare = std::move(spare_.back());
@@ -128,7 +177,7 @@ cSumator::Group cSumator::NewGroup(const QString& key, const QString& vat) {
   return group;
 }
 
-cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust) {
+void cSumator::Compute(double ilosc, const QString& vat, double brutto, double upust, LineValues* values) {
   // The group of this rate text moves to the end: rows come in the order of
   // each rate's last line. The same text as the last line's needs no search,
   // nor its percent read again.
@@ -136,14 +185,14 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
     // A group whose last line had this very text is the group of its key,
     // with its percent read already: lines that take turns among a few
     // rates find theirs without upper-casing the text or reading it again.
-    auto same =
-        std::find_if(groups_.begin(), groups_.end(), [&](const Group& grp) { return Same(grp.last, vat); });
+    auto same = FindSame(groups_.begin(), groups_.end(), vat,
+                         [](const Group& grp) -> const QString& { return grp.last; });
     if (same != groups_.end()) {
       std::rotate(same, same + 1, groups_.end());
     } else {
       const StawkaZnana& stawka = Znana(vat);
-      auto it = std::find_if(groups_.begin(), groups_.end(),
-                             [&](const Group& grp) { return Same(grp.key, stawka.key); });
+      auto it = FindSame(groups_.begin(), groups_.end(), stawka.key,
+                         [](const Group& grp) -> const QString& { return grp.key; });
       if (it == groups_.end()) {
         groups_.push_back(NewGroup(stawka.key, vat));
       } else if (it + 1 != groups_.end()) {
@@ -162,10 +211,20 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
 
   const Wejscie wejscie{std::bit_cast<quint64>(q),     std::bit_cast<quint64>(r), std::bit_cast<quint64>(g),
                         std::bit_cast<quint64>(upust), std::bit_cast<quint64>(w), rodzaj_};
-  const quint64 hash = Policzone::Hash(wejscie);
-  if (const Policzona* known = policzone_.Find(wejscie, hash)) {
-    group.Append(known->line);
-    return known->values;
+  // A line whose values the caller takes out is looked up among the known
+  // lines; one added for its sums alone only while the table is small
+  // enough to stay in the processor's cache: a look-up in a larger one (a
+  // register of thousands of distinct lines) misses the cache twice, which
+  // takes longer than computing the line afresh.
+  const bool looksUp = values != nullptr || policzone_.Maly();
+  const quint64 hash = looksUp ? Policzone::Hash(wejscie) : 0;
+  size_t numer = 0;
+  if (looksUp) {
+    if (const Policzone::Wpis* known = policzone_.Find(wejscie, hash, numer)) {
+      group.Append(known->line);
+      if (values) *values = policzone_.Values(numer);
+      return;
+    }
   }
 
   // Unit prices, unrounded: the net from the gross, then the discount off both.
@@ -215,8 +274,8 @@ cSumator::LineValues cSumator::Compute(double ilosc, const QString& vat, double 
   const Line line{kept(v.wartNetto), kept(v.wartVat), kept(v.wartBrutto),
                   kept(v.plnNetto),  kept(v.plnVat),  kept(v.plnBrutto)};
   group.Append(line);
-  policzone_.Insert(wejscie, hash, Policzona{line, v});
-  return v;
+  if (looksUp) policzone_.Insert(wejscie, hash, line, v);
+  if (values) *values = v;
 }
 
 void cSumator::Group::Append(const Line& line) {
@@ -232,11 +291,12 @@ void cSumator::Group::Append(const Line& line) {
 }
 
 void cSumator::AddToSums(double ilosc, const QString& vat, double brutto, double upust) {
-  Compute(ilosc, vat, brutto, upust);
+  Compute(ilosc, vat, brutto, upust, nullptr);
 }
 
 QStringList cSumator::Add(double ilosc, const QString& vat, double& brutto, double upust) {
-  const LineValues v = Compute(ilosc, vat, brutto, upust);
+  LineValues v;
+  Compute(ilosc, vat, brutto, upust, &v);
   brutto = v.brutto;
   QStringList line;
   line.reserve(LineFieldCount);
@@ -260,7 +320,8 @@ double cSumator::ReadBack(double value) {
 }
 
 cSumator::LineValues cSumator::AddValues(double ilosc, const QString& vat, double brutto, double upust) {
-  LineValues v = Compute(ilosc, vat, brutto, upust);
+  LineValues v;
+  Compute(ilosc, vat, brutto, upust, &v);
   // The six values were filed as their texts read back already.
   const Line& line = groups_.back().lastLine;
   v.netto = ReadBack(v.netto);
@@ -322,61 +383,83 @@ void cSumator::UstawRoznice(const cSumator& stare, const cSumator& nowe) {
   BudujTeksty();
 }
 
+void cSumator::WartosciGrupy(const Group& group, double (&values)[6]) const {
+  double netto = 0, podatek = 0, brutto = 0;
+  double plnNetto = 0, plnVat = 0, plnBrutto = 0;
+  const Line& sums = group.sums;
+  switch (rodzaj_) {
+    case ColumnSums:
+      netto = sums.wartNetto;
+      podatek = sums.wartVat;
+      brutto = sums.wartBrutto;
+      plnNetto = sums.plnNetto;
+      plnVat = sums.plnVat;
+      plnBrutto = sums.plnBrutto;
+      break;
+    case ByNet:
+      netto = sums.wartNetto;
+      plnNetto = sums.plnNetto;
+      break;
+    case ByGross:
+      brutto = sums.wartBrutto;
+      plnBrutto = sums.plnBrutto;
+      break;
+    default:
+      break;
+  }
+
+  // The group's tax follows from its summed net or gross, at the rate of
+  // its last line, whose percent the group keeps already.
+  const double r = group.count == 0 ? 0.0 : group.lastProcent;
+  if (rodzaj_ == ByNet) {
+    podatek = vb::R2Inline(vat::VatZNetto(netto, r));
+    brutto = netto + podatek;
+    plnVat = vb::R2Inline(vat::VatZNetto(plnNetto, r));
+    plnBrutto = plnNetto + plnVat;
+  } else if (rodzaj_ == ByGross) {
+    podatek = vb::R2Inline(vat::VatZBrutto(brutto, r));
+    netto = brutto - podatek;
+    plnVat = vb::R2Inline(vat::VatZBrutto(plnBrutto, r));
+    plnNetto = plnBrutto - plnVat;
+  }
+  values[0] = netto;
+  values[1] = podatek;
+  values[2] = brutto;
+  values[3] = plnNetto;
+  values[4] = plnVat;
+  values[5] = plnBrutto;
+}
+
 void cSumator::SumujWartosci() {
   rows_.resize(groups_.size());
   qsizetype n = 0;
-
   for (const Group& group : groups_) {
-    double netto = 0, podatek = 0, brutto = 0;
-    double plnNetto = 0, plnVat = 0, plnBrutto = 0;
-    const Line& sums = group.sums;
-    switch (rodzaj_) {
-      case ColumnSums:
-        netto = sums.wartNetto;
-        podatek = sums.wartVat;
-        brutto = sums.wartBrutto;
-        plnNetto = sums.plnNetto;
-        plnVat = sums.plnVat;
-        plnBrutto = sums.plnBrutto;
-        break;
-      case ByNet:
-        netto = sums.wartNetto;
-        plnNetto = sums.plnNetto;
-        break;
-      case ByGross:
-        brutto = sums.wartBrutto;
-        plnBrutto = sums.plnBrutto;
-        break;
-      default:
-        break;
-    }
-
-    // The group's tax follows from its summed net or gross, at the rate of
-    // its last line, whose text and percent the group keeps already.
-    static const QString kBrak;
-    const QString& stawka = group.count == 0 ? kBrak : group.last;
-    const double r = group.count == 0 ? 0.0 : group.lastProcent;
-    if (rodzaj_ == ByNet) {
-      podatek = vb::R2Inline(vat::VatZNetto(netto, r));
-      brutto = netto + podatek;
-      plnVat = vb::R2Inline(vat::VatZNetto(plnNetto, r));
-      plnBrutto = plnNetto + plnVat;
-    } else if (rodzaj_ == ByGross) {
-      podatek = vb::R2Inline(vat::VatZBrutto(brutto, r));
-      netto = brutto - podatek;
-      plnVat = vb::R2Inline(vat::VatZBrutto(plnBrutto, r));
-      plnNetto = plnBrutto - plnVat;
-    }
-
     // The rows of the last sums are written over: their texts are most
     // often the very ones of this group, which then need no copy.
+    static const QString kBrak;
+    const QString& stawka = group.count == 0 ? kBrak : group.last;
     Row& row = rows_[n++];
     if (!row.stawka.isSharedWith(stawka)) row.stawka = stawka;
     if (!row.key.isSharedWith(group.key)) row.key = group.key;
-    const double values[6] = {netto, podatek, brutto, plnNetto, plnVat, plnBrutto};
-    std::copy(std::begin(values), std::end(values), std::begin(row.values));
+    WartosciGrupy(group, row.values);
   }
   SumujRazem();
+}
+
+void cSumator::SumujRazemWartosci() {
+  // As SumujRazem adds the rows up, in their order from 0.
+  razemNetto_ = razemVat_ = razemBrutto_ = 0;
+  razemWalutaNetto_ = razemWalutaVat_ = razemWalutaBrutto_ = 0;
+  for (const Group& group : groups_) {
+    double values[6];
+    WartosciGrupy(group, values);
+    razemNetto_ += values[0];
+    razemVat_ += values[1];
+    razemBrutto_ += values[2];
+    razemWalutaNetto_ += values[3];
+    razemWalutaVat_ += values[4];
+    razemWalutaBrutto_ += values[5];
+  }
 }
 
 void cSumator::Clear() {

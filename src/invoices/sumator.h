@@ -110,6 +110,10 @@ class cSumator {
   // The same sums without the rows' texts, for callers that read the rows
   // by StawkiWartosc: reports sum tens of thousands of documents.
   void SumujWartosci();
+  // The six totals of SumujWartosci alone, the rate rows left as the last
+  // Sumuj made them: for callers that read only the totals (the debtors'
+  // sums of every invoice).
+  void SumujRazemWartosci();
 
   // A correction's differences, new minus old. Called after Sumuj (or
   // SumujWartosci) of this engine, fed with every line as it was with its
@@ -181,46 +185,62 @@ class cSumator {
     int rodzaj;
     bool operator==(const Wejscie&) const = default;
   };
-  struct Policzona {
-    Line line;  // first: the sums read it for every line, beside the inputs
-    LineValues values;
-  };
-  // An open table of the lines met, bounded: hand-typed prices make new
-  // lines without end. A full table keeps what it has learnt and takes no
-  // more: emptying it would make a firm of varied lines compute and file
-  // nearly every line again. Each slot keeps part of its line's hash beside
-  // the line's number, so that a search compares the inputs of the one line
-  // that will mostly match instead of each line it passes: with thousands of
-  // distinct lines the lines lie far apart in memory.
   class Policzone {
    public:
     // The line's values when it is filed. Where the table is full and a
     // long run of lines finds next to none in it (a firm whose lines are
     // all distinct), the next lines are not looked for at all for a while,
     // then looked for again.
-    const Policzona* Find(const Wejscie& w, quint64 hash);
+    // A line filed: the inputs that vary from line to line and what the
+    // sums read of it, in one cache line; the rest of its inputs are its
+    // context's, kept in the slot.
+    struct alignas(64) Wpis {
+      quint64 ilosc, brutto;
+      Line line;
+    };
+    // `numer` takes the line's number, for Values.
+    const Wpis* Find(const Wejscie& w, quint64 hash, size_t& numer);
+    const LineValues& Values(size_t numer) const { return wartosci_[numer / kBlok][numer % kBlok]; }
     // Files the line when it comes the second time, unless the table is
     // full.
-    void Insert(const Wejscie& w, quint64 hash, const Policzona& policzona);
+    void Insert(const Wejscie& w, quint64 hash, const Line& line, const LineValues& values);
     static quint64 Hash(const Wejscie& w);
     // About 6 MB at the most: a register of a firm with tens of thousands
     // of distinct line inputs keeps them all.
     static constexpr size_t kMax = 32768;
+    // Whether the table is small enough to stay in the processor's cache
+    // (its entries and slots within a quarter of a core's 1 MB cache).
+    bool Maly() const { return ile_ < kMaly; }
+    static constexpr size_t kMaly = 3072;
 
    private:
-    struct Wpis {
-      Wejscie wejscie;
-      Policzona policzona;
-    };
     const Wpis& At(size_t n) const { return bloki_[n / kBlok][n % kBlok]; }
-    // Per slot: the hash's high 32 bits, then the line's number + 1 (0 for
-    // an empty slot). At most half the slots are taken.
+    // Per slot: the hash's high 32 bits, the line's context number + 1 and
+    // the line's number + 1 (0 for an empty slot), 16 bits each. At most
+    // half the slots are taken.
     std::vector<quint64> sloty_;
     // The lines in blocks that stay where they are as more come: a document
-    // of thousands of distinct lines copies none of them again.
+    // of thousands of distinct lines copies none of them again. Their
+    // values apart: the sums alone never read them.
     static constexpr size_t kBlok = 256;
     std::vector<std::unique_ptr<Wpis[]>> bloki_;
+    std::vector<std::unique_ptr<LineValues[]>> wartosci_;
+    std::vector<quint64> hashe_;  // of the lines filed, to file them again in more slots
     size_t ile_ = 0;
+    // The inputs a document's lines mostly share (percent, discount, rate
+    // and mode), each such set met numbered once: few in a register.
+    struct Kontekst {
+      quint64 procent, upust, waluta;
+      int rodzaj;
+      bool operator==(const Kontekst&) const = default;
+    };
+    static constexpr size_t kKontekstow = 4096;
+    std::vector<Kontekst> konteksty_;
+    std::vector<quint16> kontekstySloty_;  // number + 1, 0 for an empty slot
+    size_t ostatniKontekst_ = 0;           // number + 1 of the last one met
+    // The number + 1 of the line's context, numbering it when `numeruj` and
+    // there is room; 0 when it has none.
+    size_t KontekstOf(const Wejscie& w, bool numeruj);
     // A bit per hash's fold of the lines met once: a line is filed when it
     // comes again, so that a document of distinct lines files none. Small
     // for an engine of one document, larger as more lines come (the marks
@@ -247,11 +267,14 @@ class cSumator {
 
   // Sums the rows into the six totals.
   void SumujRazem();
+  // The rate row's columns 1..6 of a group under the mode.
+  void WartosciGrupy(const Group& group, double (&values)[6]) const;
   // The rows' texts of StawkiItem, kept for Sumuj's result.
   void BudujTeksty();
 
-  // Computes a line's values (unrounded as Add returns them) and files it.
-  LineValues Compute(double ilosc, const QString& vat, double brutto, double upust);
+  // Computes a line and files it; its values (unrounded as Add returns
+  // them) into `values` unless that is null.
+  void Compute(double ilosc, const QString& vat, double brutto, double upust, LineValues* values);
 
   int rodzaj_ = 0;
   bool keepsUnusable_ = false;

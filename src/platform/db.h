@@ -182,6 +182,13 @@ class Recordset {
   // which its declaration hands out as it is). False for anything else (a
   // number, a Null, a date, a record being edited): read it through Field.
   bool FieldUtf8(int index, const char** text, int* size) const;
+  // The number of a declared number column's stored text where FieldUtf8
+  // hands that text out (a number in the program's plain form within its
+  // bound), as vb::CDblOfPlainUtf8 reads it: the text read once, where
+  // FieldUtf8 and a reading of its text take two, for a register's prices
+  // line after line. False for a column of no declaration and wherever
+  // FieldUtf8 is.
+  bool FieldPlainNumber(int index, double* value) const;
   // The field as a whole number, when Field(index) gives a qlonglong (an
   // integer column's or a computed column's whole number); false for
   // anything else.

@@ -528,8 +528,9 @@ struct Recordset::Impl {
   // program's plain form ("1234,5", "-12") within the amounts' bound, as a
   // column kept as text holds its prices line after line. Any other text
   // (an older file's point, a blank, the mark's cases) goes through Field.
+  // The number the text reads as into `read` unless that is null.
   static bool DeclaredUtf8(const stored::Column& declared, Kind kind, sqlite3_value* cell, const char** text,
-                           int* size) {
+                           int* size, double* read = nullptr) {
     if (declared.form != stored::Form::Text || (kind != Kind::Text && kind != Kind::Raw) ||
         sqlite3_value_type(cell) != SQLITE_TEXT)
       return false;
@@ -539,7 +540,18 @@ struct Recordset::Impl {
     if (!utf8 || !vb::CDblOfPlainUtf8(utf8, bytes, &number) || !stored::InAmountBound(number)) return false;
     *text = utf8;
     *size = bytes;
+    if (read) *read = number;
     return true;
+  }
+
+  bool PlainNumber(int visible, double* value) const {
+    const int col = visible + hidden;
+    if (edit != EditMode::None || deleted || !onRow || RowCopy()) return false;
+    const stored::Column* declared = base->DeclaredAt(col);
+    if (!declared) return false;
+    const char* text = nullptr;
+    int size = 0;
+    return DeclaredUtf8(*declared, base->kinds.at(col), Cell(col), &text, &size, value);
   }
 
   bool Int64(int visible, qint64* value) const {
@@ -1402,6 +1414,11 @@ QVariant Recordset::StoredField(int index) const {
 bool Recordset::FieldUtf8(int index, const char** text, int* size) const {
   if (index < 0 || index >= d->VisibleCount()) return false;
   return d->Utf8(index, text, size);
+}
+
+bool Recordset::FieldPlainNumber(int index, double* value) const {
+  if (index < 0 || index >= d->VisibleCount()) return false;
+  return d->PlainNumber(index, value);
 }
 
 bool Recordset::FieldInt64(int index, qint64* value) const {

@@ -22,7 +22,9 @@ double CDblOfCStr(double value);
   const double magnitude = std::fabs(value);
   if (magnitude < 1e7) {
     const double scaled = magnitude * 100;
-    const double whole = std::floor(scaled);
+    // floor of a number from 0 below 10^9: its whole part, cut off without
+    // a call.
+    const double whole = double(static_cast<long long>(scaled));
     const double rest = scaled - whole;
     if (std::fabs(rest - 0.5) > 1e-6) {
       const double units = rest > 0.5 ? whole + 1 : whole;

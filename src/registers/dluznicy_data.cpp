@@ -205,9 +205,15 @@ QList<Dluznik> ReadDluznicy(db::Database& db, int rodzaj, const QDateTime& now, 
     if (!rs->FieldInt64(0, &f.id)) f.id = rs->Field(0).toLongLong();
     // A stored payment is a double, which reads as itself.
     if (!rs->FieldDouble(2, &f.wplaty)) f.wplaty = Liczba(rs->Field(2));
-    const QVariant kurs = rs->Field(3);
-    f.kurs = Kurs(kurs);
-    const SumyFaktury suma = sumy.Sumy(f.id, kurs);
+    // A stored rate is a double, which reads as itself.
+    SumyFaktury suma;
+    if (rs->FieldDouble(3, &f.kurs)) {
+      suma = sumy.Sumy(f.id, f.kurs);
+    } else {
+      const QVariant kurs = rs->Field(3);
+      f.kurs = Kurs(kurs);
+      suma = sumy.Sumy(f.id, kurs);
+    }
     f.brutto = suma.brutto;
     f.bruttoZl = suma.walutaBrutto;
     if (!f.Zalegla()) continue;

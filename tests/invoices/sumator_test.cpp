@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
+#include <bit>
+#include <cmath>
 
 #include "invoices/sumator.h"
 #include "platform/vb.h"
@@ -411,6 +414,93 @@ TEST(SumatorTest, KeptLineValuesEqualTheLinesComputedAfresh) {
         ASSERT_EQ(a.plnBrutto, b.plnBrutto) << mode << " " << line;
       }
     }
+}
+
+// The same quantity and price in thousands of settings of the rest (more
+// discounts than the engine numbers, three rates, two rates of exchange,
+// every mode), each met several times: every line's sums and values equal
+// those of an engine that meets the line for the first time, so a line kept
+// for one setting is never taken for another's.
+TEST(SumatorTest, OneLineInManySettingsSumsAsComputedAfresh) {
+  const QStringList rates = {QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("zw.")};
+  cSumator kept;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int n = 0; n < 6000; ++n) {
+      const int mode = n % 3;
+      const double rate = n / 3 % 2 ? 4.3217 : 1.0;
+      const double discount = 0.001 * (n % 5000);
+      const QString& vat = rates[n / 6 % rates.size()];
+      kept.Clear();
+      kept.SetRodzaj(mode);
+      kept.SetWaluta(rate);
+      cSumator fresh;
+      fresh.SetRodzaj(mode);
+      fresh.SetWaluta(rate);
+      kept.AddToSums(3, vat, 19.99, discount);
+      fresh.AddToSums(3, vat, 19.99, discount);
+      kept.SumujWartosci();
+      fresh.SumujWartosci();
+      ASSERT_EQ(kept.RazemNetto(), fresh.RazemNetto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemVat(), fresh.RazemVat()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemBrutto(), fresh.RazemBrutto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaNetto(), fresh.RazemWalutaNetto()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaVat(), fresh.RazemWalutaVat()) << pass << " " << n;
+      ASSERT_EQ(kept.RazemWalutaBrutto(), fresh.RazemWalutaBrutto()) << pass << " " << n;
+      const cSumator::LineValues a = kept.AddValues(3, vat, 19.99, discount);
+      const cSumator::LineValues b = fresh.AddValues(3, vat, 19.99, discount);
+      ASSERT_EQ(a.netto, b.netto) << pass << " " << n;
+      ASSERT_EQ(a.brutto, b.brutto) << pass << " " << n;
+      ASSERT_EQ(a.wartVat, b.wartVat) << pass << " " << n;
+      ASSERT_EQ(a.plnBrutto, b.plnBrutto) << pass << " " << n;
+    }
+}
+
+// A register's engine sums each document's totals alone (SumujRazemWartosci),
+// its lines added for their sums, looked up among the known lines while
+// their table is small and computed afresh once it has grown: every
+// document's six totals, bit for bit, as a fresh engine's SumujWartosci
+// gives them, in every mode, with rates that take turns, a foreign rate, a
+// line no number is, and a run of thousands of distinct lines (past the
+// table's small size) between documents that repeat earlier lines.
+TEST(SumatorTest, TotalsAloneOfManyDocumentsSumAsARowsSumOfAFreshEngine) {
+  const QStringList rates = {QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("zw"),
+                             QStringLiteral("5"), QStringLiteral("ZW")};
+  const auto bits = [](double v) { return std::isnan(v) ? quint64(1) : std::bit_cast<quint64>(v); };
+  for (int mode : {0, 1, 2, 7}) {
+    cSumator kept;
+    kept.SetKeepsUnusable(true);
+    kept.SetRodzaj(mode);
+    for (int doc = 0; doc < 1400; ++doc) {
+      // Documents 200..999 hold distinct lines only: over 4,000 of them.
+      const bool distinct = doc >= 200 && doc < 1000;
+      const int lines = 1 + doc % 6;
+      const double waluta = doc % 7 == 0 ? 4.3215 : 1.0;
+      cSumator fresh;
+      fresh.SetKeepsUnusable(true);
+      fresh.SetRodzaj(mode);
+      kept.Clear();
+      kept.SetWaluta(waluta);
+      fresh.SetWaluta(waluta);
+      for (int i = 0; i < lines; ++i) {
+        const int n = distinct ? doc * 8 + i : (doc * 5 + i * 3) % 40;
+        const double ilosc = 1 + n % 3 + (n % 4 == 1 ? 0.5 : 0);
+        const double brutto = doc == 1200 && i == 0 ? std::nan("") : 10 + n * 0.37 + (n % 5) * 0.0001;
+        const double upust = n % 9 == 0 ? 5 : 0;
+        const QString& vat = rates[(n + i) % rates.size()];
+        kept.AddToSums(ilosc, vat, brutto, upust);
+        fresh.AddToSums(ilosc, vat, brutto, upust);
+      }
+      kept.SumujRazemWartosci();
+      fresh.SumujWartosci();
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " document " << doc);
+      ASSERT_EQ(bits(kept.RazemNetto()), bits(fresh.RazemNetto()));
+      ASSERT_EQ(bits(kept.RazemVat()), bits(fresh.RazemVat()));
+      ASSERT_EQ(bits(kept.RazemBrutto()), bits(fresh.RazemBrutto()));
+      ASSERT_EQ(bits(kept.RazemWalutaNetto()), bits(fresh.RazemWalutaNetto()));
+      ASSERT_EQ(bits(kept.RazemWalutaVat()), bits(fresh.RazemWalutaVat()));
+      ASSERT_EQ(bits(kept.RazemWalutaBrutto()), bits(fresh.RazemWalutaBrutto()));
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/db.h"
 #include "platform/db_columnkinds.h"
 #include "platform/db_fixture.h"
+#include "platform/vb.h"
 #include "support/storedrows.h"
 
 namespace {
@@ -408,14 +410,31 @@ TEST_F(DbFormulaReadsTest, TheFormulaComputesWithTheNumberOrShowsTheMark) {
 // column's text only when reading it through its declaration gives that
 // very text; every other text is read through Field, as is a text in a
 // column kept as a number, which its declaration turns into the number.
+// The number of such a text, handed out with it, is the one CDbl reads
+// from the text, bit for bit.
 TEST_F(DbFormulaReadsTest, StoredTextOfADeclaredColumnIsHandedOutOnlyWhenItsDeclarationKeepsIt) {
   const struct {
     const char* uwagi;
     bool quick;
   } cases[] = {
-      {"12,30", true},   {"-5", true},   {"007", true},  {"12.30", false},           {"1 234,56", false},
-      {" 12,30", false}, {"abc", false}, {"Inf", false}, {"999999999999999", false}, {"", false},
-      {"12,", false},    {"1e5", false},
+      {"12,30", true},
+      {"-5", true},
+      {"007", true},
+      {"12.30", false},
+      {"1 234,56", false},
+      {" 12,30", false},
+      {"abc", false},
+      {"Inf", false},
+      {"999999999999999", false},
+      {"", false},
+      {"12,", false},
+      {"1e5", false},
+      {"0,1", true},
+      {"-0", true},
+      {"-0,005", true},
+      {"123456789,125", true},
+      {"0,0000001", true},
+      {"99999999999,99", true},
   };
   // towar.uwagi declared an amount kept as text too: a memo holds any text.
   db::DeclaredNumberHook = [inner = db::DeclaredNumberHook](const QString& table, const QString& column) {
@@ -440,6 +459,14 @@ TEST_F(DbFormulaReadsTest, StoredTextOfADeclaredColumnIsHandedOutOnlyWhenItsDecl
     }
     EXPECT_FALSE(rs->FieldUtf8(1, &text, &size)) << c.uwagi;  // cena, kept as a number
     EXPECT_TRUE(rs->FieldUtf8(2, &text, &size)) << c.uwagi;   // nazwa, no number
+    double number = 0;
+    EXPECT_EQ(rs->FieldPlainNumber(0, &number), c.quick) << c.uwagi;
+    if (quick) {
+      EXPECT_EQ(std::bit_cast<quint64>(number), std::bit_cast<quint64>(vb::CDbl(rs->Field(0)))) << c.uwagi;
+    }
+    EXPECT_FALSE(rs->FieldPlainNumber(1, &number)) << c.uwagi;
+    EXPECT_FALSE(rs->FieldPlainNumber(2, &number)) << c.uwagi;
+    EXPECT_FALSE(rs->FieldPlainNumber(3, &number)) << c.uwagi;  // past the fields
   }
 }
 

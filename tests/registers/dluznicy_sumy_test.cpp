@@ -315,6 +315,69 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
   }
 }
 
+// Rates as older files and hands stored them (a double, a whole number, a
+// text with a comma, a text no number is, one out of every bound, zero,
+// minus zero, negative, nothing), each invoice given thousands of lines
+// whose short prices repeat, change slot by slot and come from a run of
+// all distinct ones, with prices just within and past the length a price
+// is kept by: the debtors list and every invoice's totals equal the
+// per-invoice path's.
+TEST_F(DluznicySumy, StoredRatesAndThousandsOfRepeatedPricesSumAsThePerInvoicePath) {
+  const QVariant kursy[] = {QVariant(4.32159),
+                            QVariant(4),
+                            QVariant(QStringLiteral("4,3215")),
+                            QVariant(QStringLiteral("abc")),
+                            QVariant(1e300),
+                            QVariant(0.0),
+                            QVariant(-0.0),
+                            QVariant(-2.5),
+                            QVariant(),
+                            QVariant(1.0)};
+  for (int n = 0; n < firma.faktury.size(); ++n)
+    testsupport::ExecuteAsStored(Db(), QStringLiteral("UPDATE faktury SET waluta_kurs = ? WHERE id = ?"),
+                                 {kursy[n % 10], firma.faktury[n]});
+  // 24,000 lines over the invoices: first a run of distinct prices, then a
+  // few hundred repeated ones, then prices of 16 and 17 characters.
+  testsupport::ExecuteAsStored(
+      Db(), QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23999), "
+                "f(k, id) AS (SELECT row_number() OVER (ORDER BY id) - 1, id FROM faktury) "
+                "INSERT INTO faktury_pola (kat, nazwa, ilosc, brutto, vat, upust) "
+                "SELECT f.id, 'seria', 1 + i % 3, CASE WHEN i < 6000 THEN printf('%d,%02d', 10 + i, i % 100) "
+                "WHEN i < 20000 THEN printf('%d,%02d', 1 + (i * 7919) % 300, (i * 31) % 100) "
+                "WHEN i % 2 = 0 THEN printf('%012d,%03d', 1 + i % 7, i % 1000) "
+                "ELSE printf('%013d,%03d', 1 + i % 7, i % 1000) END, "
+                "CASE i % 4 WHEN 0 THEN '23' WHEN 1 THEN '8' WHEN 2 THEN 'zw.' ELSE '5' END, "
+                "CASE WHEN i % 5 = 0 THEN 2.5 ELSE 0 END "
+                "FROM n JOIN f ON f.k = (i * 37) % (SELECT COUNT(*) FROM faktury)"));
+  for (int mode : {0, 1, 2}) {
+    dluznicymixed::SetMode(Db(), mode);
+    vb::MsgBoxCapture boxes;
+    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
+    for (qint64 id : firma.faktury) {
+      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
+      const SumyFaktury s = sumy.value(id);
+      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
+      for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Same(got[i], Total(rs->Field(i)))) << "mode " << mode << " invoice " << id << " " << i;
+    }
+    for (int rodzaj : {0, 1}) {
+      const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
+      const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
+      ASSERT_EQ(list.size(), expected.size()) << "mode " << mode << " kind " << rodzaj;
+      ASSERT_GT(list.size(), rodzaj == 0 ? 3 : 0);
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " kind " << rodzaj << " row " << i);
+        EXPECT_EQ(list[i].id, expected[i].id);
+        EXPECT_EQ(list[i].ilosc, expected[i].ilosc);
+        EXPECT_TRUE(Same(list[i].kwota, expected[i].kwota));
+        EXPECT_TRUE(Same(list[i].zaplacono, expected[i].zaplacono));
+      }
+    }
+    EXPECT_TRUE(boxes.Calls().isEmpty());
+  }
+}
+
 // Without the lines every invoice counts as zeros, as each one did through
 // its own failed sum query; the message comes once, not once per invoice.
 TEST_F(DluznicySumy, AFailedReadShowsOneMessageAndCountsEveryInvoiceAsZeros) {
