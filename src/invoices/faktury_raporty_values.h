@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
@@ -160,5 +161,34 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
 // ids in `wybrane` (each once): read the cheaper way for how many they are.
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         const QList<qint64>& wybrane, Teksty& teksty);
+
+// The sums one row of the invoice list prints: cSumator's six totals
+// (RazemNetto, RazemVat, RazemBrutto, then the same in złoty) and whether
+// a line no amount holds is among the lines (PozaZakresem).
+struct SumyWiersza {
+  std::array<double, 6> razem{};
+  bool poza = false;
+};
+// An invoice's sums as invoiced (SumujLinie and PozaZakresem of its lines,
+// not a correction) and, for a correction, as corrected (the same with
+// korekta); the latter stay zero for an invoice that is none.
+struct SumyFakturyLinii {
+  SumyWiersza faktura, korekta;
+};
+// An invoice whose lines are summed: its id, its rate (the engine's
+// SetWaluta) and whether it is a correction.
+struct FakturaLinii {
+  qint64 id = 0;
+  double kurs = 1;
+  bool korekta = false;
+};
+// The sums of the lines of `faktury` (the invoices `where` selects, params
+// binding its "?", each invoice once), in their order, exactly as
+// SumujLinie and PozaZakresem give them over the lines LinieSum reads, each
+// invoice's lines summed as they are read (engines of the firm's summation
+// mode): a year's hundred thousand invoices keep no lines. Throws
+// db::Error.
+std::vector<SumyFakturyLinii> SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
+                                        const std::vector<FakturaLinii>& faktury, Teksty& teksty);
 
 }  // namespace fakturyraporty

@@ -1,4 +1,3 @@
-#include <QHash>
 #include <QList>
 #include <QStringBuilder>
 #include <QStringList>
@@ -15,7 +14,6 @@
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
-#include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db_onestate.h"
 #include "platform/db_sidereads.h"
@@ -40,7 +38,6 @@ struct ListaFaktura {
   QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
   bool isTermin = false, korekta = false;
   QVariant wplaty;
-  QList<LiniaSum> linie;
 };
 
 bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
@@ -243,41 +240,41 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       czytaj(*rs, teksty, faktury);
     }
   }
+  // Each invoice's lines summed as they are read: the row keeps the sums
+  // it prints, not the lines (a year's hundred thousand invoices' lists of
+  // lines were most of the memory the list filled).
+  std::vector<SumyFakturyLinii> sumy;
   {
-    QList<qint64> wybrane;
-    wybrane.reserve(qsizetype(faktury.size()));
-    for (const ListaFaktura& f : faktury) wybrane.append(f.id);
-    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, wybrane, teksty);
-    // Each invoice's lines moved out where they are (an invoice is read
-    // once), not taken out of the hash one by one.
-    for (ListaFaktura& f : faktury)
-      if (const auto it = linie.find(f.id); it != linie.end()) f.linie = std::move(it.value());
+    std::vector<FakturaLinii> doSumy;
+    doSumy.reserve(faktury.size());
+    for (const ListaFaktura& f : faktury) doSumy.push_back({f.id, f.kurs, f.korekta});
+    sumy = SumyLinii(db, where, params, doSumy, teksty);
   }
 
   struct Wpis {
     ListaKlucz klucz;
     const ListaFaktura* faktura;
+    const SumyWiersza* sumy;
   };
   QList<Wpis> wpisy;
-  for (const ListaFaktura& f : faktury) {
+  for (size_t i = 0; i < faktury.size(); ++i) {
+    const ListaFaktura& f = faktury[i];
     const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
     const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
-    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f});
+    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f, &sumy[i].faktura});
     const QDate& k1 = sprzedaz ? f.korektaData : f.korektaOtrzymania;
     const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
-    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f});
+    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f, &sumy[i].korekta});
   }
   std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
 
-  // The rows are made in parts side by side, each part with an engine and
-  // kept texts of its own; an engine is made here, as a new one reads the
-  // summation mode from the options. Each row's sums in the firm's
-  // currency are kept, and the totals added up after, in the list's order.
+  // The rows are made in parts side by side, each part with kept texts of
+  // its own. Each row's sums in the firm's currency are kept, and the
+  // totals added up after, in the list's order.
   constexpr qsizetype kWierszyNaCzesc = 10000;
   constexpr int kCzesci = 8;
   const qsizetype ile = wpisy.size();
   const int czesci = PartsFor(ile, kWierszyNaCzesc, kCzesci);
-  std::vector<cSumator> silniki(static_cast<size_t>(czesci));
   std::vector<Teksty> tekstyCzesci(static_cast<size_t>(czesci - 1));
   data.wiersze.resize(ile);
   std::vector<std::array<double, 3>> wWalucie(static_cast<size_t>(ile));
@@ -285,15 +282,12 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   ListaFakturWiersz* wiersze = data.wiersze.data();
   const Wpis* wpisane = wpisy.constData();
   InParts(ile, kWierszyNaCzesc, kCzesci, [&](int czesc, qsizetype od, qsizetype doWiersza) {
-    cSumator& s = silniki[size_t(czesc)];
     Teksty& t = czesc == 0 ? teksty : tekstyCzesci[size_t(czesc - 1)];
     for (qsizetype k = od; k < doWiersza; ++k) {
       const Wpis& e = wpisane[k];
       const ListaFaktura& f = *e.faktura;
       const bool korekta = e.klucz.korekta;
-      s.Clear();
-      s.SetWaluta(f.kurs);
-      SumujLinie(s, f.linie, korekta);
+      const SumyWiersza& s = *e.sumy;
 
       const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
       ListaFakturWiersz& w = wiersze[k];
@@ -309,16 +303,13 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
         w.data2 = t.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
       // A row with a line no amount holds shows the mark for its values, and
       // its Not-a-Number carries the mark into the totals.
-      const bool poza = PozaZakresem(f.linie, korekta);
-      const auto wartosc = [&](double v) { return poza ? std::numeric_limits<double>::quiet_NaN() : v; };
-      const double rNetto = wartosc(s.RazemNetto()), rVat = wartosc(s.RazemVat()),
-                   rBrutto = wartosc(s.RazemBrutto());
+      const auto wartosc = [&](double v) { return s.poza ? std::numeric_limits<double>::quiet_NaN() : v; };
+      const double rNetto = wartosc(s.razem[0]), rVat = wartosc(s.razem[1]), rBrutto = wartosc(s.razem[2]);
       w.netto = waluta.isEmpty() ? t.Kwota(rNetto) : Kwota(rNetto) + waluta;
       w.vat = waluta.isEmpty() ? t.Kwota(rVat) : Kwota(rVat) + waluta;
       w.brutto = waluta.isEmpty() ? t.Kwota(rBrutto) : Kwota(rBrutto) + waluta;
       w.wplaty = korekta ? QString() : Wplaty(f.wplaty, rBrutto);
-      wWalucie[size_t(k)] = {wartosc(s.RazemWalutaNetto()), wartosc(s.RazemWalutaVat()),
-                             wartosc(s.RazemWalutaBrutto())};
+      wWalucie[size_t(k)] = {wartosc(s.razem[3]), wartosc(s.razem[4]), wartosc(s.razem[5])};
     }
   });
   double netto = 0, vat = 0, brutto = 0;
