@@ -442,17 +442,14 @@ class SumyBiezace {
     nowe_.AddToSums(korektaIlosc, korektaVat, korektaBrutto, 0);
     pozaKorekty_ = pozaKorekty_ || PozaLinii(korektaIlosc, korektaBrutto);
   }
-  void Zakoncz(SumyFakturyLinii& out) {
+  void Zakoncz(const FakturaLinii& f) {
     faktura_.SumujWartosci();
-    out.faktura = {Razem(faktura_), pozaFaktury_};
-    if (!korekta_) {
-      out.korekta = SumyWiersza();
-      return;
-    }
+    *f.faktura = {Razem(faktura_), pozaFaktury_};
+    if (!korekta_) return;
     roznica_.SumujWartosci();
     nowe_.SumujWartosci();
     roznica_.UstawRoznice(faktura_, nowe_);
-    out.korekta = {Razem(roznica_), pozaFaktury_ || pozaKorekty_};
+    *f.korekta = {Razem(roznica_), pozaFaktury_ || pozaKorekty_};
   }
 
  private:
@@ -495,7 +492,6 @@ class MiejscaFaktur {
 // A correction's columns are read only for a correction.
 struct SumujCzytelnik {
   const std::vector<FakturaLinii>& faktury;
-  std::vector<SumyFakturyLinii>& out;
   std::vector<std::atomic<quint8>>& stany;
   const MiejscaFaktur& miejsca;
   SumyBiezace& sumy;
@@ -512,7 +508,7 @@ struct SumujCzytelnik {
       return false;
     }
     nr = size_t(i);
-    korekta = faktury[nr].korekta;
+    korekta = faktury[nr].korekta != nullptr;
     sumy.Zacznij(faktury[nr].kurs, korekta);
     return true;
   }
@@ -527,15 +523,14 @@ struct SumujCzytelnik {
     }
     sumy.Dodaj(ilosc, vat, brutto, upust, pola.Liczba(rs, 5), pola.Tekst(rs, 6), pola.Cena(rs, 7));
   }
-  void Koniec() { sumy.Zakoncz(out[nr]); }
+  void Koniec() { sumy.Zakoncz(faktury[nr]); }
 };
 
 }  // namespace
 
-std::vector<SumyFakturyLinii> SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
-                                        const std::vector<FakturaLinii>& faktury, Teksty& teksty) {
-  std::vector<SumyFakturyLinii> out(faktury.size());
-  if (faktury.empty()) return out;
+void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
+               const std::vector<FakturaLinii>& faktury, Teksty& teksty) {
+  if (faktury.empty()) return;
   std::vector<std::atomic<quint8>> stany(faktury.size());
   // The lines read the way LinieSum reads them for how many the invoices
   // are: most of the file's in the table's own order, in parts side by
@@ -546,7 +541,7 @@ std::vector<SumyFakturyLinii> SumyLinii(db::Database& db, const QString& where, 
   const MiejscaFaktur miejsca(faktury, tabela ? najwyzszy : 0);
   std::vector<SumyBiezace> silniki(kCzesciLinii);
   const auto czytelnik = [&](SumyBiezace& sumy, Teksty& t) {
-    return SumujCzytelnik{faktury, out, stany, miejsca, sumy, Pola(t)};
+    return SumujCzytelnik{faktury, stany, miejsca, sumy, Pola(t)};
   };
   if (tabela) {
     std::vector<Teksty> tekstyCzesci(kCzesciLinii);
@@ -583,10 +578,9 @@ std::vector<SumyFakturyLinii> SumyLinii(db::Database& db, const QString& where, 
       PoFakturach(*rs, c);
       if (stany[i].load() == 1) continue;
     }
-    silniki[0].Zacznij(faktury[i].kurs, faktury[i].korekta);
-    silniki[0].Zakoncz(out[i]);
+    silniki[0].Zacznij(faktury[i].kurs, faktury[i].korekta != nullptr);
+    silniki[0].Zakoncz(faktury[i]);
   }
-  return out;
 }
 
 }  // namespace fakturyraporty

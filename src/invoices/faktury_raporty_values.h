@@ -169,26 +169,23 @@ struct SumyWiersza {
   std::array<double, 6> razem{};
   bool poza = false;
 };
-// An invoice's sums as invoiced (SumujLinie and PozaZakresem of its lines,
-// not a correction) and, for a correction, as corrected (the same with
-// korekta); the latter stay zero for an invoice that is none.
-struct SumyFakturyLinii {
-  SumyWiersza faktura, korekta;
-};
 // An invoice whose lines are summed: its id, its rate (the engine's
-// SetWaluta) and whether it is a correction.
+// SetWaluta), and where its sums go: as invoiced (SumujLinie and
+// PozaZakresem of its lines, not a correction) and, for a correction (a
+// place given), as corrected (the same with korekta).
 struct FakturaLinii {
   qint64 id = 0;
   double kurs = 1;
-  bool korekta = false;
+  SumyWiersza* faktura = nullptr;
+  SumyWiersza* korekta = nullptr;
 };
 // The sums of the lines of `faktury` (the invoices `where` selects, params
-// binding its "?", each invoice once), in their order, exactly as
+// binding its "?", each invoice once) put in their places, exactly as
 // SumujLinie and PozaZakresem give them over the lines LinieSum reads, each
 // invoice's lines summed as they are read (engines of the firm's summation
 // mode): a year's hundred thousand invoices keep no lines. Throws
 // db::Error.
-std::vector<SumyFakturyLinii> SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
-                                        const std::vector<FakturaLinii>& faktury, Teksty& teksty);
+void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
+               const std::vector<FakturaLinii>& faktury, Teksty& teksty);
 
 }  // namespace fakturyraporty

@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QList>
 #include <QStringBuilder>
 #include <QStringList>
@@ -38,6 +39,10 @@ struct ListaFaktura {
   QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
   bool isTermin = false, korekta = false;
   QVariant wplaty;
+  // The sums its row prints, and a correction's row (kept apart: few
+  // invoices are corrections).
+  SumyWiersza sumy;
+  SumyWiersza* sumyKorekty = nullptr;
 };
 
 bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
@@ -243,12 +248,15 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   // Each invoice's lines summed as they are read: the row keeps the sums
   // it prints, not the lines (a year's hundred thousand invoices' lists of
   // lines were most of the memory the list filled).
-  std::vector<SumyFakturyLinii> sumy;
+  std::deque<SumyWiersza> sumyKorekt;
   {
     std::vector<FakturaLinii> doSumy;
     doSumy.reserve(faktury.size());
-    for (const ListaFaktura& f : faktury) doSumy.push_back({f.id, f.kurs, f.korekta});
-    sumy = SumyLinii(db, where, params, doSumy, teksty);
+    for (ListaFaktura& f : faktury) {
+      if (f.korekta) f.sumyKorekty = &sumyKorekt.emplace_back();
+      doSumy.push_back({f.id, f.kurs, &f.sumy, f.sumyKorekty});
+    }
+    SumyLinii(db, where, params, doSumy, teksty);
   }
 
   struct Wpis {
@@ -257,14 +265,14 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     const SumyWiersza* sumy;
   };
   QList<Wpis> wpisy;
-  for (size_t i = 0; i < faktury.size(); ++i) {
-    const ListaFaktura& f = faktury[i];
+  wpisy.reserve(qsizetype(faktury.size() + sumyKorekt.size()));
+  for (const ListaFaktura& f : faktury) {
     const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
     const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
-    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f, &sumy[i].faktura});
+    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f, &f.sumy});
     const QDate& k1 = sprzedaz ? f.korektaData : f.korektaOtrzymania;
     const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
-    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f, &sumy[i].korekta});
+    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f, f.sumyKorekty});
   }
   std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
 
@@ -283,6 +291,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   const Wpis* wpisane = wpisy.constData();
   InParts(ile, kWierszyNaCzesc, kCzesci, [&](int czesc, qsizetype od, qsizetype doWiersza) {
     Teksty& t = czesc == 0 ? teksty : tekstyCzesci[size_t(czesc - 1)];
+    // A contractor's text made once for all its rows, found by where its
+    // name and NIP are kept (the read keeps each text once, and a text
+    // kept is never changed: the same place holds the same text).
+    QHash<std::pair<const QChar*, const QChar*>, QString> kontrahenci;
     for (qsizetype k = od; k < doWiersza; ++k) {
       const Wpis& e = wpisane[k];
       const ListaFaktura& f = *e.faktura;
@@ -295,7 +307,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                                   QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                         : f.numer;
-      w.kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
+      QString& kontrahent = kontrahenci[{f.nazwa.constData(), f.nip.constData()}];
+      if (kontrahent.isNull() || kontrahent.size() != f.nazwa.size() + f.nip.size() + 7)
+        kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
+      w.kontrahent = kontrahent;
       w.data = t.Dzien(korekta ? f.korektaData : f.wystawienia);
       if (sprzedaz)
         w.data2 = !korekta && f.isTermin ? t.Dzien(f.termin) : QStringLiteral("-");

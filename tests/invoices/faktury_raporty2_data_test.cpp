@@ -336,35 +336,42 @@ TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
     return out.join(' ');
   };
   const auto porownaj = [&](const QString& where, const QVariantList& params, int najmniej) {
-    std::vector<FakturaLinii> faktury;
+    struct Faktura {
+      qint64 id;
+      double kurs;
+      bool korekta;
+    };
+    std::vector<Faktura> lista;
     for (db::RecordsetPtr rs =
              Db().OpenRecordset("SELECT id, waluta_kurs, korekta FROM faktury WHERE " + where, params);
          !rs->Eof(); rs->MoveNext())
-      faktury.push_back({rs->Field(0).toLongLong(), Kurs(rs->Field(1)), Liczba(rs->Field(2)) != 0});
-    ASSERT_GE(int(faktury.size()), najmniej);
+      lista.push_back({rs->Field(0).toLongLong(), Kurs(rs->Field(1)), Liczba(rs->Field(2)) != 0});
+    ASSERT_GE(int(lista.size()), najmniej);
+    // Every place starts as no sums would leave it, so that one left
+    // unwritten shows.
+    const SumyWiersza nic{{1, 2, 3, 4, 5, 6}, true};
+    std::vector<SumyWiersza> faktur(lista.size(), nic), korekt(lista.size(), nic);
+    std::vector<FakturaLinii> faktury;
+    for (size_t i = 0; i < lista.size(); ++i)
+      faktury.push_back({lista[i].id, lista[i].kurs, &faktur[i], lista[i].korekta ? &korekt[i] : nullptr});
     Teksty t1, t2;
-    const std::vector<SumyFakturyLinii> sumy = SumyLinii(Db(), where, params, faktury, t1);
+    SumyLinii(Db(), where, params, faktury, t1);
     const QHash<qint64, QList<LiniaSum>> linie = LinieSum(Db(), where, params, t2);
-    ASSERT_EQ(sumy.size(), faktury.size());
     int korekty = 0, poza = 0;
-    for (size_t i = 0; i < faktury.size(); ++i) {
-      const FakturaLinii& f = faktury[i];
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Faktura& f = lista[i];
       for (const bool k : {false, true}) {
-        SumyWiersza oczekiwane;
-        if (k && !f.korekta) {
-          EXPECT_EQ(bity(sumy[i].korekta), bity(oczekiwane)) << f.id;
-          continue;
-        }
+        if (k && !f.korekta) continue;
         cSumator s;
         s.SetWaluta(f.kurs);
         SumujLinie(s, linie.value(f.id), k);
+        SumyWiersza oczekiwane;
         oczekiwane.razem = {s.RazemNetto(),       s.RazemVat(),       s.RazemBrutto(),
                             s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()};
         oczekiwane.poza = PozaZakresem(linie.value(f.id), k);
         korekty += k;
         poza += oczekiwane.poza;
-        EXPECT_EQ(bity(k ? sumy[i].korekta : sumy[i].faktura), bity(oczekiwane))
-            << f.id << (k ? " korekta" : "");
+        EXPECT_EQ(bity(k ? korekt[i] : faktur[i]), bity(oczekiwane)) << f.id << (k ? " korekta" : "");
       }
     }
     if (najmniej > 1) {
