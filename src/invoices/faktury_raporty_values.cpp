@@ -343,6 +343,9 @@ QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wy
 const QString kKolumnyLinii = QStringLiteral(
     "SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto FROM faktury_pola");
 
+// The columns of a line as invoiced alone, in the same places.
+const QString kKolumnyFaktury = QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola");
+
 // A long table of lines is read in parts side by side of this many rows at
 // least, in this many at most.
 constexpr int kLinieNaCzesc = 20000;
@@ -489,19 +492,26 @@ class MiejscaFaktur {
 // first run of an invoice takes it (its state 0 to 1, whichever part reads
 // it); a later run (its lines stored apart, or in two parts read side by
 // side) marks it 2, to be summed again from its own lines in stored order.
-// A correction's columns are read only for a correction.
+// A correction's columns are read only for a correction; where the lines
+// are read without them (bezKorekt), a correction is left to be summed
+// from its own lines after, as one of a later run is.
 struct SumujCzytelnik {
   const std::vector<FakturaLinii>& faktury;
   std::vector<std::atomic<quint8>>& stany;
   const MiejscaFaktur& miejsca;
   SumyBiezace& sumy;
   Pola pola;
+  bool bezKorekt = false;
   size_t nr = 0;
   bool korekta = false;
 
   bool Zacznij(qint64 id) {
     const qint32 i = miejsca(id);
     if (i < 0) return false;
+    if (bezKorekt && faktury[size_t(i)].korekta) {
+      stany[size_t(i)].store(2);
+      return false;
+    }
     quint8 wolna = 0;
     if (!stany[size_t(i)].compare_exchange_strong(wolna, 1)) {
       stany[size_t(i)].store(2);
@@ -540,22 +550,30 @@ void SumyLinii(db::Database& db, const QString& where, const QVariantList& param
   const bool tabela = najwyzszy >= 1 && qint64(faktury.size()) * 4 >= najwyzszy;
   const MiejscaFaktur miejsca(faktury, tabela ? najwyzszy : 0);
   std::vector<SumyBiezace> silniki(kCzesciLinii);
-  const auto czytelnik = [&](SumyBiezace& sumy, Teksty& t) {
-    return SumujCzytelnik{faktury, stany, miejsca, sumy, Pola(t)};
+  const auto czytelnik = [&](SumyBiezace& sumy, Teksty& t, bool bezKorekt = false) {
+    return SumujCzytelnik{faktury, stany, miejsca, sumy, Pola(t), bezKorekt};
   };
   if (tabela) {
+    // Few corrections: the table is read without the corrected columns
+    // (the engine makes every column asked for of every line, and they lie
+    // far into the row), and each correction's lines read after by the
+    // index.
+    size_t korekt = 0;
+    for (const FakturaLinii& f : faktury) korekt += f.korekta != nullptr;
+    const bool bezKorekt = korekt * 16 <= faktury.size();
+    const QString& kolumny = bezKorekt ? kKolumnyFaktury : kKolumnyLinii;
     std::vector<Teksty> tekstyCzesci(kCzesciLinii);
     const db::SideRead boczne = db::ReadSideBySide(
-        db, QStringLiteral("faktury_pola"), kKolumnyLinii + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
-        {}, kLinieNaCzesc, kCzesciLinii, [&](int i, db::Recordset& rows) {
-          SumujCzytelnik c = czytelnik(silniki[size_t(i)], tekstyCzesci[size_t(i)]);
+        db, QStringLiteral("faktury_pola"), kolumny + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {},
+        kLinieNaCzesc, kCzesciLinii, [&](int i, db::Recordset& rows) {
+          SumujCzytelnik c = czytelnik(silniki[size_t(i)], tekstyCzesci[size_t(i)], bezKorekt);
           PoFakturach(rows, c);
         });
     if (!boczne.whole) {
       // What the parts summed is left: every invoice is summed again.
       for (std::atomic<quint8>& stan : stany) stan.store(0);
-      db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
-      SumujCzytelnik c = czytelnik(silniki[0], teksty);
+      db::RecordsetPtr rs = db.OpenRecordset(kolumny);
+      SumujCzytelnik c = czytelnik(silniki[0], teksty, bezKorekt);
       PoFakturach(*rs, c);
     }
   } else {

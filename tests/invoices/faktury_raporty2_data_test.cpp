@@ -302,7 +302,8 @@ TEST_F(Raporty2Test, TheListReadInPartsIsTheListReadAlone) {
 // on an invoice and on a correction's corrected side (a price naming an infinity), an invoice of no
 // lines and an invoice whose last line was stored after the other
 // invoices' lines; then the month stored again 5,000 times, read in parts
-// side by side and on one connection. Every sum is compared bit for bit.
+// side by side and on one connection, with all its corrections and with
+// few. Every sum is compared bit for bit.
 TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
   const rejestrtest::Month m = StoreMonth();
   testsupport::ExecuteAsStored(Db(),
@@ -406,6 +407,19 @@ TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
   }
   {
     SCOPED_TRACE("on one connection");
+    db::Transaction t(Db());
+    porownaj("1 = 1", {}, 30000);
+  }
+  // Few corrections among them (the first copies' alone): the lines as
+  // invoiced are read apart from the corrections'.
+  Db().Execute("UPDATE faktury SET korekta = 0 WHERE id > ? AND korekta <> 0", {stride.toLongLong() * 100});
+  ASSERT_GT(Db().Scalar("SELECT COUNT(*) FROM faktury WHERE korekta <> 0").toLongLong(), 50);
+  {
+    SCOPED_TRACE("few corrections, in parts");
+    porownaj("1 = 1", {}, 30000);
+  }
+  {
+    SCOPED_TRACE("few corrections, on one connection");
     db::Transaction t(Db());
     porownaj("1 = 1", {}, 30000);
   }
