@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -165,13 +166,22 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       // The flags and the rate repeat row after row: a stored value's
       // reading is kept for the next row holding the same (each typed read
       // gives a field only when Field gives exactly that value).
+      // A yes/no column gives a bool (not a whole number): each of the two
+      // read once.
       struct Flaga {
         bool znana = false;
         qint64 wartosc = 0;
         bool wynik = false;
+        std::array<std::optional<bool>, 2> taknie;
         bool Czytaj(const db::Recordset& rs, int i) {
           qint64 v = 0;
-          if (!rs.FieldInt64(i, &v)) return Liczba(rs.Field(i)) != 0;
+          if (!rs.FieldInt64(i, &v)) {
+            const QVariant field = rs.Field(i);
+            if (field.typeId() != QMetaType::Bool) return Liczba(field) != 0;
+            std::optional<bool>& kept = taknie[field.toBool() ? 1 : 0];
+            if (!kept) kept = Liczba(field) != 0;
+            return *kept;
+          }
           if (!znana || v != wartosc) {
             wynik = Liczba(QVariant(qlonglong(v))) != 0;
             wartosc = v;
@@ -274,7 +284,11 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
     const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
     if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f, f.sumyKorekty});
   }
-  std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
+  // A file's invoices are mostly stored in the order of their dates: rows
+  // read in the list's order already are left so (no two share a key, so
+  // any sort gives the same order).
+  const auto przed = [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; };
+  if (!std::is_sorted(wpisy.cbegin(), wpisy.cend(), przed)) std::sort(wpisy.begin(), wpisy.end(), przed);
 
   // The rows are made in parts side by side, each part with kept texts of
   // its own. Each row's sums in the firm's currency are kept, and the
