@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -469,7 +470,7 @@ class SumyBiezace {
 // the rows' numbers, from 1 to the highest), else a hash.
 class MiejscaFaktur {
  public:
-  MiejscaFaktur(const std::vector<FakturaLinii>& faktury, qint64 najwyzszy) {
+  MiejscaFaktur(const std::deque<FakturaLinii>& faktury, qint64 najwyzszy) {
     if (najwyzszy > 0) {
       tabela_.assign(size_t(najwyzszy) + 1, -1);
       for (size_t i = 0; i < faktury.size(); ++i)
@@ -496,7 +497,7 @@ class MiejscaFaktur {
 // are read without them (bezKorekt), a correction is left to be summed
 // from its own lines after, as one of a later run is.
 struct SumujCzytelnik {
-  const std::vector<FakturaLinii>& faktury;
+  const std::deque<FakturaLinii>& faktury;
   std::vector<std::atomic<quint8>>& stany;
   const MiejscaFaktur& miejsca;
   SumyBiezace& sumy;
@@ -539,7 +540,7 @@ struct SumujCzytelnik {
 }  // namespace
 
 void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
-               const std::vector<FakturaLinii>& faktury, Teksty& teksty) {
+               const std::deque<FakturaLinii>& faktury, Teksty& teksty) {
   if (faktury.empty()) return;
   std::vector<std::atomic<quint8>> stany(faktury.size());
   // The lines read the way LinieSum reads them for how many the invoices

@@ -10,9 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <deque>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "invoices/korekta_sumy.h"
 #include "invoices/sumator.h"
@@ -186,6 +186,6 @@ struct FakturaLinii {
 // mode): a year's hundred thousand invoices keep no lines. Throws
 // db::Error.
 void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
-               const std::vector<FakturaLinii>& faktury, Teksty& teksty);
+               const std::deque<FakturaLinii>& faktury, Teksty& teksty);
 
 }  // namespace fakturyraporty

@@ -260,8 +260,9 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   // lines were most of the memory the list filled).
   std::deque<SumyWiersza> sumyKorekt;
   {
-    std::vector<FakturaLinii> doSumy;
-    doSumy.reserve(faktury.size());
+    // In blocks, as the invoices are: a year's list handed on in one array
+    // would be memory taken anew from the system at every list.
+    std::deque<FakturaLinii> doSumy;
     for (ListaFaktura& f : faktury) {
       if (f.korekta) f.sumyKorekty = &sumyKorekt.emplace_back();
       doSumy.push_back({f.id, f.kurs, &f.sumy, f.sumyKorekty});

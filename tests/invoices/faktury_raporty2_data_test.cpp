@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "faktury_raporty2_fixture.h"
@@ -352,7 +353,7 @@ TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
     // unwritten shows.
     const SumyWiersza nic{{1, 2, 3, 4, 5, 6}, true};
     std::vector<SumyWiersza> faktur(lista.size(), nic), korekt(lista.size(), nic);
-    std::vector<FakturaLinii> faktury;
+    std::deque<FakturaLinii> faktury;
     for (size_t i = 0; i < lista.size(); ++i)
       faktury.push_back({lista[i].id, lista[i].kurs, &faktur[i], lista[i].korekta ? &korekt[i] : nullptr});
     Teksty t1, t2;
