@@ -1,8 +1,10 @@
 #include "invoices/faktury_raporty_values.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -102,13 +104,19 @@ void SumujLinie(cSumator& s, const QList<LiniaSum>& linie, bool korekta) {
   s.UstawRoznice(stare, nowe);
 }
 
+namespace {
+
+// Whether a line of this quantity and price is out of every bound.
+bool PozaLinii(double ilosc, double brutto) {
+  return !stored::InAmountBound(ilosc) || !stored::InAmountBound(brutto) ||
+         !stored::InAmountBound(ilosc * brutto);
+}
+
+}  // namespace
+
 bool PozaZakresem(const QList<LiniaSum>& linie, bool korekta) {
-  const auto poza = [](double ilosc, double brutto) {
-    return !stored::InAmountBound(ilosc) || !stored::InAmountBound(brutto) ||
-           !stored::InAmountBound(ilosc * brutto);
-  };
   for (const LiniaSum& l : linie)
-    if (poza(l.ilosc, l.brutto) || (korekta && poza(l.korektaIlosc, l.korektaBrutto))) return true;
+    if (PozaLinii(l.ilosc, l.brutto) || (korekta && PozaLinii(l.korektaIlosc, l.korektaBrutto))) return true;
   return false;
 }
 
@@ -268,53 +276,81 @@ double Pola::Upust(const db::Recordset& rs, int i) {
 
 namespace {
 
-// The lines of the recordset (kat, then the columns of LiniaSum) by invoice,
-// each invoice's in the order read; only those of the invoices `wybrana`
-// takes. Room is made at once for `faktur` invoices (when known), so that a
-// year's hundred thousand are not moved each time the hash grows.
-template <typename Wybrana>
-QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana,
-                                           qsizetype faktur = 0) {
-  QHash<qint64, QList<LiniaSum>> out;
-  if (faktur > 0) out.reserve(faktur);
-  Pola pola(teksty);
-  // One invoice's lines gathered here as read, then put in its list of
-  // their number: lists grown line by line took most of the time of
-  // keeping them.
-  QList<LiniaSum> biezace;
+// Walks the lines of the recordset (kat, then the columns of LiniaSum) by
+// runs of one invoice's lines, in the order read: czytelnik.Zacznij(id) at
+// each run's first line says whether the run is taken, Linia(rs) then
+// takes each of its lines and Koniec() ends it. An invoice's lines may come
+// in more than one run where the lines are read in the table's order.
+template <typename Czytelnik>
+void PoFakturach(db::Recordset& rs, Czytelnik& czytelnik) {
   qint64 kat = 0;
   bool pierwsza = true, bierz = false;
-  const auto odloz = [&] {
-    if (biezace.isEmpty()) return;
-    QList<LiniaSum>& linie = out[kat];
-    linie.reserve(linie.size() + biezace.size());
-    for (LiniaSum& l : biezace) linie.append(std::move(l));
-    biezace.clear();
-  };
   for (; !rs.Eof(); rs.MoveNext()) {
     const qint64 id = rs.ValueInt64(0);
     if (pierwsza || id != kat) {
-      odloz();
+      if (bierz) czytelnik.Koniec();
       pierwsza = false;
       kat = id;
-      bierz = wybrana(id);
+      bierz = czytelnik.Zacznij(id);
     }
-    if (!bierz) continue;
-    LiniaSum& l = biezace.emplace_back();
-    l.ilosc = pola.Liczba(rs, 1);
-    l.vat = pola.Tekst(rs, 2);
-    l.brutto = pola.Cena(rs, 3);
-    l.upust = pola.Upust(rs, 4);
-    l.korektaIlosc = pola.Liczba(rs, 5);
-    l.korektaVat = pola.Tekst(rs, 6);
-    l.korektaBrutto = pola.Cena(rs, 7);
+    if (bierz) czytelnik.Linia(rs);
   }
-  odloz();
-  return out;
+  if (bierz) czytelnik.Koniec();
+}
+
+// The lines of the recordset by invoice, each invoice's in the order read;
+// only those of the invoices `wybrana` takes. Room is made at once for
+// `faktur` invoices (when known), so that a year's hundred thousand are not
+// moved each time the hash grows.
+template <typename Wybrana>
+QHash<qint64, QList<LiniaSum>> CzytajLinie(db::Recordset& rs, Teksty& teksty, Wybrana wybrana,
+                                           qsizetype faktur = 0) {
+  struct Czytelnik {
+    Wybrana& wybrana;
+    Pola pola;
+    QHash<qint64, QList<LiniaSum>> out;
+    // One invoice's lines gathered here as read, then put in its list of
+    // their number: lists grown line by line took most of the time of
+    // keeping them.
+    QList<LiniaSum> biezace;
+    qint64 kat = 0;
+    bool Zacznij(qint64 id) {
+      kat = id;
+      return wybrana(id);
+    }
+    void Linia(const db::Recordset& rs) {
+      LiniaSum& l = biezace.emplace_back();
+      l.ilosc = pola.Liczba(rs, 1);
+      l.vat = pola.Tekst(rs, 2);
+      l.brutto = pola.Cena(rs, 3);
+      l.upust = pola.Upust(rs, 4);
+      l.korektaIlosc = pola.Liczba(rs, 5);
+      l.korektaVat = pola.Tekst(rs, 6);
+      l.korektaBrutto = pola.Cena(rs, 7);
+    }
+    void Koniec() {
+      if (biezace.isEmpty()) return;
+      QList<LiniaSum>& linie = out[kat];
+      linie.reserve(linie.size() + biezace.size());
+      for (LiniaSum& l : biezace) linie.append(std::move(l));
+      biezace.clear();
+    }
+  } czytelnik{wybrana, Pola(teksty), {}, {}, 0};
+  if (faktur > 0) czytelnik.out.reserve(faktur);
+  PoFakturach(rs, czytelnik);
+  return std::move(czytelnik.out);
 }
 
 const QString kKolumnyLinii = QStringLiteral(
     "SELECT kat, ilosc, vat, brutto, upust, korekta_ilosc, korekta_vat, korekta_brutto FROM faktury_pola");
+
+// The columns of a line as invoiced alone, in the same places.
+const QString kKolumnyFaktury = QStringLiteral("SELECT kat, ilosc, vat, brutto, upust FROM faktury_pola");
+
+// A long table of lines is read in parts side by side of this many rows at
+// least, in this many at most.
+constexpr int kLinieNaCzesc = 20000;
+constexpr int kCzesciLinii = 8;
 
 }  // namespace
 
@@ -351,13 +387,11 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   // A long table is read in parts side by side, each part's lines in stored
   // order; an invoice's lines that two parts share are put together in the
   // parts' order, which is the stored order again.
-  constexpr int kLinieNaCzesc = 20000;
-  constexpr int kCzesci = 8;
-  std::vector<QHash<qint64, QList<LiniaSum>>> czesci(kCzesci);
-  std::vector<Teksty> tekstyCzesci(kCzesci);
+  std::vector<QHash<qint64, QList<LiniaSum>>> czesci(kCzesciLinii);
+  std::vector<Teksty> tekstyCzesci(kCzesciLinii);
   const db::SideRead boczne = db::ReadSideBySide(
       db, QStringLiteral("faktury_pola"), kKolumnyLinii + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {},
-      kLinieNaCzesc, kCzesci, [&](int i, db::Recordset& rows) {
+      kLinieNaCzesc, kCzesciLinii, [&](int i, db::Recordset& rows) {
         czesci[size_t(i)] = CzytajLinie(rows, tekstyCzesci[size_t(i)], bierz);
       });
   if (boczne.whole) {
@@ -377,6 +411,195 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
   }
   db::RecordsetPtr rs = db.OpenRecordset(kKolumnyLinii);
   return CzytajLinie(*rs, teksty, bierz, wybrane.size());
+}
+
+namespace {
+
+// The engines that sum one invoice's lines as they come, as SumujLinie
+// sums them: the lines as invoiced (which are a correction's old state as
+// well), and for a correction every line taken away as invoiced and added
+// as corrected, and the corrected state. One set serves invoice after
+// invoice, cleared for each: the same sums as new engines, which read the
+// summation mode from the options (so they are made on the caller's
+// thread).
+class SumyBiezace {
+ public:
+  void Zacznij(double kurs, bool korekta) {
+    korekta_ = korekta;
+    pozaFaktury_ = pozaKorekty_ = false;
+    for (cSumator* s : {&faktura_, &roznica_, &nowe_}) {
+      s->Clear();
+      s->SetWaluta(kurs);
+    }
+  }
+  // A line as invoiced.
+  void Dodaj(double ilosc, const QString& vat, double brutto, double upust) {
+    faktura_.AddToSums(ilosc, vat, brutto, upust);
+    pozaFaktury_ = pozaFaktury_ || PozaLinii(ilosc, brutto);
+  }
+  // A correction's line, as invoiced and as corrected.
+  void Dodaj(double ilosc, const QString& vat, double brutto, double upust, double korektaIlosc,
+             const QString& korektaVat, double korektaBrutto) {
+    Dodaj(ilosc, vat, brutto, upust);
+    roznica_.AddToSums(-ilosc, vat, brutto, upust);
+    roznica_.AddToSums(korektaIlosc, korektaVat, korektaBrutto, 0);
+    nowe_.AddToSums(korektaIlosc, korektaVat, korektaBrutto, 0);
+    pozaKorekty_ = pozaKorekty_ || PozaLinii(korektaIlosc, korektaBrutto);
+  }
+  void Zakoncz(const FakturaLinii& f) {
+    faktura_.SumujWartosci();
+    *f.faktura = {Razem(faktura_), pozaFaktury_};
+    if (!korekta_) return;
+    roznica_.SumujWartosci();
+    nowe_.SumujWartosci();
+    roznica_.UstawRoznice(faktura_, nowe_);
+    *f.korekta = {Razem(roznica_), pozaFaktury_ || pozaKorekty_};
+  }
+
+ private:
+  static std::array<double, 6> Razem(const cSumator& s) {
+    return {s.RazemNetto(),       s.RazemVat(),       s.RazemBrutto(),
+            s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()};
+  }
+  cSumator faktura_, roznica_, nowe_;
+  bool korekta_ = false, pozaFaktury_ = false, pozaKorekty_ = false;
+};
+
+// The place of an invoice among those summed, by its id; -1 for another.
+// Where most of the file's invoices are summed, a table by id (the ids are
+// the rows' numbers, from 1 to the highest), else a hash.
+class MiejscaFaktur {
+ public:
+  MiejscaFaktur(const std::deque<FakturaLinii>& faktury, qint64 najwyzszy) {
+    if (najwyzszy > 0) {
+      tabela_.assign(size_t(najwyzszy) + 1, -1);
+      for (size_t i = 0; i < faktury.size(); ++i)
+        if (faktury[i].id >= 0 && faktury[i].id <= najwyzszy) tabela_[size_t(faktury[i].id)] = qint32(i);
+      return;
+    }
+    for (size_t i = 0; i < faktury.size(); ++i) hash_.insert(faktury[i].id, qint32(i));
+  }
+  qint32 operator()(qint64 id) const {
+    if (!tabela_.empty()) return id >= 0 && id < qint64(tabela_.size()) ? tabela_[size_t(id)] : -1;
+    return hash_.value(id, -1);
+  }
+
+ private:
+  std::vector<qint32> tabela_;
+  QHash<qint64, qint32> hash_;
+};
+
+// Sums each run of an invoice's lines (PoFakturach) into its place. The
+// first run of an invoice takes it (its state 0 to 1, whichever part reads
+// it); a later run (its lines stored apart, or in two parts read side by
+// side) marks it 2, to be summed again from its own lines in stored order.
+// A correction's columns are read only for a correction; where the lines
+// are read without them (bezKorekt), a correction is left to be summed
+// from its own lines after, as one of a later run is.
+struct SumujCzytelnik {
+  const std::deque<FakturaLinii>& faktury;
+  std::vector<std::atomic<quint8>>& stany;
+  const MiejscaFaktur& miejsca;
+  SumyBiezace& sumy;
+  Pola pola;
+  bool bezKorekt = false;
+  size_t nr = 0;
+  bool korekta = false;
+
+  bool Zacznij(qint64 id) {
+    const qint32 i = miejsca(id);
+    if (i < 0) return false;
+    if (bezKorekt && faktury[size_t(i)].korekta) {
+      stany[size_t(i)].store(2);
+      return false;
+    }
+    quint8 wolna = 0;
+    if (!stany[size_t(i)].compare_exchange_strong(wolna, 1)) {
+      stany[size_t(i)].store(2);
+      return false;
+    }
+    nr = size_t(i);
+    korekta = faktury[nr].korekta != nullptr;
+    sumy.Zacznij(faktury[nr].kurs, korekta);
+    return true;
+  }
+  void Linia(const db::Recordset& rs) {
+    const double ilosc = pola.Liczba(rs, 1);
+    const QString vat = pola.Tekst(rs, 2);
+    const double brutto = pola.Cena(rs, 3);
+    const double upust = pola.Upust(rs, 4);
+    if (!korekta) {
+      sumy.Dodaj(ilosc, vat, brutto, upust);
+      return;
+    }
+    sumy.Dodaj(ilosc, vat, brutto, upust, pola.Liczba(rs, 5), pola.Tekst(rs, 6), pola.Cena(rs, 7));
+  }
+  void Koniec() { sumy.Zakoncz(faktury[nr]); }
+};
+
+}  // namespace
+
+void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
+               const std::deque<FakturaLinii>& faktury, Teksty& teksty) {
+  if (faktury.empty()) return;
+  std::vector<std::atomic<quint8>> stany(faktury.size());
+  // The lines read the way LinieSum reads them for how many the invoices
+  // are: most of the file's in the table's own order, in parts side by
+  // side; fewer through the lines' index, by invoice.
+  db::RecordsetPtr wszystkie = db.OpenRecordset(QStringLiteral("SELECT MAX(id) FROM faktury"));
+  const qint64 najwyzszy = wszystkie->Eof() ? 0 : wszystkie->ValueInt64(0);
+  const bool tabela = najwyzszy >= 1 && qint64(faktury.size()) * 4 >= najwyzszy;
+  const MiejscaFaktur miejsca(faktury, tabela ? najwyzszy : 0);
+  std::vector<SumyBiezace> silniki(kCzesciLinii);
+  const auto czytelnik = [&](SumyBiezace& sumy, Teksty& t, bool bezKorekt = false) {
+    return SumujCzytelnik{faktury, stany, miejsca, sumy, Pola(t), bezKorekt};
+  };
+  if (tabela) {
+    // Few corrections: the table is read without the corrected columns
+    // (the engine makes every column asked for of every line, and they lie
+    // far into the row), and each correction's lines read after by the
+    // index.
+    size_t korekt = 0;
+    for (const FakturaLinii& f : faktury) korekt += f.korekta != nullptr;
+    const bool bezKorekt = korekt * 16 <= faktury.size();
+    const QString& kolumny = bezKorekt ? kKolumnyFaktury : kKolumnyLinii;
+    std::vector<Teksty> tekstyCzesci(kCzesciLinii);
+    const db::SideRead boczne = db::ReadSideBySide(
+        db, QStringLiteral("faktury_pola"), kolumny + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"), {},
+        kLinieNaCzesc, kCzesciLinii, [&](int i, db::Recordset& rows) {
+          SumujCzytelnik c = czytelnik(silniki[size_t(i)], tekstyCzesci[size_t(i)], bezKorekt);
+          PoFakturach(rows, c);
+        });
+    if (!boczne.whole) {
+      // What the parts summed is left: every invoice is summed again.
+      for (std::atomic<quint8>& stan : stany) stan.store(0);
+      db::RecordsetPtr rs = db.OpenRecordset(kolumny);
+      SumujCzytelnik c = czytelnik(silniki[0], teksty, bezKorekt);
+      PoFakturach(*rs, c);
+    }
+  } else {
+    db::RecordsetPtr rs =
+        db.OpenRecordset(kKolumnyLinii + QStringLiteral(" WHERE kat IN (SELECT id FROM faktury WHERE ") +
+                             where + QStringLiteral(") ORDER BY kat, rowid"),
+                         params);
+    SumujCzytelnik c = czytelnik(silniki[0], teksty);
+    PoFakturach(*rs, c);
+  }
+  // An invoice whose lines came in more than one run is summed from its own
+  // lines in stored order; an invoice without lines has the sums of none.
+  SumujCzytelnik c = czytelnik(silniki[0], teksty);
+  for (size_t i = 0; i < faktury.size(); ++i) {
+    if (stany[i].load() == 1) continue;
+    if (stany[i].load() == 2) {
+      stany[i].store(0);
+      db::RecordsetPtr rs =
+          db.OpenRecordset(kKolumnyLinii + QStringLiteral(" WHERE kat = ? ORDER BY rowid"), {faktury[i].id});
+      PoFakturach(*rs, c);
+      if (stany[i].load() == 1) continue;
+    }
+    silniki[0].Zacznij(faktury[i].kurs, faktury[i].korekta != nullptr);
+    silniki[0].Zakoncz(faktury[i]);
+  }
 }
 
 }  // namespace fakturyraporty

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -160,5 +161,31 @@ QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, 
 // ids in `wybrane` (each once): read the cheaper way for how many they are.
 QHash<qint64, QList<LiniaSum>> LinieSum(db::Database& db, const QString& where, const QVariantList& params,
                                         const QList<qint64>& wybrane, Teksty& teksty);
+
+// The sums one row of the invoice list prints: cSumator's six totals
+// (RazemNetto, RazemVat, RazemBrutto, then the same in złoty) and whether
+// a line no amount holds is among the lines (PozaZakresem).
+struct SumyWiersza {
+  std::array<double, 6> razem{};
+  bool poza = false;
+};
+// An invoice whose lines are summed: its id, its rate (the engine's
+// SetWaluta), and where its sums go: as invoiced (SumujLinie and
+// PozaZakresem of its lines, not a correction) and, for a correction (a
+// place given), as corrected (the same with korekta).
+struct FakturaLinii {
+  qint64 id = 0;
+  double kurs = 1;
+  SumyWiersza* faktura = nullptr;
+  SumyWiersza* korekta = nullptr;
+};
+// The sums of the lines of `faktury` (the invoices `where` selects, params
+// binding its "?", each invoice once) put in their places, exactly as
+// SumujLinie and PozaZakresem give them over the lines LinieSum reads, each
+// invoice's lines summed as they are read (engines of the firm's summation
+// mode): a year's hundred thousand invoices keep no lines. Throws
+// db::Error.
+void SumyLinii(db::Database& db, const QString& where, const QVariantList& params,
+               const std::deque<FakturaLinii>& faktury, Teksty& teksty);
 
 }  // namespace fakturyraporty

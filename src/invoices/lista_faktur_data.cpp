@@ -9,13 +9,13 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
-#include "invoices/sumator.h"
 #include "platform/crlf.h"
 #include "platform/db_onestate.h"
 #include "platform/db_sidereads.h"
@@ -40,7 +40,10 @@ struct ListaFaktura {
   QDate wystawienia, sprzedazy, termin, korektaData, korektaOtrzymania;
   bool isTermin = false, korekta = false;
   QVariant wplaty;
-  QList<LiniaSum> linie;
+  // The sums its row prints, and a correction's row (kept apart: few
+  // invoices are corrections).
+  SumyWiersza sumy;
+  SumyWiersza* sumyKorekty = nullptr;
 };
 
 bool WOkresie(const QDate& d, const QDate& od, const QDate& doDnia) {
@@ -163,13 +166,22 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       // The flags and the rate repeat row after row: a stored value's
       // reading is kept for the next row holding the same (each typed read
       // gives a field only when Field gives exactly that value).
+      // A yes/no column gives a bool (not a whole number): each of the two
+      // read once.
       struct Flaga {
         bool znana = false;
         qint64 wartosc = 0;
         bool wynik = false;
+        std::array<std::optional<bool>, 2> taknie;
         bool Czytaj(const db::Recordset& rs, int i) {
           qint64 v = 0;
-          if (!rs.FieldInt64(i, &v)) return Liczba(rs.Field(i)) != 0;
+          if (!rs.FieldInt64(i, &v)) {
+            const QVariant field = rs.Field(i);
+            if (field.typeId() != QMetaType::Bool) return Liczba(field) != 0;
+            std::optional<bool>& kept = taknie[field.toBool() ? 1 : 0];
+            if (!kept) kept = Liczba(field) != 0;
+            return *kept;
+          }
           if (!znana || v != wartosc) {
             wynik = Liczba(QVariant(qlonglong(v))) != 0;
             wartosc = v;
@@ -243,41 +255,49 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       czytaj(*rs, teksty, faktury);
     }
   }
+  // Each invoice's lines summed as they are read: the row keeps the sums
+  // it prints, not the lines (a year's hundred thousand invoices' lists of
+  // lines were most of the memory the list filled).
+  std::deque<SumyWiersza> sumyKorekt;
   {
-    QList<qint64> wybrane;
-    wybrane.reserve(qsizetype(faktury.size()));
-    for (const ListaFaktura& f : faktury) wybrane.append(f.id);
-    QHash<qint64, QList<LiniaSum>> linie = LinieSum(db, where, params, wybrane, teksty);
-    // Each invoice's lines moved out where they are (an invoice is read
-    // once), not taken out of the hash one by one.
-    for (ListaFaktura& f : faktury)
-      if (const auto it = linie.find(f.id); it != linie.end()) f.linie = std::move(it.value());
+    // In blocks, as the invoices are: a year's list handed on in one array
+    // would be memory taken anew from the system at every list.
+    std::deque<FakturaLinii> doSumy;
+    for (ListaFaktura& f : faktury) {
+      if (f.korekta) f.sumyKorekty = &sumyKorekt.emplace_back();
+      doSumy.push_back({f.id, f.kurs, &f.sumy, f.sumyKorekty});
+    }
+    SumyLinii(db, where, params, doSumy, teksty);
   }
 
   struct Wpis {
     ListaKlucz klucz;
     const ListaFaktura* faktura;
+    const SumyWiersza* sumy;
   };
   QList<Wpis> wpisy;
+  wpisy.reserve(qsizetype(faktury.size() + sumyKorekt.size()));
   for (const ListaFaktura& f : faktury) {
     const QDate& d1 = sprzedaz ? f.wystawienia : f.sprzedazy;
     const QDate& d2 = sprzedaz ? f.sprzedazy : f.wystawienia;
-    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f});
+    if (WOkresie(d1, od, doDnia)) wpisy.append({{d1, d2, f.id, false}, &f, &f.sumy});
     const QDate& k1 = sprzedaz ? f.korektaData : f.korektaOtrzymania;
     const QDate& k2 = sprzedaz ? f.korektaOtrzymania : f.korektaData;
-    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f});
+    if (f.korekta && WOkresie(k1, od, doDnia)) wpisy.append({{k1, k2, f.id, true}, &f, f.sumyKorekty});
   }
-  std::sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; });
+  // A file's invoices are mostly stored in the order of their dates: rows
+  // read in the list's order already are left so (no two share a key, so
+  // any sort gives the same order).
+  const auto przed = [](const Wpis& a, const Wpis& b) { return a.klucz < b.klucz; };
+  if (!std::is_sorted(wpisy.cbegin(), wpisy.cend(), przed)) std::sort(wpisy.begin(), wpisy.end(), przed);
 
-  // The rows are made in parts side by side, each part with an engine and
-  // kept texts of its own; an engine is made here, as a new one reads the
-  // summation mode from the options. Each row's sums in the firm's
-  // currency are kept, and the totals added up after, in the list's order.
+  // The rows are made in parts side by side, each part with kept texts of
+  // its own. Each row's sums in the firm's currency are kept, and the
+  // totals added up after, in the list's order.
   constexpr qsizetype kWierszyNaCzesc = 10000;
   constexpr int kCzesci = 8;
   const qsizetype ile = wpisy.size();
   const int czesci = PartsFor(ile, kWierszyNaCzesc, kCzesci);
-  std::vector<cSumator> silniki(static_cast<size_t>(czesci));
   std::vector<Teksty> tekstyCzesci(static_cast<size_t>(czesci - 1));
   data.wiersze.resize(ile);
   std::vector<std::array<double, 3>> wWalucie(static_cast<size_t>(ile));
@@ -285,15 +305,16 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
   ListaFakturWiersz* wiersze = data.wiersze.data();
   const Wpis* wpisane = wpisy.constData();
   InParts(ile, kWierszyNaCzesc, kCzesci, [&](int czesc, qsizetype od, qsizetype doWiersza) {
-    cSumator& s = silniki[size_t(czesc)];
     Teksty& t = czesc == 0 ? teksty : tekstyCzesci[size_t(czesc - 1)];
+    // A contractor's text made once for all its rows, found by where its
+    // name and NIP are kept (the read keeps each text once, and a text
+    // kept is never changed: the same place holds the same text).
+    QHash<std::pair<const QChar*, const QChar*>, QString> kontrahenci;
     for (qsizetype k = od; k < doWiersza; ++k) {
       const Wpis& e = wpisane[k];
       const ListaFaktura& f = *e.faktura;
       const bool korekta = e.klucz.korekta;
-      s.Clear();
-      s.SetWaluta(f.kurs);
-      SumujLinie(s, f.linie, korekta);
+      const SumyWiersza& s = *e.sumy;
 
       const QString waluta = f.kurs != 1 ? QLatin1Char(' ') + f.symbol : QString();
       ListaFakturWiersz& w = wiersze[k];
@@ -301,7 +322,10 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
       w.numer = korekta ? QString(QStringLiteral("Nr korekty: ") % f.korektaNumer % Crlf() %
                                   QStringLiteral("Nr faktury korygowanej: ") % f.numer)
                         : f.numer;
-      w.kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
+      QString& kontrahent = kontrahenci[{f.nazwa.constData(), f.nip.constData()}];
+      if (kontrahent.isNull() || kontrahent.size() != f.nazwa.size() + f.nip.size() + 7)
+        kontrahent = f.nazwa % Crlf() % QStringLiteral("NIP: ") % f.nip;
+      w.kontrahent = kontrahent;
       w.data = t.Dzien(korekta ? f.korektaData : f.wystawienia);
       if (sprzedaz)
         w.data2 = !korekta && f.isTermin ? t.Dzien(f.termin) : QStringLiteral("-");
@@ -309,16 +333,13 @@ ListaFakturPrintData LoadListaFakturPrintData(db::Database& db, int rodzaj, cons
         w.data2 = t.Dzien(korekta ? f.korektaOtrzymania : f.sprzedazy);
       // A row with a line no amount holds shows the mark for its values, and
       // its Not-a-Number carries the mark into the totals.
-      const bool poza = PozaZakresem(f.linie, korekta);
-      const auto wartosc = [&](double v) { return poza ? std::numeric_limits<double>::quiet_NaN() : v; };
-      const double rNetto = wartosc(s.RazemNetto()), rVat = wartosc(s.RazemVat()),
-                   rBrutto = wartosc(s.RazemBrutto());
+      const auto wartosc = [&](double v) { return s.poza ? std::numeric_limits<double>::quiet_NaN() : v; };
+      const double rNetto = wartosc(s.razem[0]), rVat = wartosc(s.razem[1]), rBrutto = wartosc(s.razem[2]);
       w.netto = waluta.isEmpty() ? t.Kwota(rNetto) : Kwota(rNetto) + waluta;
       w.vat = waluta.isEmpty() ? t.Kwota(rVat) : Kwota(rVat) + waluta;
       w.brutto = waluta.isEmpty() ? t.Kwota(rBrutto) : Kwota(rBrutto) + waluta;
       w.wplaty = korekta ? QString() : Wplaty(f.wplaty, rBrutto);
-      wWalucie[size_t(k)] = {wartosc(s.RazemWalutaNetto()), wartosc(s.RazemWalutaVat()),
-                             wartosc(s.RazemWalutaBrutto())};
+      wWalucie[size_t(k)] = {wartosc(s.razem[3]), wartosc(s.razem[4]), wartosc(s.razem[5])};
     }
   });
   double netto = 0, vat = 0, brutto = 0;

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <bit>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "faktury_raporty2_fixture.h"
 #include "invoices/faktury_raporty_data.h"
 #include "invoices/faktury_raporty_values.h"
+#include "invoices/sumator.h"
 #include "support/storedrows.h"
 
 using namespace fakturyraporty;
@@ -29,6 +32,15 @@ QStringList Numery(const ListaFakturPrintData& d) {
 
 QStringList Cells(const ListaFakturWiersz& w) {
   return {w.data, w.data2, w.netto, w.vat, w.brutto, w.wplaty};
+}
+
+// The table's columns but `skip`, for copying its rows.
+QStringList Columns(db::Database& db, const QString& table, const QString& skip) {
+  QStringList out;
+  for (db::RecordsetPtr rs = db.OpenRecordset("SELECT name FROM pragma_table_info(?)", {table}); !rs->Eof();
+       rs->MoveNext())
+    if (rs->Field(0).toString() != skip) out << rs->Field(0).toString();
+  return out;
 }
 
 TEST(ListaFakturKlucz, IdsAndOrderByValue) {
@@ -248,14 +260,7 @@ TEST_F(Raporty2Test, TheChosenInvoicesLinesAreTheSameReadEitherWay) {
 // out), the list is the same row for row, and so are its totals.
 TEST_F(Raporty2Test, TheListReadInPartsIsTheListReadAlone) {
   StoreMonth();
-  const auto columns = [&](const QString& table, const QString& skip) {
-    QStringList out;
-    for (db::RecordsetPtr rs = Db().OpenRecordset("SELECT name FROM pragma_table_info(?)", {table});
-         !rs->Eof(); rs->MoveNext())
-      if (rs->Field(0).toString() != skip) out << rs->Field(0).toString();
-    return out;
-  };
-  const QStringList invoice = columns("faktury", "id"), line = columns("faktury_pola", "kat");
+  const QStringList invoice = Columns(Db(), "faktury", "id"), line = Columns(Db(), "faktury_pola", "kat");
   QStringList copied = invoice;
   copied.replaceInStrings(QRegularExpression("^numer$"), "numer || '/' || n.i");
   const QString copies = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ";
@@ -289,6 +294,135 @@ TEST_F(Raporty2Test, TheListReadInPartsIsTheListReadAlone) {
     }
     ASSERT_GT(inParts.size(), 5000 * 4);
     EXPECT_EQ(inParts, alone);
+  }
+}
+
+// Each invoice's sums as the list takes them, its lines summed as they are
+// read, against the lines read whole and summed after (the way the list
+// summed them before, kept here): the worked month with a line of no amount
+// on an invoice and on a correction's corrected side (a price naming an infinity), an invoice of no
+// lines and an invoice whose last line was stored after the other
+// invoices' lines; then the month stored again 5,000 times, read in parts
+// side by side and on one connection, with all its corrections and with
+// few. Every sum is compared bit for bit.
+TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
+  const rejestrtest::Month m = StoreMonth();
+  testsupport::ExecuteAsStored(Db(),
+                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
+                               "faktury_pola WHERE kat = ?)",
+                               {m.g});
+  const qint64 korekta = Db().Scalar("SELECT MIN(id) FROM faktury WHERE korekta <> 0").toLongLong();
+  ASSERT_GT(korekta, 0);
+  testsupport::ExecuteAsStored(
+      Db(),
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust, korekta_ilosc, "
+      "korekta_vat, korekta_brutto) VALUES (?, 'Zwrot', 1, '23', '10,00', 0, 1, '23', 'Inf')",
+      {korekta});
+  Db().Execute(
+      "INSERT INTO faktury (rodzaj, numer, data_wystawienia, data_sprzedazy) VALUES (0, 'PUSTA', ?, ?)",
+      {QDate(2024, 3, 4), QDate(2024, 3, 4)});
+  Db().Execute(
+      "INSERT INTO faktury_pola (kat, nazwa, ilosc, vat, brutto, upust) VALUES (?, 'Dopisek', 3, '8', "
+      "'7,77', "
+      "'1,5')",
+      {m.a});
+  ASSERT_LT(Db().Scalar("SELECT MAX(kat) FROM faktury_pola WHERE rowid < (SELECT MAX(rowid) FROM "
+                        "faktury_pola)")
+                .toLongLong(),
+            m.a + 100)
+      << "other invoices' lines lie between a's";
+  const auto bity = [](const SumyWiersza& s) {
+    QStringList out;
+    for (double v : s.razem) out << QString::number(std::bit_cast<quint64>(v), 16);
+    out << (s.poza ? "poza" : "-");
+    return out.join(' ');
+  };
+  const auto porownaj = [&](const QString& where, const QVariantList& params, int najmniej) {
+    struct Faktura {
+      qint64 id;
+      double kurs;
+      bool korekta;
+    };
+    std::vector<Faktura> lista;
+    for (db::RecordsetPtr rs =
+             Db().OpenRecordset("SELECT id, waluta_kurs, korekta FROM faktury WHERE " + where, params);
+         !rs->Eof(); rs->MoveNext())
+      lista.push_back({rs->Field(0).toLongLong(), Kurs(rs->Field(1)), Liczba(rs->Field(2)) != 0});
+    ASSERT_GE(int(lista.size()), najmniej);
+    // Every place starts as no sums would leave it, so that one left
+    // unwritten shows.
+    const SumyWiersza nic{{1, 2, 3, 4, 5, 6}, true};
+    std::vector<SumyWiersza> faktur(lista.size(), nic), korekt(lista.size(), nic);
+    std::deque<FakturaLinii> faktury;
+    for (size_t i = 0; i < lista.size(); ++i)
+      faktury.push_back({lista[i].id, lista[i].kurs, &faktur[i], lista[i].korekta ? &korekt[i] : nullptr});
+    Teksty t1, t2;
+    SumyLinii(Db(), where, params, faktury, t1);
+    const QHash<qint64, QList<LiniaSum>> linie = LinieSum(Db(), where, params, t2);
+    int korekty = 0, poza = 0;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Faktura& f = lista[i];
+      for (const bool k : {false, true}) {
+        if (k && !f.korekta) continue;
+        cSumator s;
+        s.SetWaluta(f.kurs);
+        SumujLinie(s, linie.value(f.id), k);
+        SumyWiersza oczekiwane;
+        oczekiwane.razem = {s.RazemNetto(),       s.RazemVat(),       s.RazemBrutto(),
+                            s.RazemWalutaNetto(), s.RazemWalutaVat(), s.RazemWalutaBrutto()};
+        oczekiwane.poza = PozaZakresem(linie.value(f.id), k);
+        korekty += k;
+        poza += oczekiwane.poza;
+        EXPECT_EQ(bity(k ? korekt[i] : faktur[i]), bity(oczekiwane)) << f.id << (k ? " korekta" : "");
+      }
+    }
+    if (najmniej > 1) {
+      EXPECT_GT(korekty, 0);
+      EXPECT_GT(poza, 0);
+    }
+  };
+  {
+    SCOPED_TRACE("the month");
+    porownaj("1 = 1", {}, 6);
+    porownaj("id = ?", {m.a}, 1);
+    porownaj("id IN (?, ?)", {korekta, m.g}, 2);
+  }
+  // The month's invoices and lines stored again after it, each copy's lines
+  // after the copy before's (as stored: the values out of every bound too).
+  const QStringList invoice = Columns(Db(), "faktury", "id"), line = Columns(Db(), "faktury_pola", "kat");
+  const QString copies = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ";
+  const QString stride = Db().Scalar("SELECT MAX(id) FROM faktury").toString();
+  {
+    db::Transaction t(Db());
+    testsupport::ExecuteAsStored(Db(), copies + "INSERT INTO faktury (id, " + invoice.join(", ") +
+                                           ") SELECT f.id + n.i * " + stride + ", " + invoice.join(", ") +
+                                           " FROM n, faktury f ORDER BY n.i, f.id");
+    testsupport::ExecuteAsStored(Db(), copies + "INSERT INTO faktury_pola (kat, " + line.join(", ") +
+                                           ") SELECT p.kat + n.i * " + stride + ", " + line.join(", ") +
+                                           " FROM n, faktury_pola p ORDER BY n.i, p.rowid");
+    t.Commit();
+  }
+  {
+    SCOPED_TRACE("in parts");
+    porownaj("1 = 1", {}, 30000);
+  }
+  {
+    SCOPED_TRACE("on one connection");
+    db::Transaction t(Db());
+    porownaj("1 = 1", {}, 30000);
+  }
+  // Few corrections among them (the first copies' alone): the lines as
+  // invoiced are read apart from the corrections'.
+  Db().Execute("UPDATE faktury SET korekta = 0 WHERE id > ? AND korekta <> 0", {stride.toLongLong() * 100});
+  ASSERT_GT(Db().Scalar("SELECT COUNT(*) FROM faktury WHERE korekta <> 0").toLongLong(), 50);
+  {
+    SCOPED_TRACE("few corrections, in parts");
+    porownaj("1 = 1", {}, 30000);
+  }
+  {
+    SCOPED_TRACE("few corrections, on one connection");
+    db::Transaction t(Db());
+    porownaj("1 = 1", {}, 30000);
   }
 }
 
