@@ -437,31 +437,27 @@ struct SumyPoKolei::Impl {
     linie.reset();
     return {};
   }
+  // The invoice's totals for its stored rate, given as a field or as the
+  // double its field gives.
+  template <typename Kurs>
+  SumyFaktury Of(qint64 id, const Kurs& kurs) {
+    if (failed) return {};
+    if (linie && id == lastId) return last;
+    try {
+      return Sumy(id, kursy.Rate(kurs));
+    } catch (const std::exception& e) {
+      return Failed(e);
+    }
+  }
 };
 
 SumyPoKolei::SumyPoKolei(db::Database& db) : d_(std::make_unique<Impl>(db)) {}
 
 SumyPoKolei::~SumyPoKolei() = default;
 
-SumyFaktury SumyPoKolei::Sumy(qint64 id, const QVariant& kurs) {
-  if (d_->failed) return {};
-  if (d_->linie && id == d_->lastId) return d_->last;
-  try {
-    return d_->Sumy(id, d_->kursy.Rate(kurs));
-  } catch (const std::exception& e) {
-    return d_->Failed(e);
-  }
-}
+SumyFaktury SumyPoKolei::Sumy(qint64 id, const QVariant& kurs) { return d_->Of(id, kurs); }
 
-SumyFaktury SumyPoKolei::Sumy(qint64 id, double kurs) {
-  if (d_->failed) return {};
-  if (d_->linie && id == d_->lastId) return d_->last;
-  try {
-    return d_->Sumy(id, d_->kursy.Rate(kurs));
-  } catch (const std::exception& e) {
-    return d_->Failed(e);
-  }
-}
+SumyFaktury SumyPoKolei::Sumy(qint64 id, double kurs) { return d_->Of(id, kurs); }
 
 std::vector<SumyFaktury> DBGetSumy(db::Database& db, const std::vector<FakturaDoSumy>& faktury) {
   std::vector<SumyFaktury> out(faktury.size());

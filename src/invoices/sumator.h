@@ -185,12 +185,16 @@ class cSumator {
     int rodzaj;
     bool operator==(const Wejscie&) const = default;
   };
+  // An open table of the lines met, bounded: hand-typed prices make new
+  // lines without end. A full table keeps what it has learnt and takes no
+  // more: emptying it would make a firm of varied lines compute and file
+  // nearly every line again. Each slot keeps part of its line's hash and
+  // its context's number beside the line's number, so that a search
+  // compares the inputs of the one line that will mostly match instead of
+  // each line it passes: with thousands of distinct lines the lines lie far
+  // apart in memory.
   class Policzone {
    public:
-    // The line's values when it is filed. Where the table is full and a
-    // long run of lines finds next to none in it (a firm whose lines are
-    // all distinct), the next lines are not looked for at all for a while,
-    // then looked for again.
     // A line filed: the inputs that vary from line to line and what the
     // sums read of it, in one cache line; the rest of its inputs are its
     // context's, kept in the slot.
@@ -198,7 +202,10 @@ class cSumator {
       quint64 ilosc, brutto;
       Line line;
     };
-    // `numer` takes the line's number, for Values.
+    // The line when it is filed, `numer` taking its number for Values.
+    // Where the table is full and a long run of lines finds next to none in
+    // it (a firm whose lines are all distinct), the next lines are not
+    // looked for at all for a while, then looked for again.
     const Wpis* Find(const Wejscie& w, quint64 hash, size_t& numer);
     const LineValues& Values(size_t numer) const { return wartosci_[numer / kBlok][numer % kBlok]; }
     // Files the line when it comes the second time, unless the table is

@@ -34,6 +34,15 @@ QStringList Cells(const ListaFakturWiersz& w) {
   return {w.data, w.data2, w.netto, w.vat, w.brutto, w.wplaty};
 }
 
+// The first line of the invoice stored with a quantity out of every bound,
+// as an older version could store it.
+void FirstLineOutOfBound(db::Database& db, qint64 kat) {
+  testsupport::ExecuteAsStored(db,
+                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
+                               "faktury_pola WHERE kat = ?)",
+                               {kat});
+}
+
 // The table's columns but `skip`, for copying its rows.
 QStringList Columns(db::Database& db, const QString& table, const QString& skip) {
   QStringList out;
@@ -307,10 +316,7 @@ TEST_F(Raporty2Test, TheListReadInPartsIsTheListReadAlone) {
 // few. Every sum is compared bit for bit.
 TEST_F(Raporty2Test, EachInvoicesSumsAreThoseOfItsLinesReadWhole) {
   const rejestrtest::Month m = StoreMonth();
-  testsupport::ExecuteAsStored(Db(),
-                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
-                               "faktury_pola WHERE kat = ?)",
-                               {m.g});
+  FirstLineOutOfBound(Db(), m.g);
   const qint64 korekta = Db().Scalar("SELECT MIN(id) FROM faktury WHERE korekta <> 0").toLongLong();
   ASSERT_GT(korekta, 0);
   testsupport::ExecuteAsStored(
@@ -570,10 +576,7 @@ namespace {
 // it shows "Inf", "NaN" or a number of more than fifteen digits.
 TEST_F(Raporty2Test, AListOverValuesOutOfEveryBoundShowsNoRawNumber) {
   const rejestrtest::Month m = StoreMonth();
-  testsupport::ExecuteAsStored(Db(),
-                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
-                               "faktury_pola WHERE kat = ?)",
-                               {m.a});
+  FirstLineOutOfBound(Db(), m.a);
   testsupport::ExecuteAsStored(Db(), "UPDATE faktury SET wplaty = ? WHERE id = ?",
                                {std::numeric_limits<double>::infinity(), m.a});
   const ListaFakturPrintData d = LoadListaFakturPrintData(Db(), 0, kOd, kDo, "");
@@ -590,10 +593,7 @@ TEST_F(Raporty2Test, AListOverValuesOutOfEveryBoundShowsNoRawNumber) {
 // and the totals of the whole list, which would include it.
 TEST_F(Raporty2Test, ALineOutOfEveryBoundShowsTheMarkAndSoDoTheTotalsHoldingIt) {
   const rejestrtest::Month m = StoreMonth();
-  testsupport::ExecuteAsStored(Db(),
-                               "UPDATE faktury_pola SET ilosc = 1e308 WHERE rowid = (SELECT MIN(rowid) FROM "
-                               "faktury_pola WHERE kat = ?)",
-                               {m.a});
+  FirstLineOutOfBound(Db(), m.a);
   const QString mark = QStringLiteral("poza zakresem");
   FakturyHistoriaPrintData h = LoadFakturyHistoriaPrintData(Db(), 0, kOd, kDo, "", "", true);
   ASSERT_GE(h.faktury.size(), 1);

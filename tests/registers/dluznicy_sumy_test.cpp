@@ -154,6 +154,18 @@ class DluznicySumy : public KontrDbTest {
     KontrDbTest::SetUp();
     firma = dluznicymixed::Fill(Db());
   }
+  // Every invoice's totals read with the others' in one pass equal its own
+  // sum query's, under the summation mode set.
+  void ExpectEveryInvoiceAsItsSumQuery(int mode) {
+    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
+    for (qint64 id : firma.faktury) {
+      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
+      const SumyFaktury s = sumy.value(id);
+      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
+      for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Same(got[i], Total(rs->Field(i)))) << "mode " << mode << " invoice " << id << " " << i;
+    }
+  }
   dluznicymixed::Firma firma;
 };
 
@@ -292,14 +304,7 @@ TEST_F(DluznicySumy, OddlyStoredLinesSumAsThePerInvoicePath) {
   for (int mode : {0, 1, 2}) {
     dluznicymixed::SetMode(Db(), mode);
     vb::MsgBoxCapture boxes;
-    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
-    for (qint64 id : firma.faktury) {
-      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
-      const SumyFaktury s = sumy.value(id);
-      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
-      for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(Same(got[i], Total(rs->Field(i)))) << "mode " << mode << " invoice " << id << " " << i;
-    }
+    ExpectEveryInvoiceAsItsSumQuery(mode);
     for (int rodzaj : {0, 1}) {
       const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
       const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
@@ -353,14 +358,7 @@ TEST_F(DluznicySumy, StoredRatesAndThousandsOfRepeatedPricesSumAsThePerInvoicePa
   for (int mode : {0, 1, 2}) {
     dluznicymixed::SetMode(Db(), mode);
     vb::MsgBoxCapture boxes;
-    const QHash<qint64, SumyFaktury> sumy = DBGetSumy(Db(), QStringLiteral("id > ?"), {0});
-    for (qint64 id : firma.faktury) {
-      db::RecordsetPtr rs = DBGetSumRs(Db(), id);
-      const SumyFaktury s = sumy.value(id);
-      const double got[6] = {s.netto, s.vat, s.brutto, s.walutaNetto, s.walutaVat, s.walutaBrutto};
-      for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(Same(got[i], Total(rs->Field(i)))) << "mode " << mode << " invoice " << id << " " << i;
-    }
+    ExpectEveryInvoiceAsItsSumQuery(mode);
     for (int rodzaj : {0, 1}) {
       const QList<dluznicy::Dluznik> list = dluznicy::LoadDluznicy(Db(), rodzaj, dluznicymixed::Now());
       const QList<dluznicy::Dluznik> expected = ReferenceList(Db(), rodzaj);
